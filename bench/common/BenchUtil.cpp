@@ -1,0 +1,39 @@
+#include "BenchUtil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace bench {
+
+double Stopwatch::seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+long peakRssBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+long currentRssBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void printFigure(const std::string& name, double value, const std::string& unit) {
+    std::printf("%s: %.3f %s\n", name.c_str(), value, unit.c_str());
+    std::fflush(stdout);
+}
+
+std::string tempPath(const std::string& fileName) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/" + fileName;
+}
+
+} // namespace bench

@@ -1,0 +1,35 @@
+# ulm_add_layer(NAME DIRS dir... [FILES file...] [EXCLUDE file...] [EXCLUDE_DIRS dir...] DEPS lib...)
+# Makes the static library ulm_NAME from the sources found in DIRS; a layer with no sources
+# yet is an interface library, so layers above can already name it.
+function(ulm_add_layer name)
+    cmake_parse_arguments(L "" "" "DIRS;FILES;EXCLUDE;EXCLUDE_DIRS;DEPS" ${ARGN})
+    set(_sources)
+    foreach(_dir ${L_DIRS})
+        file(GLOB_RECURSE _found CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/${_dir}/*.cpp ${CMAKE_SOURCE_DIR}/${_dir}/*.h
+             ${CMAKE_SOURCE_DIR}/${_dir}/*.qrc)
+        list(APPEND _sources ${_found})
+    endforeach()
+    foreach(_file ${L_FILES})
+        list(APPEND _sources ${CMAKE_SOURCE_DIR}/${_file})
+    endforeach()
+    foreach(_file ${L_EXCLUDE})
+        list(REMOVE_ITEM _sources ${CMAKE_SOURCE_DIR}/${_file})
+    endforeach()
+    foreach(_dir ${L_EXCLUDE_DIRS})
+        list(FILTER _sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${_dir}/")
+    endforeach()
+    set(_cpp ${_sources})
+    list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+    if(_cpp)
+        add_library(ulm_${name} STATIC ${_sources})
+        target_link_libraries(ulm_${name} PUBLIC ${L_DEPS})
+        target_include_directories(ulm_${name} PUBLIC ${CMAKE_SOURCE_DIR}/graph/src
+                                   ${CMAKE_SOURCE_DIR})
+    else()
+        add_library(ulm_${name} INTERFACE)
+        target_link_libraries(ulm_${name} INTERFACE ${L_DEPS})
+        target_include_directories(ulm_${name} INTERFACE ${CMAKE_SOURCE_DIR}/graph/src
+                                   ${CMAKE_SOURCE_DIR})
+    endif()
+endfunction()

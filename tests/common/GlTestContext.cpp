@@ -1,0 +1,69 @@
+#include "GlTestContext.h"
+
+#include <QApplication>
+#include <QGLFramebufferObject>
+#include <QGLWidget>
+#include <cstdlib>
+
+void ensureTestApplication() {
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "ulm-test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height) {
+    ensureTestApplication();
+    QGLFormat format;
+    format.setDoubleBuffer(true);
+    format.setDepth(true);
+    format.setStencil(true);
+    widget_ = std::make_unique<QGLWidget>(format);
+    widget_->resize(width, height);
+    widget_->makeCurrent();
+    QGLFramebufferObjectFormat fboFormat;
+    fboFormat.setAttachment(QGLFramebufferObject::CombinedDepthStencil);
+    fbo_ = std::make_unique<QGLFramebufferObject>(width, height, fboFormat);
+}
+
+GlTestContext::~GlTestContext() {
+    widget_->makeCurrent();
+    fbo_.reset();
+}
+
+void GlTestContext::begin(const QColor& clear) {
+    widget_->makeCurrent();
+    fbo_->bind();
+    glViewport(0, 0, width_, height_);
+    glClearColor(clear.redF(), clear.greenF(), clear.blueF(), clear.alphaF());
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+QImage GlTestContext::grab() {
+    widget_->makeCurrent();
+    glFinish();
+    QImage image = fbo_->toImage();
+    fbo_->release();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+int GlTestContext::countPixels(const QImage& image, const std::function<bool(QRgb)>& match) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (match(row[x]))
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool GlTestContext::near(QRgb c, int r, int g, int b, int tolerance) {
+    return std::abs(qRed(c) - r) <= tolerance && std::abs(qGreen(c) - g) <= tolerance &&
+           std::abs(qBlue(c) - b) <= tolerance;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <GL/gl.h>
+#include <QColor>
+#include <QImage>
+#include <functional>
+#include <memory>
+
+class QGLWidget;
+class QGLFramebufferObject;
+
+// An OpenGL context for drawing tests: a hidden QGLWidget with depth and stencil buffers
+// and an offscreen framebuffer of the given size that tests draw into and read back.
+class GlTestContext {
+public:
+    GlTestContext(int width = 256, int height = 256);
+    ~GlTestContext();
+
+    QGLWidget* widget() const { return widget_.get(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Makes the context current, binds the framebuffer, sets the viewport and clears
+    // colour (to the given clear colour), depth and stencil.
+    void begin(const QColor& clear = Qt::black);
+    // Reads the framebuffer back; row 0 of the image is the top of the picture.
+    QImage grab();
+
+    static int countPixels(const QImage& image, const std::function<bool(QRgb)>& match);
+    // Whether a colour is close to (r, g, b) within the given per-channel tolerance.
+    static bool near(QRgb c, int r, int g, int b, int tolerance = 24);
+
+private:
+    int width_;
+    int height_;
+    std::unique_ptr<QGLWidget> widget_;
+    std::unique_ptr<QGLFramebufferObject> fbo_;
+};
+
+// The process's QApplication, made on first use (GL tests need one).
+void ensureTestApplication();
