@@ -45,10 +45,20 @@ void GlTestContext::begin(const QColor& clear) {
 
 QImage GlTestContext::grab() {
     widget_->makeCurrent();
+    fbo_->bind();
     glFinish();
-    QImage image = fbo_->toImage();
+    // Read the colour channels as they are: the scene may clear alpha to 0, and a
+    // premultiplied conversion would then distort every pixel.
+    QImage image(width_, height_, QImage::Format_RGBA8888);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     fbo_->release();
-    return image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < height_; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width_; ++x)
+            row[4 * x + 3] = 255;
+    }
+    return image.mirrored().convertToFormat(QImage::Format_RGB32);
 }
 
 int GlTestContext::countPixels(const QImage& image, const std::function<bool(QRgb)>& match) {

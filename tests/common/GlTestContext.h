@@ -22,7 +22,7 @@ public:
     // Makes the context current, binds the framebuffer, sets the viewport and clears
     // colour (to the given clear colour), depth and stencil.
     void begin(const QColor& clear = Qt::black);
-    // Reads the framebuffer back; row 0 of the image is the top of the picture.
+    // Reads the framebuffer back, alpha ignored; row 0 of the image is the top of the picture.
     QImage grab();
 
     static int countPixels(const QImage& image, const std::function<bool(QRgb)>& match);

@@ -38,8 +38,12 @@ struct Vec3 {
     bool allGreater(const Vec3& b) const { return x > b.x && y > b.y && z > b.z; }
 };
 
-inline Vec3 operator*(float s, const Vec3& a) { return a * s; }
-inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 operator*(float s, const Vec3& a) {
+    return a * s;
+}
+inline float dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 inline float Vec3::normalize() {
     const float len = length();
@@ -82,5 +86,9 @@ struct Vec2 {
     }
 };
 
-inline Vec2 operator*(float s, const Vec2& a) { return a * s; }
-inline float dot(const Vec2& a, const Vec2& b) { return a.x * b.x + a.y * b.y; }
+inline Vec2 operator*(float s, const Vec2& a) {
+    return a * s;
+}
+inline float dot(const Vec2& a, const Vec2& b) {
+    return a.x * b.x + a.y * b.y;
+}

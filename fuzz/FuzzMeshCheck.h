@@ -1,0 +1,34 @@
+#pragma once
+
+// Shared by the model-file fuzz targets: a reader must fail cleanly or give a mesh whose
+// indices, normals and coordinates are sound.
+#include "interface/Mesh.h"
+
+#include <cmath>
+#include <cstdio>
+
+// The readers' messages go to standard output; keeping them off keeps the run fast.
+inline void quietStandardOutput() {
+    if (!std::freopen("/dev/null", "w", stdout))
+        return;
+}
+
+inline void checkReadResult(int result, Mesh& mesh) {
+    if (result != 0) {
+        if (mesh.faceCount() != 0 || !mesh.vertices.empty())
+            __builtin_trap();
+        return;
+    }
+    if (mesh.faceCount() == 0 || mesh.indices.size() % 3 != 0 ||
+        mesh.faceNormals.size() != mesh.indices.size() || mesh.vertices.size() % 3 != 0)
+        __builtin_trap();
+    for (uint32_t index : mesh.indices) {
+        if (index >= mesh.vertexCount())
+            __builtin_trap();
+    }
+    for (float c : mesh.vertices) {
+        if (!std::isfinite(c))
+            __builtin_trap();
+    }
+    mesh.updateBoundingBox();
+}

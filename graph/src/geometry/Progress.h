@@ -1,0 +1,3 @@
+#pragma once
+
+typedef void (*ProgressCallback)(int percent, void* user);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "interface/MaterialManager.h"
+#include "interface/ModelManager.h"
+#include "interface/SceneManager.h"
+
+namespace graph {
+
+// Makes and destroys the managers; callers never name the implementations. Stateless: any
+// caller may keep one. A create operation returns null (after a line on standard output) when
+// construction throws; a destroy operation ignores null and managers of another implementation.
+class ManagerFactory {
+public:
+    ModelManager* createModelManager();
+    SceneManager* createSceneManager();
+    MaterialManager* createMaterialManager();
+    void destroyModelManager(ModelManager* manager);
+    void destroySceneManager(SceneManager* manager);
+    void destroyMaterialManager(MaterialManager* manager);
+};
+
+} // namespace graph

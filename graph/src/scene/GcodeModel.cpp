@@ -1,0 +1,354 @@
+#include "scene/GcodeModel.h"
+
+#include "geometry/GcodePoint.h"
+#include "geometry/GcodeStats.h"
+#include "geometry/MathConst.h"
+#include "geometry/Matrix4.h"
+#include "scene/ColorTable.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+// A large preview holds millions of segments.
+static_assert(sizeof(GcodeSegment) == 32, "GcodeSegment must stay compact");
+
+namespace {
+
+// Points closer than this in z share a layer; moves not longer than this make no segment.
+constexpr float kTolerance = 0.001f;
+// Sideways shift of the start of a move at an extruder change.
+constexpr float kToolOffset = 34.0f;
+// Cross-section of 1.75 mm filament, mm².
+constexpr double kFilamentArea = 3.14159265358979323846 * 0.875 * 0.875;
+// Boxes reach this far beyond both ends of a move.
+constexpr float kBoxOverhang = 0.2f;
+
+// The width of the bead that a move of length len lays down from the filament fed in. A layer
+// thinner than the tolerance (a path at z = 0, or one that steps down to it) gives no height to
+// spread the bead over: it is then taken as round, so the width stays finite.
+float beadWidth(double filament, float len, float h) {
+    const double section = filament * kFilamentArea / len;
+    if (h > kTolerance)
+        return static_cast<float>(section / h);
+    return section > 0.0 ? static_cast<float>(2.0 * std::sqrt(section / math::kPi)) : 0.0f;
+}
+
+// Where the current OpenGL view looks from, in model coordinates: a point for a perspective
+// projection, a direction for an orthographic one. Faces turned away from it are culled before
+// they reach OpenGL, which halves the work of a frame; when the view cannot tell (a singular
+// or mirroring model-view matrix) every face is sent and OpenGL culls alone.
+class Viewer {
+public:
+    static Viewer current() {
+        GLfloat mv[16];
+        GLfloat projection[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        // OpenGL matrices are column-major.
+        const Matrix4 modelview(mv[0], mv[4], mv[8], mv[12], mv[1], mv[5], mv[9], mv[13], mv[2],
+                                mv[6], mv[10], mv[14], mv[3], mv[7], mv[11], mv[15]);
+        Viewer viewer;
+        if (!(modelview.upperLeft().determinant() > 0.0f))
+            return viewer;
+        const Matrix4 inverse = modelview.inverse();
+        const bool perspective = projection[11] != 0.0f;
+        const int column = perspective ? 3 : 2;
+        const float w = perspective ? inverse[15] : 0.0f;
+        Vec3 v(inverse[column], inverse[4 + column], inverse[8 + column]);
+        if (perspective) {
+            if (w == 0.0f)
+                return viewer;
+            v = v * (1.0f / w);
+        }
+        if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) {
+            viewer.known_ = true;
+            viewer.position_ = v;
+            viewer.w_ = perspective ? 1.0f : 0.0f;
+        }
+        return viewer;
+    }
+
+    // Whether the face through the point with the outward normal can be seen.
+    bool sees(const Vec3& normal, const Vec3& onFace) const {
+        return !known_ || dot(normal, position_ - w_ * onFace) > 0.0f;
+    }
+
+private:
+    bool known_ = false;
+    Vec3 position_;
+    float w_ = 0.0f;
+};
+
+// Collects the geometry of one extruder's visible extrusions into a bounded vertex buffer and
+// draws it in batches, so that no per-frame memory grows with the size of the preview.
+class SegmentBatch {
+public:
+    SegmentBatch(bool solid, const Viewer& viewer) : solid_(solid), viewer_(viewer) {
+        buffer_.reserve(kBatchSegments * floatsPerSegment());
+    }
+
+    void add(const GcodeSegment& segment, float h) {
+        if (solid_)
+            addBox(segment, h);
+        else
+            addLine(segment);
+        if (buffer_.size() >= kBatchSegments * floatsPerSegment())
+            flush();
+    }
+
+    void flush() {
+        if (buffer_.empty())
+            return;
+        if (solid_) {
+            glInterleavedArrays(GL_N3F_V3F, 0, buffer_.data());
+            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(buffer_.size() / 6));
+        } else {
+            glInterleavedArrays(GL_V3F, 0, buffer_.data());
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(buffer_.size() / 3));
+        }
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t kBatchSegments = 4096;
+    // Four quads of normal and position per box; two positions per line.
+    std::size_t floatsPerSegment() const { return solid_ ? 4 * 4 * 6 : 2 * 3; }
+
+    void put(const Vec3& v) {
+        buffer_.push_back(v.x);
+        buffer_.push_back(v.y);
+        buffer_.push_back(v.z);
+    }
+
+    void addBox(const GcodeSegment& segment, float h) {
+        static const int kFaces[4][4] = {{0, 1, 7, 6}, {1, 0, 2, 3}, {3, 2, 4, 5}, {6, 7, 5, 4}};
+        Vec3 corners[8];
+        Vec3 normals[4];
+        segment.buildBox(h, corners, normals);
+        for (int f = 0; f < 4; ++f) {
+            // The face's last corner lies on it.
+            if (!viewer_.sees(normals[f], corners[kFaces[f][3]]))
+                continue;
+            for (int c : kFaces[f]) {
+                put(normals[f]);
+                put(corners[c]);
+            }
+        }
+    }
+
+    void addLine(const GcodeSegment& segment) {
+        put(segment.start);
+        put(segment.end);
+    }
+
+    bool solid_;
+    Viewer viewer_;
+    std::vector<float> buffer_;
+};
+
+} // namespace
+
+bool GcodeSegment::build(const GcodePoint& a, const GcodePoint& b, float h, GcodeSegment* out) {
+    Vec3 from = a.position();
+    if (a.extruderCode != b.extruderCode)
+        from.x += b.extruderCode == 2 ? kToolOffset : -kToolOffset;
+    const Vec3 to = b.position();
+    const float len = Vec3::distance(from, to);
+    if (!(len > kTolerance))
+        return false;
+    out->start = from;
+    out->end = to;
+    out->extruderCode = b.extruderCode;
+    out->kind = Travel;
+    out->width = 0.0f;
+    if (a.extruderCode == b.extruderCode && h >= 0.0f && h <= 1.0f) {
+        const float width = beadWidth(b.extrusion - a.extrusion, len, h);
+        if (width > kTolerance) {
+            out->kind = Extrusion;
+            out->width = width;
+        }
+    }
+    return true;
+}
+
+void GcodeSegment::buildBox(float h, Vec3 corners[8], Vec3 normals[4]) const {
+    const Vec3 d = end - start;
+    Vec3 u = d;
+    u.normalize();
+    Vec3 side(-u.y, u.x, 0.0f);
+    side.normalize();
+    const Vec3 s = start - kBoxOverhang * u;
+    const Vec3 length = d + (2.0f * kBoxOverhang) * u;
+    const Vec3 halfSide = (0.5f * width) * side;
+    const Vec3 down(0.0f, 0.0f, h);
+    corners[0] = s - halfSide - down;
+    corners[2] = s + halfSide - down;
+    corners[4] = s + halfSide;
+    corners[6] = s - halfSide;
+    for (int i = 0; i < 8; i += 2)
+        corners[i + 1] = corners[i] + length;
+    normals[0] = -side;
+    normals[1] = Vec3(0.0f, 0.0f, -1.0f);
+    normals[2] = side;
+    normals[3] = Vec3(0.0f, 0.0f, 1.0f);
+}
+
+void GcodeLayer::fill(const GcodePoint* points, std::size_t count) {
+    segments_.clear();
+    travelOnly_ = 1;
+    if (count >= 2)
+        segments_.reserve(count - 1);
+    GcodeSegment segment;
+    for (std::size_t k = 1; k < count; ++k) {
+        if (!GcodeSegment::build(points[k - 1], points[k], height_, &segment))
+            continue;
+        segments_.push_back(segment);
+        if (segment.isExtrusion())
+            travelOnly_ = 0;
+    }
+    // Moves of zero length are rare; copying the layer to save them costs more than it saves.
+    if (segments_.capacity() - segments_.size() > segments_.size() / 16)
+        segments_.shrink_to_fit();
+    visibleCount_ = segmentCount();
+}
+
+void GcodeLayer::setVisibleCount(int n) {
+    if (n < 0)
+        visibleCount_ = 0;
+    else if (n < segmentCount())
+        visibleCount_ = n + 1;
+    else
+        visibleCount_ = segmentCount();
+}
+
+void GcodeLayer::appendSegments(const GcodeLayer& other) {
+    segments_.insert(segments_.end(), other.segments_.begin(), other.segments_.end());
+}
+
+GcodeModel::GcodeModel(const std::string& path) : path_(path) {}
+
+GcodeModel::~GcodeModel() = default;
+
+int GcodeModel::build(const std::vector<GcodePoint>& points, bool estimate, float time,
+                      float material2, float material1) {
+    try {
+        buildLayers(points);
+        stats_ = estimate ? std::make_unique<GcodeStats>(points)
+                          : std::make_unique<GcodeStats>(time, material1, material2);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        layers_.clear();
+        layers_.shrink_to_fit();
+        stats_.reset();
+        currentLayer_ = 0;
+        return -1;
+    }
+}
+
+void GcodeModel::buildLayers(const std::vector<GcodePoint>& points) {
+    layers_.clear();
+    currentLayer_ = 0;
+    if (points.size() < 2)
+        return;
+    std::size_t first = 0;
+    float previousZ = 0.0f;
+    const auto closeGroup = [&](std::size_t end) {
+        const float z = points[first].z;
+        layers_.emplace_back(previousZ <= z ? z - previousZ : z);
+        layers_.back().fill(&points[first], end - first);
+        previousZ = z;
+    };
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (std::fabs(points[first].z - points[i].z) <= kTolerance)
+            continue;
+        closeGroup(i);
+        first = i;
+    }
+    if (points.size() - first >= 2)
+        closeGroup(points.size());
+
+    const auto extruding = [](const GcodeLayer& layer) { return !layer.travelOnly(); };
+    const auto bottom = std::find_if(layers_.begin(), layers_.end(), extruding);
+    layers_.erase(layers_.begin(), bottom);
+    const auto top = std::find_if(layers_.rbegin(), layers_.rend(), extruding);
+    layers_.erase(top.base(), layers_.end());
+    layers_.shrink_to_fit();
+    currentLayer_ = layerCount();
+}
+
+void GcodeModel::draw() const {
+    drawLayers(0, static_cast<std::size_t>(currentLayer_));
+}
+
+void GcodeModel::drawLayerPart(int layer, int count) {
+    if (layers_.empty())
+        return;
+    const int index = std::clamp(layer, 0, layerCount() - 1);
+    layers_[index].setVisibleCount(count);
+    drawLayers(index, index + 1);
+}
+
+void GcodeModel::drawLayers(std::size_t first, std::size_t last) const {
+    last = std::min(last, layers_.size());
+    const bool solid = drawMode_ == Solid;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (solid)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    SegmentBatch batch(solid, Viewer::current());
+    for (const int code : {2, 1}) {
+        const float* color = ColorTable::instance().gcodeColorPtr(&code);
+        if (solid)
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, color);
+        else
+            glColor4fv(color);
+        for (std::size_t l = first; l < last; ++l) {
+            const GcodeLayer& layer = layers_[l];
+            if (!solid)
+                glLineWidth(layer.height());
+            const auto& segments = layer.segments();
+            const int visible = std::min(layer.visibleCount(), layer.segmentCount());
+            for (int s = 0; s < visible; ++s) {
+                if (segments[s].isExtrusion() && segments[s].extruderCode == code)
+                    batch.add(segments[s], layer.height());
+            }
+            // Lines take their layer's width, which applies when they are drawn.
+            if (!solid)
+                batch.flush();
+        }
+        batch.flush();
+    }
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+void GcodeModel::setCurrentLayer(int n) {
+    currentLayer_ = std::clamp(n, 0, layerCount());
+}
+
+float GcodeModel::printTime() const {
+    return stats_ ? stats_->printTime() : 0.0f;
+}
+
+float GcodeModel::material(const int& extruderCode) const {
+    return stats_ ? stats_->material(extruderCode) : 0.0f;
+}
+
+long long GcodeModel::segmentCount(int n) const {
+    std::size_t end = 0;
+    if (n == -1 || n > layerCount())
+        end = layers_.size();
+    else if (n > 0)
+        end = static_cast<std::size_t>(n);
+    long long count = 0;
+    for (std::size_t l = 0; l < end; ++l)
+        count += layers_[l].segmentCount();
+    return count;
+}

@@ -1,0 +1,196 @@
+#include "scene/SupportNode.h"
+
+#include "interface/Mesh.h"
+#include "scene/ColorTable.h"
+#include "scene/FaceModel.h"
+#include "scene/MeshPick.h"
+#include "scene/PickResult.h"
+#include "scene/Scene.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cfloat>
+
+void SupportNode::requestOwnerRedraw() const {
+    if (const QSharedPointer<FaceModel> owner = getOwner())
+        owner->requestRedraw();
+}
+
+void SupportNode::show() {
+    if (!visible_) {
+        visible_ = true;
+        requestOwnerRedraw();
+    }
+}
+
+void SupportNode::hide() {
+    if (visible_) {
+        visible_ = false;
+        requestOwnerRedraw();
+    }
+}
+
+void SupportNode::setHighlighted(bool on) {
+    if (highlighted_ != on) {
+        highlighted_ = on;
+        requestOwnerRedraw();
+    }
+}
+
+void SupportNode::setState(uint32_t value) {
+    if (state_ == value)
+        return;
+    state_ = value;
+    requestOwnerRedraw();
+    for (const QSharedPointer<SupportNode>& child : children_)
+        child->setState(value);
+}
+
+void SupportNode::addState(uint32_t bits) {
+    if (state_ & bits)
+        return;
+    state_ |= bits;
+    requestOwnerRedraw();
+    for (const QSharedPointer<SupportNode>& child : children_)
+        child->addState(bits);
+}
+
+void SupportNode::removeState(uint32_t bits) {
+    if (!(state_ & bits))
+        return;
+    state_ &= ~bits;
+    requestOwnerRedraw();
+    for (const QSharedPointer<SupportNode>& child : children_)
+        child->removeState(bits);
+}
+
+void SupportNode::addChild(const QSharedPointer<SupportNode>& child) {
+    if (!child || std::find(children_.begin(), children_.end(), child) != children_.end())
+        return;
+    children_.push_back(child);
+    requestOwnerRedraw();
+}
+
+void SupportNode::removeChild(const QSharedPointer<SupportNode>& child) {
+    const auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end())
+        children_.erase(it);
+    requestOwnerRedraw();
+}
+
+void SupportNode::clearChildren() {
+    if (children_.empty())
+        return;
+    children_.clear();
+    requestOwnerRedraw();
+}
+
+int SupportNode::descendantCount() const {
+    int count = 0;
+    for (const QSharedPointer<SupportNode>& child : children_)
+        count += 1 + child->descendantCount();
+    return count;
+}
+
+void SupportNode::setSegments(const std::vector<MeshInstance>& segments) {
+    segments_ = segments;
+    requestOwnerRedraw();
+}
+
+void SupportNode::collectSegments(std::vector<MeshInstance>* list) const {
+    list->insert(list->end(), segments_.begin(), segments_.end());
+    for (const QSharedPointer<SupportNode>& child : children_)
+        child->collectSegments(list);
+}
+
+SupportNode::Rgba SupportNode::color() const {
+    const ColorTable& colors = ColorTable::instance();
+    if (Scene::instance()->mode() == SceneMode::SupportEdit) {
+        if (highlighted_)
+            return colors.getHighlightSupportColor();
+        if (state_ & Hovered)
+            return colors.getHoverSupportColor();
+        if (state_ & Picked)
+            return colors.getPickedSupportColor();
+        return colors.getSupportColor();
+    }
+    // Outside support editing a column looks like its model; without an owner, like a model
+    // on the right extruder.
+    const QSharedPointer<FaceModel> owner = getOwner();
+    const int extruder = owner ? owner->getExtruder() : int(FaceModel::RightExtruder);
+    if (state_ & Hovered)
+        return colors.getHoverColor(&extruder);
+    if (state_ & Picked)
+        return colors.getPickedColor(&extruder);
+    return colors.getModelColor(&extruder);
+}
+
+void SupportNode::draw(bool noLighting, float value) const {
+    if (!visible_)
+        return;
+    glPushMatrix();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    if (noLighting)
+        glDisable(GL_LIGHTING);
+    else
+        glEnable(GL_LIGHTING);
+    Rgba rgba = color();
+    // The scene passes below 1 (with blending on) to see through the columns from below.
+    rgba[3] *= value;
+    if (noLighting)
+        glColor4fv(rgba.data());
+    else
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, rgba.data());
+    for (const MeshInstance& segment : segments_) {
+        if (!segment.mesh)
+            continue;
+        glPushMatrix();
+        double m[16];
+        toGLMatrix(segment.matrix, m);
+        glMultMatrixd(m);
+        for (uint32_t list : segment.mesh->getDisplayLists())
+            glCallList(list);
+        glPopMatrix();
+    }
+    glPopAttrib();
+    glPopMatrix();
+    for (const QSharedPointer<SupportNode>& child : children_)
+        child->draw(noLighting, value);
+}
+
+bool SupportNode::pick(PickResult* result, bool* hitOnSelf, const float point[2],
+                       const Matrix4& matrix) const {
+    *hitOnSelf = false;
+    result->t = FLT_MAX;
+    bool hit = false;
+    for (const MeshInstance& segment : segments_) {
+        PickResult scratch;
+        if (pickSegment(&scratch, point, segment, matrix) && scratch.t < result->t) {
+            *result = scratch;
+            *hitOnSelf = true;
+            hit = true;
+        }
+    }
+    for (const QSharedPointer<SupportNode>& child : children_) {
+        PickResult scratch;
+        bool onChild = false;
+        if (child->pick(&scratch, &onChild, point, matrix) && scratch.t < result->t) {
+            *result = scratch;
+            *hitOnSelf = false;
+            if (onChild)
+                result->support = child;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+bool SupportNode::pickSegment(PickResult* result, const float point[2], const MeshInstance& segment,
+                              const Matrix4& matrix) const {
+    if (!segment.mesh || !pickMesh(*segment.mesh, segment.matrix, matrix, point, result))
+        return false;
+    result->model.reset();
+    return true;
+}

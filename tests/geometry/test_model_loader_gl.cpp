@@ -1,0 +1,34 @@
+#include "geometry/ModelLoader.h"
+#include "interface/Mesh.h"
+
+#include "GlTestContext.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+// Loading on a thread with a current context builds the lists that draw the model.
+TEST(ModelLoaderGl, LoadBuildsDisplayListsThatDrawTheModel) {
+    GlTestContext gl(128, 128);
+    const QSharedPointer<Mesh> mesh = ModelLoader::load(
+        std::string(ULM_SOURCE_DIR) + "/data/examples/cube.stl", nullptr, nullptr);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->displayLists.size(), 1u);
+
+    gl.begin(Qt::black);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-20, 40, -20, 40, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glColor3f(1, 0, 0);
+    for (uint32_t list : mesh->displayLists)
+        glCallList(list);
+    const QImage image = gl.grab();
+
+    // The cube's 20 mm square covers a third of the 60 mm view on each axis.
+    const int red =
+        GlTestContext::countPixels(image, [](QRgb c) { return GlTestContext::near(c, 255, 0, 0); });
+    EXPECT_NEAR(red, (128 / 3) * (128 / 3), 200);
+    EXPECT_TRUE(GlTestContext::near(image.pixel(10, 10), 0, 0, 0));
+}

@@ -1,0 +1,176 @@
+#include "geometry/ObjParser.h"
+#include "interface/Mesh.h"
+
+#include "TestFiles.h"
+
+#include <QDir>
+#include <clocale>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+int readMemory(Mesh& mesh, const std::string& text) {
+    return ObjParser(nullptr).loadFromMemory(mesh, text.data(), text.size(), nullptr);
+}
+
+QSharedPointer<Mesh> readFile(const std::string& path) {
+    QSharedPointer<Mesh> mesh(new Mesh(path));
+    EXPECT_EQ(ObjParser(nullptr).load(path, mesh, nullptr), 0) << path;
+    return mesh;
+}
+
+double surfaceArea(const Mesh& mesh) {
+    double area = 0;
+    for (uint32_t f = 0; f < mesh.faceCount(); ++f) {
+        Vec3 p0, p1, p2;
+        mesh.getFaceVertices(f, p0, p1, p2);
+        area += 0.5 * Vec3::cross(p1 - p0, p2 - p0).length();
+    }
+    return area;
+}
+
+// Positive for a closed mesh whose faces turn outwards.
+double signedVolume(const Mesh& mesh) {
+    double volume = 0;
+    for (uint32_t f = 0; f < mesh.faceCount(); ++f) {
+        Vec3 p0, p1, p2;
+        mesh.getFaceVertices(f, p0, p1, p2);
+        volume += dot(p0, Vec3::cross(p1, p2)) / 6.0;
+    }
+    return volume;
+}
+
+const char kSquareVertices[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
+} // namespace
+
+// The house: a 20 mm cube under a gable roof, with pentagon end walls, quads, relative
+// references, v/vt/vn references, indented and tab-separated records and CR LF line ends.
+TEST(ObjRead, RealFileWithPolygonsKeepsAllItsArea) {
+    const QSharedPointer<Mesh> mesh = readFile(testDataPath("obj_house_crlf.obj"));
+    EXPECT_EQ(mesh->vertexCount(), 10u);
+    ASSERT_EQ(mesh->faceCount(), 16u);
+    const double roof = 2 * 20 * std::sqrt(200.0);
+    EXPECT_NEAR(surfaceArea(*mesh), 400 + 2 * 400 + 2 * 500 + roof, 1e-3);
+    EXPECT_NEAR(signedVolume(*mesh), 10000, 1e-2);
+    for (uint32_t f = 0; f < mesh->faceCount(); ++f)
+        EXPECT_NEAR(mesh->faceNormal(f).length(), 1.0f, 1e-6f);
+    // The pentagon given with relative references, fanned from its first corner.
+    const std::vector<uint32_t> front(mesh->indices.begin() + 12, mesh->indices.begin() + 21);
+    EXPECT_EQ(front, (std::vector<uint32_t>{0, 1, 5, 0, 5, 8, 0, 8, 4}));
+}
+
+TEST(ObjRead, FaceRecordsAsTheyComeInFiles) {
+    const struct {
+        const char* faces;
+        std::vector<uint32_t> indices;
+    } cases[] = {
+        {"f 1/1/1 2/2/2 3/3/3 4/4/4\n", {0, 1, 2, 0, 2, 3}},
+        {"f 1//1 2//1 3//1\n", {0, 1, 2}},
+        {"f -4 -3 -2 -1\n", {0, 1, 2, 0, 2, 3}},
+        // Too few references, or a vertex record of two numbers: nothing.
+        {"f 1 2\nv 7 8\nf 1 2 3\n", {0, 1, 2}},
+        // Out of range, zero, relative before the first vertex, not a number: skipped.
+        {"f 1 2 5\nf 0 1 2\nf -5 1 2\nf a 1 2\nf 1 2 3\nf 1 2 99999999999999999999\n", {0, 1, 2}},
+        // A reference to a vertex that comes later counts once it is there.
+        {"f 1 2 5\nv 2 2 0\nf 1 2 6\n", {0, 1, 4}},
+        // Texture and normal records and other lines carry no geometry.
+        {"vt 1 2\nvn 0 0 1\n# f 1 2 3\ng x\ns off\nf 2 3 4\n", {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        Mesh mesh;
+        ASSERT_EQ(readMemory(mesh, std::string(kSquareVertices) + c.faces), 0) << c.faces;
+        EXPECT_EQ(mesh.indices, c.indices) << c.faces;
+        EXPECT_EQ(mesh.faceNormals.size(), c.indices.size()) << c.faces;
+        for (uint32_t i : mesh.indices)
+            EXPECT_LT(i, mesh.vertexCount()) << c.faces;
+    }
+}
+
+TEST(ObjRead, NumbersDoNotDependOnTheLocale) {
+    const std::string text = "v 1.5 -2.25e1 +0.125\nv 3,5 0 0\nv 0 4.75 1E-1\nf 1 2 3\n";
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "needs the de_DE.UTF-8 locale";
+    Mesh mesh;
+    const int result = readMemory(mesh, text);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(mesh.vertices, (std::vector<float>{1.5f, -22.5f, 0.125f, 3, 0, 0, 0, 4.75f, 0.1f}));
+}
+
+TEST(ObjRead, InputWithoutUsableFacesOrWithBadNumbersFails) {
+    const char* cases[] = {
+        "",
+        "# nothing\n",
+        kSquareVertices,
+        "v 0 0 0\nv 1 0 0\nf 1 2 3\n",
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3 4\nf 1 2 3 5\n",
+        "v 0 0 0\nv 1 nan 0\nv 0 1 0\nf 1 2 3\n",
+        "v 0 0 0\nv 1 0 0\nv 0 1 -1e40\nf 1 2 3\n",
+        "v 0 0 0\nv 1 0 0\nv 0 1 inf\nf 1 2 3\n",
+    };
+    for (const char* text : cases) {
+        Mesh mesh;
+        EXPECT_EQ(readMemory(mesh, text), -1) << text;
+        EXPECT_EQ(mesh.faceCount(), 0u) << text;
+        EXPECT_TRUE(mesh.vertices.empty()) << text;
+    }
+}
+
+TEST(ObjRead, UnreadablePathsAndWrongExtensionsFail) {
+    TestDir dir;
+    QSharedPointer<Mesh> mesh(new Mesh("m"));
+    ObjParser parser(nullptr);
+    EXPECT_EQ(parser.load(dir.path("missing.obj"), mesh, nullptr), -1);
+    const std::string folder = dir.path("folder.obj");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    EXPECT_EQ(parser.load(folder, mesh, nullptr), -1);
+    EXPECT_EQ(parser.load(dir.write("square.stl", std::string(kSquareVertices) + "f 1 2 3\n"), mesh,
+                          nullptr),
+              -1);
+    EXPECT_TRUE(ObjParser::checkExtension("A/House.OBJ"));
+    EXPECT_FALSE(ObjParser::checkExtension("house"));
+}
+
+TEST(ObjWrite, InstancesFollowOneAnotherWithRunningVertexNumbers) {
+    QSharedPointer<Mesh> mesh(new Mesh("tri"));
+    mesh->vertices = {0, 0, 0, 1, 0, 0, 0, 123.4567f, 0};
+    mesh->indices = {0, 1, 2};
+    const Matrix4 shifted(1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 1e-5f, 0, 0, 0, 1);
+    TestDir dir;
+    const std::string path = dir.path("two.obj");
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    const int result = ObjParser(nullptr).save(
+        path, {MeshInstance(mesh, Matrix4()), MeshInstance(), MeshInstance(mesh, shifted)},
+        nullptr);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_EQ(result, 0);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "# solid Quenbrisol export OBJ\r\n\r\n# begin vertex\r\n"
+                          "v 0 0 0\r\nv 1 0 0\r\nv 0 123.457 0\r\n"
+                          "v 0.5 0 1e-05\r\nv 1.5 0 1e-05\r\nv 0.5 123.457 1e-05\r\n"
+                          "# end vertex\r\n# begin facet\r\n"
+                          "f 1// 2// 3// \r\nf 4// 5// 6// \r\n# end facet\r\n");
+    const QSharedPointer<Mesh> back = readFile(path);
+    EXPECT_EQ(back->indices, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(ObjWrite, RoundTripKeepsFacesAndFailuresAreReported) {
+    const QSharedPointer<Mesh> house = readFile(testDataPath("obj_house_crlf.obj"));
+    TestDir dir;
+    ObjParser parser(nullptr);
+    const std::string path = dir.path("house.obj");
+    ASSERT_EQ(parser.save(path, {MeshInstance(house, Matrix4())}, nullptr), 0);
+    const QSharedPointer<Mesh> back = readFile(path);
+    EXPECT_EQ(back->vertices, house->vertices);
+    EXPECT_EQ(back->indices, house->indices);
+    EXPECT_EQ(parser.save(dir.path("house.stl"), {MeshInstance(house, Matrix4())}, nullptr), -1);
+    EXPECT_EQ(
+        parser.save(dir.path("no/folder/house.obj"), {MeshInstance(house, Matrix4())}, nullptr),
+        -1);
+}

@@ -1,0 +1,183 @@
+#include "GlTestContext.h"
+#include "TestFiles.h"
+#include "geometry/ModelLoader.h"
+#include "scene/ColorTable.h"
+#include "scene/GcodeModel.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// graph_layers.gcode: one 2 mm wide stroke per layer from y 10 to 20, layer i at x 5 + 10 i;
+// layers 0 and 2 print with tool 0 (extruder code 2), layer 1 with tool 1 (code 1).
+const float kStrokeX[3] = {5.0f, 15.0f, 25.0f};
+const int kStrokeCode[3] = {2, 1, 2};
+
+// Looks straight down on x 0..30, y 5..25 at 4 pixels per millimetre.
+class GcodeModelGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const float red[4] = {1, 0, 0, 1};
+        const float green[4] = {0, 1, 0, 1};
+        const int right = 2;
+        const int left = 1;
+        ColorTable::instance().setGcodeColor(&right, red);
+        ColorTable::instance().setGcodeColor(&left, green);
+        int estimate = 1;
+        model.reset(ModelLoader::loadGcode(testDataPath("graph_layers.gcode"), nullptr, nullptr,
+                                           &estimate));
+        ASSERT_TRUE(model);
+        ASSERT_EQ(3, model->layerCount());
+    }
+
+    void begin() {
+        gl.begin();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 30, 5, 25, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_LIGHT0); // white, shining down the view direction
+    }
+
+    QImage drawRange(int currentLayer) {
+        model->setCurrentLayer(currentLayer);
+        begin();
+        model->draw();
+        return gl.grab();
+    }
+
+    static QRgb at(const QImage& image, float x, float y) {
+        return image.pixel(int(x * 4), image.height() - 1 - int((y - 5) * 4));
+    }
+
+    // Whether the stroke of a layer shows, in its extruder's colour, at its middle and near
+    // both ends; a missing stroke leaves the background. A one-pixel line may fall on either
+    // side of the column under its x, so the pixels beside it count too.
+    static void expectStroke(const QImage& image, int layer, bool shown) {
+        const bool left = kStrokeCode[layer] == 1;
+        for (float y : {10.5f, 15.0f, 19.5f}) {
+            int coloured = 0;
+            int background = 0;
+            for (float dx : {-0.25f, 0.0f, 0.25f}) {
+                const QRgb c = at(image, kStrokeX[layer] + dx, y);
+                coloured += GlTestContext::near(c, left ? 0 : 255, left ? 255 : 0, 0);
+                background += GlTestContext::near(c, 0, 0, 0);
+            }
+            if (shown) {
+                EXPECT_GE(coloured, 1) << "layer " << layer << " y " << y;
+            } else {
+                EXPECT_EQ(3, background) << "layer " << layer << " y " << y;
+            }
+        }
+    }
+
+    GlTestContext gl{120, 80};
+    std::unique_ptr<GcodeModel> model;
+};
+
+} // namespace
+
+TEST_F(GcodeModelGl, CurrentLayerShowsExactlyTheLayersBelowIt) {
+    for (int current = 0; current <= 3; ++current) {
+        SCOPED_TRACE(current);
+        const QImage image = drawRange(current);
+        for (int layer = 0; layer < 3; ++layer)
+            expectStroke(image, layer, layer < current);
+    }
+    // Above the layer count: everything.
+    const QImage all = drawRange(10);
+    for (int layer = 0; layer < 3; ++layer)
+        expectStroke(all, layer, true);
+}
+
+TEST_F(GcodeModelGl, BeadsHaveTheirWidth) {
+    const QImage image = drawRange(3);
+    // 2 mm wide: 0.8 mm off the centre line is inside, 1.3 mm off is outside.
+    for (int layer = 0; layer < 3; ++layer) {
+        EXPECT_FALSE(GlTestContext::near(at(image, kStrokeX[layer] + 0.8f, 15), 0, 0, 0));
+        EXPECT_FALSE(GlTestContext::near(at(image, kStrokeX[layer] - 0.8f, 15), 0, 0, 0));
+        EXPECT_TRUE(GlTestContext::near(at(image, kStrokeX[layer] + 1.3f, 15), 0, 0, 0));
+        EXPECT_TRUE(GlTestContext::near(at(image, kStrokeX[layer] - 1.3f, 15), 0, 0, 0));
+    }
+}
+
+TEST_F(GcodeModelGl, LinesModeShowsTheSameRangeUnlit) {
+    const int lines = GcodeModel::Lines;
+    model->setDrawMode(lines);
+    glDisable(GL_LIGHT0);
+    const QImage image = drawRange(2);
+    expectStroke(image, 0, true);
+    expectStroke(image, 1, true);
+    expectStroke(image, 2, false);
+}
+
+TEST_F(GcodeModelGl, LayerPartDrawsOneLayerAlone) {
+    const struct {
+        int layer;
+        int shown;
+    } cases[] = {{1, 1}, {2, 2}, {-4, 0}, {9, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        begin();
+        model->drawLayerPart(c.layer, 0);
+        const QImage image = gl.grab();
+        for (int layer = 0; layer < 3; ++layer)
+            expectStroke(image, layer, layer == c.shown);
+    }
+    // A count below 0 hides the layer's segments.
+    begin();
+    model->drawLayerPart(1, -1);
+    const QImage none = gl.grab();
+    for (int layer = 0; layer < 3; ++layer)
+        expectStroke(none, layer, false);
+}
+
+TEST_F(GcodeModelGl, FacesTowardTheViewerShowFromEverySide) {
+    // Only the first stroke (x 5, y 10..20, z 0..0.2), seen from above, below and both sides
+    // in parallel projection, and from above at an angle in perspective; in every view the
+    // middle of the stroke is red and the point 3 mm beside it is background.
+    model->setCurrentLayer(1);
+    const struct {
+        const char* what;
+        bool perspective;
+        double eye[3];
+        double up[3];
+        Vec3 beside;
+    } views[] = {
+        {"above", false, {5, 15, 100}, {0, 1, 0}, {8, 15, 0.1f}},
+        {"below", false, {5, 15, -100}, {0, 1, 0}, {8, 15, 0.1f}},
+        {"from +x", false, {100, 15, 0.1}, {0, 0, 1}, {5, 15, 3.1f}},
+        {"from -x", false, {-100, 15, 0.1}, {0, 0, 1}, {5, 15, 3.1f}},
+        {"perspective", true, {40, -30, 40}, {0, 0, 1}, {8, 15, 0.1f}},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.what);
+        gl.begin();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (v.perspective)
+            gluPerspective(20, 1.5, 1, 500);
+        else
+            glOrtho(-6, 6, -4, 4, 1, 500);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(v.eye[0], v.eye[1], v.eye[2], 5, 15, 0.1, v.up[0], v.up[1], v.up[2]);
+        glEnable(GL_LIGHT0);
+        model->draw();
+        const QImage image = gl.grab();
+        // The stroke's middle projects to the image centre; lit at an angle it may be darker.
+        const QRgb middle = image.pixel(60, 40);
+        EXPECT_TRUE(qRed(middle) > 120 && qGreen(middle) < 24 && qBlue(middle) < 24)
+            << std::hex << middle;
+        GLdouble mv[16], pr[16], x, y, z;
+        GLint viewport[4] = {0, 0, 120, 80};
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        gluProject(v.beside.x, v.beside.y, v.beside.z, mv, pr, viewport, &x, &y, &z);
+        EXPECT_TRUE(GlTestContext::near(image.pixel(int(x), 79 - int(y)), 0, 0, 0));
+    }
+}

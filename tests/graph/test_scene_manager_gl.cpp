@@ -1,0 +1,112 @@
+#include "SceneGlTestUtil.h"
+
+#include <QRect>
+#include <algorithm>
+#include <limits>
+
+using namespace scenetest;
+
+namespace {
+
+using SceneManagerGlTest = SceneGlTest;
+
+// The blue border band along the front of the platform.
+bool isFrontBand(QRgb c) {
+    return GlTestContext::near(c, 102, 149, 194, 12);
+}
+
+// The box around the matching pixels.
+QRect extent(const QImage& image, bool (*match)(QRgb)) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (match(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST_F(SceneManagerGlTest, FailedInitialisationLeavesEveryCallSafe) {
+    manager.uninitialize();
+    scene->addModel(boxModel(Vec3(-10, -10, 0), Vec3(10, 10, 20)));
+    for (float bad : {0.0f, -100.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        manager.initialize(100, bad, 100);
+        EXPECT_FALSE(manager.isInitialized()) << bad;
+        EXPECT_EQ(scene->camera(), nullptr);
+        EXPECT_EQ(scene->baseFrame(), nullptr);
+
+        context.begin(Qt::black);
+        manager.setViewport(0, 0, kWidth, kHeight);
+        manager.drawScene();
+        const QImage image = grabViewport().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(count(image, [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) > 0; }), 0);
+
+        bool changed = true;
+        EXPECT_FALSE(manager.pickAt(&changed, kWidth / 2, kHeight / 2, false));
+        EXPECT_FALSE(changed);
+        EXPECT_FALSE(manager.pickSurface(kWidth / 2, kHeight / 2));
+        EXPECT_FALSE(manager.zoomViewAt(kWidth / 2, kHeight / 2, 2.0f));
+        manager.panView(0, 0, 10, 10);
+        EXPECT_FALSE(manager.isModelInBuildVolume(nullptr));
+        QImage capture;
+        EXPECT_FALSE(manager.captureImage(&capture, 16, 16));
+    }
+
+    // A later initialisation with a sound volume brings the view back.
+    context.begin();
+    manager.initialize(100, 100, 100);
+    EXPECT_TRUE(manager.isInitialized());
+    manager.setViewport(0, 0, kWidth, kHeight);
+    EXPECT_GT(count(draw(), isModelPixel), 100);
+}
+
+TEST_F(SceneManagerGlTest, ViewportKeepsAUsableSize) {
+    manager.setViewport(0, 0, 0, 0);
+    EXPECT_EQ(scene->viewportWidth(), 1);
+    EXPECT_EQ(scene->viewportHeight(), 1);
+    manager.setViewport(0, 0, kWidth, kHeight);
+    EXPECT_EQ(scene->viewportHeight(), kHeight);
+}
+
+TEST_F(SceneManagerGlTest, ModeChangeToTheCurrentModeAsksForNoRedraw) {
+    draw();
+    EXPECT_FALSE(scene->needsRedraw());
+    const SceneMode edit = SceneMode::ModelEdit;
+    EXPECT_FALSE(manager.setSceneMode(&edit, true));
+    EXPECT_FALSE(scene->needsRedraw());
+    const SceneMode preview = SceneMode::GcodePreview;
+    EXPECT_TRUE(manager.setSceneMode(&preview, true));
+
+    // In the preview the platform is still drawn, the models are not.
+    scene->addModel(boxModel(Vec3(-10, -10, 0), Vec3(10, 10, 20)));
+    const QImage image = draw();
+    EXPECT_EQ(count(image, isModelPixel), 0);
+    EXPECT_GT(count(image, isFrontBand), 100);
+}
+
+TEST_F(SceneManagerGlTest, CaptureShowsEveryModelAtTheRequestedSize) {
+    QImage image;
+    EXPECT_FALSE(manager.captureImage(&image, 120, 90));
+    EXPECT_TRUE(image.isNull());
+
+    scene->addModel(boxModel(Vec3(-40, -40, 0), Vec3(-20, -20, 20)));
+    scene->addModel(boxModel(Vec3(20, 20, 0), Vec3(40, 40, 30)));
+    draw();
+    ASSERT_TRUE(manager.captureImage(&image, 200, 100));
+    EXPECT_EQ(image.size(), QSize(200, 100));
+    EXPECT_TRUE(scene->needsRedraw()) << "the buffer holds the capture, not the view";
+
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRect models = extent(rgb, isModelPixel);
+    ASSERT_FALSE(models.isEmpty());
+    EXPECT_TRUE(QRect(0, 0, 200, 100).contains(models)) << "nothing is cut off";
+    // The plate fills about four fifths of the picture in its tighter direction.
+    const double fill = std::max(models.width() / 200.0, models.height() / 100.0);
+    EXPECT_GT(fill, 0.6);
+    EXPECT_LT(fill, 0.95);
+    EXPECT_FALSE(models.contains(QPoint(0, 0)));
+    EXPECT_EQ(rgb.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// scene-shot: loads model and G-code files through the scene engine's managers, puts them on
+// the build plate, renders the scene offscreen under the current X display and writes a PNG.
+
+#include "OffscreenView.h"
+#include "ShotOptions.h"
+#include "interface/ManagerFactory.h"
+#include "scene/ModelRegistry.h"
+#include "scene/Scene.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The build volume the plate is drawn with, in millimetres.
+const float kVolume[3] = {200.0f, 200.0f, 200.0f};
+
+// The managers of one run, destroyed while the view's context is still current.
+class Managers {
+public:
+    Managers() : scene(factory.createSceneManager()), models(factory.createModelManager()) {}
+    ~Managers() {
+        if (scene) {
+            scene->clearGcodeModel();
+            scene->uninitialize();
+        }
+        factory.destroyModelManager(models);
+        factory.destroySceneManager(scene);
+    }
+    Managers(const Managers&) = delete;
+    Managers& operator=(const Managers&) = delete;
+
+    graph::ManagerFactory factory;
+    graph::SceneManager* scene;
+    graph::ModelManager* models;
+};
+
+void fail(const QString& message) {
+    std::fprintf(stderr, "scene-shot: %s\n", qPrintable(message));
+}
+
+// Loads one file onto the plate: a model file joins the scene, anything else is read as
+// G-code and becomes the preview.
+bool loadFile(Managers& managers, const QString& file, bool* preview) {
+    const QString suffix = file.section('.', -1).toLower();
+    if (managers.models->getModelSuffixes().contains(suffix)) {
+        graph::MeshId* id = managers.models->loadModel(file, nullptr, nullptr);
+        // No edit manager yet to add it with: the scene takes the registered model itself.
+        return id && Scene::instance()->addModel(findModel(id));
+    }
+    graph::GcodeId* id = managers.models->loadGcode(file, nullptr, nullptr);
+    if (!id)
+        return false;
+    managers.scene->clearGcodeModel();
+    managers.scene->setGcodeModel(id);
+    *preview = true;
+    return true;
+}
+
+int run(const ShotOptions& options) {
+    OffscreenView view(options.size);
+    if (!view.isValid()) {
+        fail("no OpenGL context with a framebuffer of that size");
+        return 1;
+    }
+    view.makeCurrent();
+    Managers managers;
+    if (!managers.scene || !managers.models) {
+        fail("the scene engine could not be started");
+        return 1;
+    }
+    managers.scene->initialize(kVolume[0], kVolume[1], kVolume[2]);
+
+    bool preview = false;
+    for (const QString& file : options.files) {
+        if (!loadFile(managers, file, &preview)) {
+            fail(QString("cannot load %1").arg(file));
+            return 1;
+        }
+    }
+    if (preview) {
+        const SceneMode mode = SceneMode::GcodePreview;
+        managers.scene->setSceneMode(&mode, true);
+    }
+
+    view.makeCurrent();
+    managers.scene->setViewport(0, 0, options.size.width(), options.size.height());
+    managers.scene->setView(&options.view);
+    managers.scene->drawScene();
+    if (!view.grab().save(options.out, "PNG")) {
+        fail(QString("cannot write %1").arg(options.out));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ShotOptions options;
+    QString error;
+    if (!parseShotOptions(app.arguments(), &options, &error)) {
+        fail(error);
+        std::fprintf(stderr, "%s", qPrintable(shotUsage()));
+        return 2;
+    }
+    return run(options);
+}
