@@ -1,10 +1,10 @@
 // scene-shot: loads model and G-code files through the scene engine's managers, puts them on
 // the build plate, renders the scene offscreen under the current X display and writes a PNG.
 
-#include "OffscreenView.h"
 #include "ShotOptions.h"
 #include "interface/ManagerFactory.h"
 #include "scene/ModelRegistry.h"
+#include "scene/OffscreenView.h"
 #include "scene/Scene.h"
 
 #include <QApplication>
@@ -71,6 +71,10 @@ int run(const ShotOptions& options) {
         return 1;
     }
     managers.scene->initialize(kVolume[0], kVolume[1], kVolume[2]);
+    if (!Scene::instance()->isReady()) {
+        fail("the scene could not be set up for drawing");
+        return 1;
+    }
 
     bool preview = false;
     for (const QString& file : options.files) {
@@ -98,10 +102,12 @@ int run(const ShotOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // Kept until the process ends: closing the display after the driver has compiled shader
+    // programs leaves driver memory behind that leak checkers report.
+    const QApplication* app = new QApplication(argc, argv);
     ShotOptions options;
     QString error;
-    if (!parseShotOptions(app.arguments(), &options, &error)) {
+    if (!parseShotOptions(app->arguments(), &options, &error)) {
         fail(error);
         std::fprintf(stderr, "%s", qPrintable(shotUsage()));
         return 2;

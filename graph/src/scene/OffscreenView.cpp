@@ -1,4 +1,4 @@
-#include "OffscreenView.h"
+#include "scene/OffscreenView.h"
 
 #include "scene/FrameGrab.h"
 

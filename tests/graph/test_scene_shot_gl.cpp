@@ -1,0 +1,106 @@
+// Runs the scene-shot program on real files and reads the pictures it writes.
+
+#include "GlTestContext.h"
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+const char* const kProgram = ULM_BINARY_DIR "/tools/scene-shot/scene-shot";
+
+// A placed model in the default grey, lit: a neutral shade between the volume's dark lines
+// and the light floor.
+bool isModelPixel(QRgb c) {
+    return std::abs(qRed(c) - qGreen(c)) <= 2 && std::abs(qGreen(c) - qBlue(c)) <= 2 &&
+           qRed(c) > 130 && qRed(c) < 200;
+}
+
+// The G-code paths in their default blue-grey.
+bool isGcodePixel(QRgb c) {
+    return std::abs(qRed(c) - qGreen(c)) <= 3 && qBlue(c) >= qRed(c) + 20 && qRed(c) < 170;
+}
+
+// Grid lines, lighter than the background (212, 224, 235) in red and green.
+bool isGridPixel(QRgb c) {
+    return qRed(c) > 218 && qGreen(c) > 226;
+}
+
+struct ShotRun {
+    int exitCode;
+    QString output;
+};
+
+ShotRun runShot(const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(kProgram, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << "scene-shot did not finish";
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAll())};
+}
+
+class SceneShotTest : public ::testing::Test {
+protected:
+    QImage shoot(const QStringList& files, const QString& view) {
+        const ShotRun run =
+            runShot(QStringList{"--size", "400x300", "--view", view, "--out", out} + files);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        return QImage(out).convertToFormat(QImage::Format_RGB32);
+    }
+
+    TestDir dir;
+    QString out = QString::fromStdString(dir.path("shot.png"));
+};
+
+TEST_F(SceneShotTest, ModelFileIsShownOnTheGrid) {
+    const QImage image = shoot({ULM_SOURCE_DIR "/data/examples/cube.stl"}, "top");
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    EXPECT_GT(GlTestContext::countPixels(image, isModelPixel), 200);
+    EXPECT_GT(GlTestContext::countPixels(image, isGridPixel), 1000);
+}
+
+TEST_F(SceneShotTest, GcodeFileIsShownAsItsPreview) {
+    const QImage image =
+        shoot({QString::fromStdString(testDataPath("scene_squares.gcode"))}, "home");
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    EXPECT_GT(GlTestContext::countPixels(image, isGcodePixel), 100);
+    EXPECT_GT(GlTestContext::countPixels(image, isGridPixel), 1000);
+}
+
+TEST_F(SceneShotTest, DefaultsToAnEightHundredBySixHundredHomeView) {
+    const ShotRun run = runShot({"--out", out, ULM_SOURCE_DIR "/data/examples/cube.stl"});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(QImage(out).size(), QSize(800, 600));
+}
+
+TEST_F(SceneShotTest, BadInputWritesNothing) {
+    const std::string text = dir.write("notes.txt", "not a model\n");
+    const struct {
+        QStringList arguments;
+        const char* says;
+    } cases[] = {
+        {{"--out", out, "/no/such/model.stl"}, "cannot load /no/such/model.stl"},
+        {{"--out", out, QString::fromStdString(text)}, "cannot load"},
+        {{"--out", out, ULM_SOURCE_DIR "/data/examples/cube.stl", "/no/such/path.gcode"},
+         "cannot load"},
+        {{"--size", "0x600", "--out", out, "a.stl"}, "bad size"},
+        {{"--size", "wide", "--out", out, "a.stl"}, "bad size"},
+        {{"--view", "sideways", "--out", out, "a.stl"}, "unknown view"},
+        {{"--out", out}, "no file"},
+        {{"--out"}, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        const ShotRun run = runShot(c.arguments);
+        EXPECT_NE(run.exitCode, 0) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.output.contains(c.says)) << run.output.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.arguments.join(' ').toStdString();
+    }
+}
+
+} // namespace
