@@ -169,16 +169,11 @@ void matchRendererThreadsToAffinity() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool generated = argc < 2;
-    const std::string path = generated ? bench::tempPath("bench_gcode_preview.gcode") : argv[1];
-    if (generated) {
-        GcodeWriter writer(path);
-        if (!writer.ok()) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-        writer.writeAll();
-    }
+    bench::InputFile input;
+    if (!bench::prepareInput(argc, argv, "bench_gcode_preview.gcode", bench::writeWith<GcodeWriter>,
+                             input))
+        return 1;
+    const std::string& path = input.path;
 
     graph::ManagerFactory factory;
     graph::ModelManager* manager = factory.createModelManager();
@@ -190,8 +185,7 @@ int main(int argc, char** argv) {
     const long rssAfter = bench::currentRssBytes();
     manager->releaseGcodeId(id);
     factory.destroyModelManager(manager);
-    if (generated)
-        std::remove(path.c_str());
+    input.removeGenerated();
     if (!model) {
         std::fprintf(stderr, "cannot load %s\n", path.c_str());
         return 1;

@@ -109,20 +109,11 @@ long warmUp(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string path;
-    bool generated = false;
-    if (argc > 1) {
-        path = argv[1];
-    } else {
-        path = bench::tempPath("bench_gcode_read.gcode");
-        GcodeWriter writer(path);
-        if (!writer.ok()) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            return 1;
-        }
-        writer.writeAll();
-        generated = true;
-    }
+    bench::InputFile input;
+    if (!bench::prepareInput(argc, argv, "bench_gcode_read.gcode", bench::writeWith<GcodeWriter>,
+                             input))
+        return 1;
+    const std::string& path = input.path;
     const long bytes = warmUp(path);
     if (bytes < 0) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -140,9 +131,7 @@ int main(int argc, char** argv) {
     const double estimateSeconds = estimating.seconds();
     const double seconds = total.seconds();
     const long grown = bench::peakRssBytes() - rssBefore;
-    if (generated) {
-        std::remove(path.c_str());
-    }
+    input.removeGenerated();
     if (result != 0) {
         std::fprintf(stderr, "cannot load %s\n", path.c_str());
         return 1;

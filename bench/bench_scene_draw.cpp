@@ -1,13 +1,12 @@
 // Frames per second of the scene with one large model, and the time of a pick under the
-// mouse. bench_scene_draw [FILE]: the model file to show, or a generated sphere of
-// 1,000,000 triangles. Needs an X display.
+// mouse: the first, which indexes the model's faces, and the later ones. bench_scene_draw [FILE]:
+// the model file to show, or a generated sphere of 1,000,000 triangles. Needs an X display.
 
 #include "BenchUtil.h"
-#include "geometry/Transforms.h"
 #include "interface/ManagerFactory.h"
 #include "interface/Mesh.h"
+#include "scene/DrawingMemory.h"
 #include "scene/FaceModel.h"
-#include "scene/MeshPickIndex.h"
 #include "scene/ModelRegistry.h"
 #include "scene/OffscreenView.h"
 #include "scene/Scene.h"
@@ -17,7 +16,6 @@
 #include <QSharedPointer>
 #include <cmath>
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 
@@ -74,14 +72,6 @@ double framesPerSecond(graph::SceneManager* scene) {
     return frames / drawing.seconds();
 }
 
-// The software renderer sets up its binning memory for the whole frame anew every frame. When
-// the allocator hands such large blocks back to the system, each frame faults them in again,
-// which on one core costs more than the drawing; kept in the heap, they are reused.
-void keepLargeBlocks() {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-}
-
 QSharedPointer<FaceModel> loadModel(graph::ModelManager* models, const char* file) {
     if (!file)
         return QSharedPointer<FaceModel>::create(sphereMesh(500, 1000, 40.0f));
@@ -102,7 +92,10 @@ int main(int argc, char** argv) {
     graph::ManagerFactory factory;
     graph::SceneManager* scene = factory.createSceneManager();
     graph::ModelManager* models = factory.createModelManager();
-    scene->initialize(kVolume, kVolume, kVolume);
+    if (!scene->initialize(kVolume, kVolume, kVolume)) {
+        std::fprintf(stderr, "bench_scene_draw: the scene could not be set up\n");
+        return 1;
+    }
     const QSharedPointer<FaceModel> model = loadModel(models, argc > 1 ? argv[1] : nullptr);
     if (!model) {
         std::fprintf(stderr, "bench_scene_draw: cannot load %s\n", argv[1]);
@@ -119,37 +112,28 @@ int main(int argc, char** argv) {
     glFinish();
 
     bench::printFigure("fps_default_allocator", framesPerSecond(scene), "frames/s");
-    keepLargeBlocks();
+    tuneMemoryForDrawing();
     bench::printFigure("fps", framesPerSecond(scene), "frames/s");
 
     // A pick under the mouse over the model's centre, as a mouse move hovers it.
     const Vec3 centre = Scene::instance()->projectPoint(model->getBoundingBox().center());
     const int x = static_cast<int>(centre.x);
     const int y = static_cast<int>(centre.y);
-    const int picks = 20;
-    int hits = 0;
-    const bench::Stopwatch picking;
-    for (int i = 0; i < picks; ++i) {
+    const auto pick = [scene, x, y] {
         bool changed = false;
-        hits += scene->pickAt(&changed, x, y, true);
-    }
-    bench::printFigure("pick_ms", picking.seconds() * 1000.0 / picks, "ms");
-    if (hits != picks)
-        std::fprintf(stderr, "bench_scene_draw: %d of %d picks missed the model\n", picks - hits,
-                     picks);
-
-    // The same ray through the mesh's pick index: made on the first pick, then reused.
-    Ray ray;
-    pickRay(ray, x, y, Scene::instance()->modelviewMatrix() * model->getMatrix());
-    const Mesh& mesh = *model->getMesh();
-    float t = 0.0f;
-    const bench::Stopwatch indexing;
-    intersectMeshIndexed(mesh, ray, &t, nullptr, nullptr, nullptr);
-    bench::printFigure("pick_index_build_ms", indexing.seconds() * 1000.0, "ms");
-    const bench::Stopwatch indexed;
+        return scene->pickAt(&changed, x, y, true);
+    };
+    const bench::Stopwatch first;
+    int hits = pick();
+    bench::printFigure("first_pick_ms", first.seconds() * 1000.0, "ms");
+    const int picks = 100;
+    const bench::Stopwatch picking;
     for (int i = 0; i < picks; ++i)
-        intersectMeshIndexed(mesh, ray, &t, nullptr, nullptr, nullptr);
-    bench::printFigure("pick_indexed_ms", indexed.seconds() * 1000.0 / picks, "ms");
+        hits += pick();
+    bench::printFigure("pick_ms", picking.seconds() * 1000.0 / picks, "ms");
+    if (hits != picks + 1)
+        std::fprintf(stderr, "bench_scene_draw: %d of %d picks missed the model\n",
+                     picks + 1 - hits, picks + 1);
 
     scene->uninitialize();
     factory.destroyModelManager(models);

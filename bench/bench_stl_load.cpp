@@ -101,18 +101,10 @@ QSharedPointer<Mesh> timedLoad(const std::string& path, double& seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string binaryPath;
-    bool generated = false;
-    if (argc > 1) {
-        binaryPath = argv[1];
-    } else {
-        binaryPath = bench::tempPath("bench_stl_load_sphere.stl");
-        if (!writeSphere(binaryPath)) {
-            std::fprintf(stderr, "cannot write %s\n", binaryPath.c_str());
-            return 1;
-        }
-        generated = true;
-    }
+    bench::InputFile input;
+    if (!bench::prepareInput(argc, argv, "bench_stl_load_sphere.stl", writeSphere, input))
+        return 1;
+    const std::string& binaryPath = input.path;
 
     double loadSeconds = 0;
     const QSharedPointer<Mesh> mesh = timedLoad(binaryPath, loadSeconds);
@@ -144,8 +136,7 @@ int main(int argc, char** argv) {
     const bool asciiLoaded = timedLoad(asciiPath, asciiSeconds) != nullptr;
     const double asciiMiB = fileMiB(asciiPath);
     std::remove(asciiPath.c_str());
-    if (generated)
-        std::remove(binaryPath.c_str());
+    input.removeGenerated();
     if (!asciiLoaded) {
         std::fprintf(stderr, "cannot load %s\n", asciiPath.c_str());
         return 1;

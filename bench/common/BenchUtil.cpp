@@ -36,4 +36,22 @@ std::string tempPath(const std::string& fileName) {
     return std::string(dir && *dir ? dir : "/tmp") + "/" + fileName;
 }
 
+void InputFile::removeGenerated() const {
+    if (generated)
+        std::remove(path.c_str());
+}
+
+bool prepareInput(int argc, char** argv, const std::string& fileName,
+                  const std::function<bool(const std::string& path)>& write, InputFile& input) {
+    if (argc > 1) {
+        input = {argv[1], false};
+        return true;
+    }
+    input = {tempPath(fileName), true};
+    if (write(input.path))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", input.path.c_str());
+    return false;
+}
+
 } // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -25,5 +26,29 @@ void printFigure(const std::string& name, double value, const std::string& unit)
 
 // A path under the system's temporary folder for generated inputs.
 std::string tempPath(const std::string& fileName);
+
+// The file a benchmark reads: the one named on its command line, or one it generates.
+struct InputFile {
+    std::string path;
+    bool generated = false;
+
+    // Removes the file if the benchmark generated it.
+    void removeGenerated() const;
+};
+
+// argv[1] when given; otherwise write makes fileName under the temporary folder. False, after
+// a message on standard error, when that fails.
+bool prepareInput(int argc, char** argv, const std::string& fileName,
+                  const std::function<bool(const std::string& path)>& write, InputFile& input);
+
+// A write for prepareInput by a generator class that opens the file on construction, tells
+// ok() whether it could, and fills it in writeAll().
+template <typename Writer> bool writeWith(const std::string& path) {
+    Writer writer(path);
+    if (!writer.ok())
+        return false;
+    writer.writeAll();
+    return true;
+}
 
 } // namespace bench

@@ -14,6 +14,27 @@ void ensureTestApplication() {
     new QApplication(argc, argv);
 }
 
+void loadOrthoView(double left, double right, double bottom, double top, double nearZ,
+                   double farZ) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(left, right, bottom, top, nearZ, farZ);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void lightFromViewer() {
+    const float towardsViewer[4] = {0, 0, 1, 0};
+    const float white[4] = {1, 1, 1, 1};
+    const float black[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, towardsViewer);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+}
+
 GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height) {
     ensureTestApplication();
     QGLFormat format;

@@ -38,3 +38,11 @@ private:
 
 // The process's QApplication, made on first use (GL tests need one).
 void ensureTestApplication();
+
+// An orthographic projection of the given box and an identity modelview, which stays the
+// current matrix.
+void loadOrthoView(double left, double right, double bottom, double top, double nearZ, double farZ);
+
+// Lighting on with one white light shining along -z in eye space (from the viewer of a view
+// down -z) and no ambient light; call it with the modelview at identity.
+void lightFromViewer();

@@ -2,9 +2,9 @@
 #include "geometry/GxHeader.h"
 #include "geometry/ModelFileIo.h"
 
+#include "DecimalCommaLocale.h"
 #include "TestFiles.h"
 
-#include <clocale>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -160,12 +160,11 @@ TEST(GcodeParser, ReadsFileWithCrLfAndComments) {
 TEST(GcodeParser, NumbersIgnoreTheLocale) {
     const std::vector<std::string> lines = {"G1 X1.5 Y-2.25 Z0.125 F1234.5 E10.75", "G1 X10. E.5"};
     const std::vector<GcodePoint> inC = parseLines(lines);
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const DecimalCommaLocale comma;
+    if (!comma.ok()) {
+        GTEST_SKIP() << DecimalCommaLocale::kName << " is not installed";
     }
     const std::vector<GcodePoint> inGerman = parseLines(lines);
-    std::setlocale(LC_ALL, previous.c_str());
     expectPoints(
         inC, {{1.5f, -2.25f, 0.125f, 1234.5f, 10.75, 2}, {10, -2.25f, 0.125f, 1234.5f, 0.5, 2}});
     expectPoints(inGerman, {{1.5f, -2.25f, 0.125f, 1234.5f, 10.75, 2},

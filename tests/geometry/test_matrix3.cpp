@@ -1,3 +1,4 @@
+#include "MatrixTestUtil.h"
 #include "geometry/MathConst.h"
 #include "geometry/Matrix3.h"
 
@@ -5,19 +6,9 @@
 #include <gtest/gtest.h>
 #include <random>
 
+using matrixtest::expectNear;
+
 namespace {
-
-void expectNear(const Matrix3& a, const Matrix3& b, float tol) {
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_NEAR(a[i], b[i], tol) << "element " << i;
-    }
-}
-
-void expectNear(const Vec3& a, const Vec3& b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 void expectOrthonormal(const Matrix3& m, float tol) {
     expectNear(m.transpose() * m, Matrix3::identity(), tol);

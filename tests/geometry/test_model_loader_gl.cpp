@@ -15,11 +15,7 @@ TEST(ModelLoaderGl, LoadBuildsDisplayListsThatDrawTheModel) {
     ASSERT_EQ(mesh->displayLists.size(), 1u);
 
     gl.begin(Qt::black);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-20, 40, -20, 40, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadOrthoView(-20, 40, -20, 40, -100, 100);
     glDisable(GL_LIGHTING);
     glColor3f(1, 0, 0);
     for (uint32_t list : mesh->displayLists)

@@ -1,10 +1,10 @@
 #include "geometry/ObjParser.h"
 #include "interface/Mesh.h"
 
+#include "DecimalCommaLocale.h"
 #include "TestFiles.h"
 
 #include <QDir>
-#include <clocale>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -91,13 +91,20 @@ TEST(ObjRead, FaceRecordsAsTheyComeInFiles) {
 
 TEST(ObjRead, NumbersDoNotDependOnTheLocale) {
     const std::string text = "v 1.5 -2.25e1 +0.125\nv 3,5 0 0\nv 0 4.75 1E-1\nf 1 2 3\n";
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "needs the de_DE.UTF-8 locale";
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
     Mesh mesh;
-    const int result = readMemory(mesh, text);
-    std::setlocale(LC_ALL, saved.c_str());
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(readMemory(mesh, text), 0);
     EXPECT_EQ(mesh.vertices, (std::vector<float>{1.5f, -22.5f, 0.125f, 3, 0, 0, 0, 4.75f, 0.1f}));
+}
+
+// Its messages name the reader by its source file's path in the repository.
+TEST(ObjRead, MessagesNameTheReadersSourceFile) {
+    Mesh mesh;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(readMemory(mesh, kSquareVertices), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("[graph/src/geometry/ObjParser.cpp, ", 0), 0u) << out;
 }
 
 TEST(ObjRead, InputWithoutUsableFacesOrWithBadNumbersFails) {
@@ -141,13 +148,13 @@ TEST(ObjWrite, InstancesFollowOneAnotherWithRunningVertexNumbers) {
     const Matrix4 shifted(1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 1e-5f, 0, 0, 0, 1);
     TestDir dir;
     const std::string path = dir.path("two.obj");
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    const int result = ObjParser(nullptr).save(
-        path, {MeshInstance(mesh, Matrix4()), MeshInstance(), MeshInstance(mesh, shifted)},
-        nullptr);
-    std::setlocale(LC_ALL, saved.c_str());
-    ASSERT_EQ(result, 0);
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
+    ASSERT_EQ(ObjParser(nullptr).save(
+                  path,
+                  {MeshInstance(mesh, Matrix4()), MeshInstance(), MeshInstance(mesh, shifted)},
+                  nullptr),
+              0);
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

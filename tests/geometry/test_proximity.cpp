@@ -11,18 +11,30 @@ void expectPoint(const Vec2& p, float x, float y) {
     EXPECT_NEAR(p.y, y, 1e-5f);
 }
 
+// A circle (centre c, radius r), whether it touches the shape and, if so, where first.
+struct TouchCase {
+    const char* what;
+    Vec2 c;
+    float r;
+    bool hit;
+    Vec2 point;
+};
+
+// touch(c, r) is the shape's answer for a circle.
+template <size_t N, typename Touch> void expectTouches(const TouchCase (&cases)[N], Touch touch) {
+    for (const TouchCase& c : cases) {
+        const Hit2 hit = touch(c.c, c.r);
+        EXPECT_EQ(hit.hit, c.hit) << c.what;
+        if (c.hit)
+            expectPoint(hit.point, c.point.x, c.point.y);
+    }
+}
+
 } // namespace
 
 TEST(CircleTouchesSegment, EndsFirstThenThePerpendicularFoot) {
     const Vec2 a(0, 0), b(10, 0);
-    struct Case {
-        const char* what;
-        Vec2 c;
-        float r;
-        bool hit;
-        Vec2 point;
-    };
-    const Case cases[] = {
+    const TouchCase cases[] = {
         {"near a", {-0.5f, 0.5f}, 1, true, a},
         {"both ends within: a first", {5, 0}, 6, true, a},
         {"near b only", {10.5f, -0.5f}, 1, true, b},
@@ -31,24 +43,12 @@ TEST(CircleTouchesSegment, EndsFirstThenThePerpendicularFoot) {
         {"too far above", {5, 3}, 2, false, {}},
         {"beyond an end, the foot outside", {-3, 0.5f}, 1, false, {}},
     };
-    for (const Case& c : cases) {
-        const Hit2 hit = circleTouchesSegment(c.c, c.r, a, b);
-        EXPECT_EQ(hit.hit, c.hit) << c.what;
-        if (c.hit)
-            expectPoint(hit.point, c.point.x, c.point.y);
-    }
+    expectTouches(cases, [&](const Vec2& c, float r) { return circleTouchesSegment(c, r, a, b); });
 }
 
 TEST(CircleTouchesTriangle, VerticesThenInsideThenEdges) {
     const Vec2 a(0, 0), b(10, 0), p(0, 10); // counter-clockwise
-    struct Case {
-        const char* what;
-        Vec2 c;
-        float r;
-        bool hit;
-        Vec2 point;
-    };
-    const Case cases[] = {
+    const TouchCase cases[] = {
         {"vertex b", {10.5f, 0}, 1, true, b},
         {"vertices in order a, b, p", {4, 4}, 20, true, a},
         {"centre inside", {2, 2}, 0.5f, true, {2, 2}},
@@ -58,12 +58,8 @@ TEST(CircleTouchesTriangle, VerticesThenInsideThenEdges) {
         {"left of edge p-a", {-1, 3}, 1.5f, true, {0, 3}},
         {"far away", {20, 20}, 1, false, {}},
     };
-    for (const Case& c : cases) {
-        const Hit2 hit = circleTouchesTriangle(c.c, c.r, a, b, p);
-        EXPECT_EQ(hit.hit, c.hit) << c.what;
-        if (c.hit)
-            expectPoint(hit.point, c.point.x, c.point.y);
-    }
+    expectTouches(cases,
+                  [&](const Vec2& c, float r) { return circleTouchesTriangle(c, r, a, b, p); });
     // Only a counter-clockwise triangle contains its centre; a clockwise one is touched
     // through its edges alone.
     EXPECT_FALSE(circleTouchesTriangle(Vec2(2, 2), 0.5f, a, p, b).hit);

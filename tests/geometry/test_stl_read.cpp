@@ -1,12 +1,12 @@
 #include "geometry/StlParser.h"
 #include "interface/Mesh.h"
 
+#include "DecimalCommaLocale.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <array>
 #include <cctype>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -137,12 +137,10 @@ TEST(StlRead, NumbersDoNotDependOnTheLocale) {
     const std::string text = "solid s\n facet normal 0 0 1\n  outer loop\n"
                              "   vertex 1.5 +2.25e1 -0.125\n   vertex 3.5 0 0\n"
                              "   vertex 0 4.75 1E-1\n  endloop\n endfacet\nendsolid s\n";
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "needs the de_DE.UTF-8 locale";
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
     Mesh mesh;
-    const int result = readMemory(mesh, text);
-    std::setlocale(LC_ALL, saved.c_str());
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(readMemory(mesh, text), 0);
     EXPECT_EQ(mesh.vertices,
               (std::vector<float>{1.5f, 22.5f, -0.125f, 3.5f, 0, 0, 0, 4.75f, 0.1f}));
 }
@@ -182,6 +180,15 @@ TEST(StlRead, ProgressRisesInWholePercentsAndEndsWithOneHundredOnce) {
             EXPECT_GT(calls[i], calls[i - 1]);
         EXPECT_EQ(calls.size(), 100u);
     }
+}
+
+// Its messages name the reader by its source file's path in the repository.
+TEST(StlRead, MessagesNameTheReadersSourceFile) {
+    Mesh mesh;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(readMemory(mesh, binaryStl({})), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("[graph/src/geometry/StlParser.cpp, ", 0), 0u) << out;
 }
 
 // Every malformed input fails with -1 and leaves no half-read mesh behind.

@@ -1,11 +1,11 @@
 #include "geometry/StlParser.h"
 #include "interface/Mesh.h"
 
+#include "DecimalCommaLocale.h"
 #include "TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <clocale>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -50,12 +50,11 @@ TEST(StlWrite, AsciiIsCrlfWithSixSignificantDigitsInAnyLocale) {
     mesh->indices = {0, 1, 2};
     TestDir dir;
     const std::string path = dir.path("one.stl");
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "needs the de_DE.UTF-8 locale";
-    const int result =
-        StlParser(nullptr).save(path, {MeshInstance(mesh, translation(0, 0, 3))}, false, nullptr);
-    std::setlocale(LC_ALL, saved.c_str());
-    ASSERT_EQ(result, 0);
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
+    ASSERT_EQ(
+        StlParser(nullptr).save(path, {MeshInstance(mesh, translation(0, 0, 3))}, false, nullptr),
+        0);
     EXPECT_EQ(contents(path), "solid Quenbrisol_EXPORT_STL\r\n"
                               "  facet normal 0 -0 1\r\n"
                               "    outer loop\r\n"

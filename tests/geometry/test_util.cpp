@@ -10,17 +10,30 @@
 
 TEST(PrintLog, PrefixesFileAndLine) {
     testing::internal::CaptureStdout();
-    const int count =
-        printLog("src\\SupportGenerator", 61, "SupportGenerator::generateSupport Exception!\n");
+    const int count = printLog("graph/src/support/SupportGenerator.cpp", 61,
+                               "SupportGenerator::generateSupport Exception!\n");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "[src\\SupportGenerator, 61]: SupportGenerator::generateSupport Exception!\n");
+    EXPECT_EQ(out, "[graph/src/support/SupportGenerator.cpp, 61]: "
+                   "SupportGenerator::generateSupport Exception!\n");
     EXPECT_EQ(count,
               static_cast<int>(std::strlen("SupportGenerator::generateSupport Exception!\n")));
 
+    // A name that is no path inside the repository prints as it is given.
     testing::internal::CaptureStdout();
     printLog("src\\ProjectManagerImpl", 7, "read %d of %s\n", 3, "models");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[src\\ProjectManagerImpl, 7]: read 3 of models\n");
+}
+
+// However the compiler spelled __FILE__, a source file prints relative to the repository.
+TEST(PrintLog, NamesRepositoryFilesFromTheRepositoryRoot) {
+    testing::internal::CaptureStdout();
+    printLog(__FILE__, 7, "x\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[tests/geometry/test_util.cpp, 7]: x\n");
+
+    testing::internal::CaptureStdout();
+    printLog(ULM_SOURCE_DIR "/graph/src/geometry/StlParser.cpp", 8, "y\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[graph/src/geometry/StlParser.cpp, 8]: y\n");
 }
 
 TEST(PathUtil, FileExtensionAndFolder) {

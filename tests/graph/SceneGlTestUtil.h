@@ -52,7 +52,7 @@ protected:
         colors.setHighlightColor(&right, cyan);
         colors.setOutlineColor(yellow);
         context.begin();
-        manager.initialize(100, 100, 100);
+        ASSERT_TRUE(manager.initialize(100, 100, 100));
         ASSERT_TRUE(manager.isInitialized());
         manager.setViewport(0, 0, kWidth, kHeight);
         view(ViewType::Top);

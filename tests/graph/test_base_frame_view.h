@@ -25,11 +25,7 @@ public:
     // Straight down on the square -half..half.
     void topView(float half) {
         begin();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-half, half, -half, half, -1000, 1000);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        loadOrthoView(-half, half, -half, half, -1000, 1000);
     }
 
     void perspectiveView(const Vec3& eye, const Vec3& target) {

@@ -67,14 +67,17 @@ TEST_P(CameraPresets, LooksAtTheVolumeFromItsSide) {
     Vec3 direction = eye - volume.center();
     direction.normalize();
     for (int k = 0; k < 3; ++k) {
-        if (preset.side[k] != 0)
+        if (preset.side[k] != 0) {
             EXPECT_GT(direction[k] * preset.side[k], 0.3f) << "axis " << k;
-        if (preset.axis >= 0 && preset.axis != k)
+        }
+        if (preset.axis >= 0 && preset.axis != k) {
             EXPECT_LT(std::fabs(direction[k]), 0.3f) << "axis " << k;
+        }
     }
     // Home is a slant view from one front corner.
-    if (preset.axis < 0)
+    if (preset.axis < 0) {
         EXPECT_GT(std::fabs(direction.x), 0.2f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPresets, CameraPresets, ::testing::ValuesIn(kPresets),

@@ -42,6 +42,21 @@ QSharedPointer<SupportNode> nodeWithSegments(int count) {
     return node;
 }
 
+// Hangs child under root, linked both ways.
+void hang(const QSharedPointer<SupportNode>& root, const QSharedPointer<SupportNode>& child) {
+    root->addChild(child);
+    child->setParent(root);
+}
+
+// Root and child, both owned by model, hung together and added to the model's supports.
+void attachTree(const QSharedPointer<FaceModel>& model, const QSharedPointer<SupportNode>& root,
+                const QSharedPointer<SupportNode>& child) {
+    root->setOwner(model);
+    child->setOwner(model);
+    hang(root, child);
+    model->addSupport(root);
+}
+
 TEST(FaceModelPlacement, TranslateAddsUpAndMoveToKeepsRotationAndScale) {
     auto model = cubeModel();
     ASSERT_TRUE(model->translate(Vec3(1, 0, 0)));
@@ -294,8 +309,7 @@ TEST(FaceModelSupports, SegmentsAreListedOnceRootFirst) {
     auto model = cubeModel();
     auto root = nodeWithSegments(2);
     auto child = nodeWithSegments(3);
-    root->addChild(child);
-    child->setParent(root);
+    hang(root, child);
     model->addSupport(root);
     model->addSupport(root);
 
@@ -313,11 +327,7 @@ TEST(FaceModelSupports, RemovingDetachesFromOwnerAndParent) {
     auto model = cubeModel();
     auto root = nodeWithSegments(1);
     auto child = nodeWithSegments(1);
-    root->setOwner(model);
-    child->setOwner(model);
-    root->addChild(child);
-    child->setParent(root);
-    model->addSupport(root);
+    attachTree(model, root, child);
     model->setModified(false);
 
     model->removeSupport(child);
@@ -344,11 +354,7 @@ TEST(FaceModelSupports, AModelAndItsTreesFreeEachOther) {
         auto model = cubeModel();
         auto root = nodeWithSegments(1);
         auto child = nodeWithSegments(1);
-        root->setOwner(model);
-        child->setOwner(model);
-        root->addChild(child);
-        child->setParent(root);
-        model->addSupport(root);
+        attachTree(model, root, child);
         weakModel = model;
         weakChild = child;
     }

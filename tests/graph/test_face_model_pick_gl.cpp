@@ -1,5 +1,5 @@
 #include "FaceModelTestUtil.h"
-#include "GlTestContext.h"
+#include "GlSuiteTest.h"
 #include "scene/FaceModel.h"
 #include "scene/PickResult.h"
 #include "scene/SupportNode.h"
@@ -18,21 +18,11 @@ namespace {
 // (100 + 10 x, 100 + 10 y) lies over (x, y) and a ray starts at z = 100.
 constexpr int kSize = 200;
 
-class FaceModelPickTest : public ::testing::Test {
+class FaceModelPickTest : public GlSuiteTest<kSize> {
 protected:
-    static void SetUpTestSuite() { gl_ = new GlTestContext(kSize, kSize); }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-
     void SetUp() override {
         gl_->begin();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-10, 10, -10, 10, 0, 200);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        loadOrthoView(-10, 10, -10, 10, 0, 200);
     }
 
     static const float* window(float x, float y) {
@@ -43,10 +33,7 @@ protected:
     }
 
     const Matrix4 view_ = translation(Vec3(0, 0, -100));
-    static GlTestContext* gl_;
 };
-
-GlTestContext* FaceModelPickTest::gl_ = nullptr;
 
 void expectVec(const Vec3& actual, const Vec3& expected, float tol = 2e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tol);

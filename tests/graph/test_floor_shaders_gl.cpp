@@ -1,4 +1,4 @@
-#include "GlTestContext.h"
+#include "GlSuiteTest.h"
 #include "scene/FloorShaders.h"
 
 #include <cstdio>
@@ -10,36 +10,18 @@ namespace {
 
 constexpr int kSize = 64;
 
-class FloorShadersTest : public ::testing::Test {
+class FloorShadersTest : public GlSuiteTest<kSize> {
 protected:
-    static void SetUpTestSuite() { gl_ = new GlTestContext(kSize, kSize); }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-
     // Looking straight down on the square -10..10, lit from above with a red material.
     void SetUp() override {
         gl_->begin();
         // The read-back divides by the framebuffer's alpha; keeping it at 1 keeps blended
         // colours as drawn.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-10, 10, -10, 10, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        const float direction[4] = {0, 0, 1, 0};
-        const float white[4] = {1, 1, 1, 1};
-        const float black[4] = {0, 0, 0, 1};
+        loadOrthoView(-10, 10, -10, 10, -100, 100);
+        lightFromViewer();
         const float red[4] = {1, 0, 0, 1};
-        glLightfv(GL_LIGHT0, GL_POSITION, direction);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, red);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_LIGHT0);
     }
 
     // A horizontal square over x in [x0, x1] at height z.
@@ -52,11 +34,7 @@ protected:
         glVertex3f(x0, 10, z);
         glEnd();
     }
-
-    static GlTestContext* gl_;
 };
-
-GlTestContext* FloorShadersTest::gl_ = nullptr;
 
 Matrix4 lift(float dz) {
     return Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, dz, 0, 0, 0, 1);

@@ -35,11 +35,7 @@ protected:
 
     void begin() {
         gl.begin();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 30, 5, 25, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        loadOrthoView(0, 30, 5, 25, -10, 10);
         glEnable(GL_LIGHT0); // white, shining down the view direction
     }
 

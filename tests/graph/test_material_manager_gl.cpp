@@ -25,7 +25,7 @@ TEST(MaterialManagerDrawing, NewHighlightColourShowsOnPickedModels) {
     GlTestContext gl(kSize, kSize);
     gl.begin();
     graph::SceneManagerImpl view;
-    view.initialize(200, 200, 200);
+    ASSERT_TRUE(view.initialize(200, 200, 200));
     view.setViewport(0, 0, kSize, kSize);
     Scene* scene = Scene::instance();
     {

@@ -1,5 +1,5 @@
 #include "FaceModelTestUtil.h"
-#include "GlTestContext.h"
+#include "GlSuiteTest.h"
 #include "scene/ColorTable.h"
 #include "scene/FaceModel.h"
 #include "scene/FloorShaders.h"
@@ -34,16 +34,12 @@ bool hasColour(QRgb pixel, const float rgba[4]) {
                                int(rgba[2] * 255 + 0.5f), 6);
 }
 
-class ModelDrawTest : public ::testing::Test {
+class ModelDrawTest : public GlSuiteTest<kSize> {
 protected:
     static void SetUpTestSuite() {
-        gl_ = new GlTestContext(kSize, kSize);
+        GlSuiteTest::SetUpTestSuite();
         gl_->begin();
         ASSERT_TRUE(FloorShaders::instance().initialize());
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
     }
 
     void SetUp() override {
@@ -64,19 +60,8 @@ protected:
     // Orthographic view down -z (or up +z from below), lit from the viewer, black around.
     static void look(bool fromBelow) {
         gl_->begin(Qt::black);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-10, 10, -10, 10, 0, 200);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        const float towardsViewer[4] = {0, 0, 1, 0};
-        const float black[4] = {0, 0, 0, 1};
-        glLightfv(GL_LIGHT0, GL_POSITION, towardsViewer);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, kWhite);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
-        glEnable(GL_LIGHT0);
-        glEnable(GL_LIGHTING);
+        loadOrthoView(-10, 10, -10, 10, 0, 200);
+        lightFromViewer();
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_NORMALIZE);
         glTranslatef(0, 0, -100);
@@ -89,11 +74,7 @@ protected:
         model.draw();
         return gl_->grab();
     }
-
-    static GlTestContext* gl_;
 };
-
-GlTestContext* ModelDrawTest::gl_ = nullptr;
 
 // The slab -4..4 x -4..4 x z0..z0 + 2.
 QSharedPointer<FaceModel> slab(float z0 = 0) {

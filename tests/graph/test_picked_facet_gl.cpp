@@ -1,4 +1,4 @@
-#include "GlTestContext.h"
+#include "GlSuiteTest.h"
 #include "scene/FaceModel.h"
 #include "scene/PickedFacet.h"
 
@@ -10,32 +10,18 @@ namespace {
 constexpr int kSize = 100;
 
 // A triangle over -10..10 seen from above: (x, y) at column 50 + 5x, row 50 - 5y.
-class PickedFacetTest : public ::testing::Test {
+class PickedFacetTest : public GlSuiteTest<kSize> {
 protected:
-    static void SetUpTestSuite() { gl_ = new GlTestContext(kSize, kSize); }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-
     static QImage drawn(const PickedFacet& facet) {
         gl_->begin(Qt::black);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-10, 10, -10, 10, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        loadOrthoView(-10, 10, -10, 10, -10, 10);
         // Whatever the scene left current must not tint the outline.
         glEnable(GL_LIGHTING);
         glColor3f(0, 1, 0);
         facet.draw();
         return gl_->grab();
     }
-
-    static GlTestContext* gl_;
 };
-
-GlTestContext* PickedFacetTest::gl_ = nullptr;
 
 TEST_F(PickedFacetTest, OutlineIsPureRedAndOnlyTheOutline) {
     const PickedFacet facet(Vec3(-6, -6, 0), Vec3(6, -6, 0), Vec3(0, 6, 0));

@@ -1,7 +1,8 @@
 #include "../geometry/MeshTestUtil.h"
+#include "geometry/MeshPickIndex.h"
 #include "interface/Mesh.h"
-#include "scene/MeshPickIndex.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -9,26 +10,30 @@
 
 namespace {
 
-// Random triangles in a 100 mm cube, wound either way; with `twice`, every face comes again
-// later in the list, so that hits at equal distances must go to the earlier face.
-std::unique_ptr<Mesh> soup(int faces, bool twice, std::mt19937& random) {
-    auto owned = std::make_unique<Mesh>("soup");
-    Mesh& mesh = *owned;
+// Adds random triangles in a 100 mm cube, wound either way; with `twice`, every one comes
+// again later in the list, so that hits at equal distances must go to the earlier face.
+void addSoup(Mesh& mesh, int faces, bool twice, std::mt19937& random) {
     std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f);
     std::uniform_real_distribution<float> offset(-8.0f, 8.0f);
+    const uint32_t first = mesh.faceCount();
     for (int f = 0; f < faces; ++f) {
         const Vec3 a(coordinate(random), coordinate(random), coordinate(random));
         meshtest::addFace(mesh, a, a + Vec3(offset(random), offset(random), offset(random)),
                           a + Vec3(offset(random), offset(random), offset(random)));
     }
     if (twice) {
-        for (int f = 0; f < faces; ++f) {
+        for (uint32_t f = first; f < first + faces; ++f) {
             const uint32_t* v = &mesh.indices[3 * f];
             meshtest::addFace(mesh, v[0], v[1], v[2], mesh.faceNormal(f));
         }
     }
-    mesh.updateBoundingBox();
-    return owned;
+}
+
+std::unique_ptr<Mesh> soup(int faces, bool twice, std::mt19937& random) {
+    auto mesh = std::make_unique<Mesh>("soup");
+    addSoup(*mesh, faces, twice, random);
+    mesh->updateBoundingBox();
+    return mesh;
 }
 
 // A wavy surface of squares split in two, whose faces meet along shared edges.
@@ -99,15 +104,35 @@ TEST(MeshPickIndexTest, AnswersAsTheFaceLoopDoes) {
     expectSameAnswers(*terrain(40), random, "terrain");
 }
 
-TEST(MeshPickIndexTest, AMeshChangedInPlaceIsIndexedAgain) {
+// The index a mesh keeps is made anew after each change, from what the mesh holds then. The
+// changes follow each other on one mesh, each picked before the next.
+TEST(MeshPickIndexTest, AChangedMeshIsIndexedAgain) {
     std::mt19937 random(11);
     const auto owned = soup(1500, false, random);
     Mesh& mesh = *owned;
     expectSameAnswers(mesh, random, "before");
-    for (size_t i = 0; i < mesh.vertices.size(); i += 3)
-        mesh.vertices[i] += 30.0f;
-    mesh.updateBoundingBox();
-    expectSameAnswers(mesh, random, "moved");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"moved, box updated",
+         [&mesh] {
+             for (size_t i = 0; i < mesh.vertices.size(); i += 3)
+                 mesh.vertices[i] += 30.0f;
+             mesh.updateBoundingBox();
+         }},
+        {"centred", [&mesh] { mesh.centerAtOrigin(); }},
+        // The box is left as it was, so that only clear can have dropped the old index.
+        {"cleared and refilled",
+         [&mesh, &random] {
+             mesh.clear();
+             addSoup(mesh, 1200, true, random);
+         }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        expectSameAnswers(mesh, random, c.what);
+    }
 }
 
 } // namespace

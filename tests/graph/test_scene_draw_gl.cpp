@@ -63,9 +63,9 @@ TEST_F(SceneDrawTest, FacesOnThePlatformAreMarked) {
         const QPoint centre = imagePoint(Vec3());
         const int marked =
             count(draw().copy(centre.x() - 40, centre.y() - 40, 80, 80), isOnPlatformPixel);
-        if (c.marked)
+        if (c.marked) {
             EXPECT_GT(marked, 300);
-        else
+        } else
             EXPECT_EQ(marked, 0);
     }
 }
@@ -115,10 +115,12 @@ TEST_P(SceneDrawPresetTest, OffCentreModelShowsOnTheExpectedSide) {
     ASSERT_GT(count(image, isModelPixel), 100);
     const QPointF model = centroid(image, isModelPixel);
     const QPoint origin = imagePoint(Vec3());
-    if (GetParam().right != 0)
+    if (GetParam().right != 0) {
         EXPECT_GT(GetParam().right * (model.x() - origin.x()), 10);
-    if (GetParam().up != 0)
+    }
+    if (GetParam().up != 0) {
         EXPECT_GT(GetParam().up * (origin.y() - model.y()), 10);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,12 +27,18 @@ QRect extent(const QImage& image, bool (*match)(QRgb)) {
     return box;
 }
 
-TEST_F(SceneManagerGlTest, FailedInitialisationLeavesEveryCallSafe) {
+// A build volume without a size in some direction cannot be set up: initialize says so.
+TEST_F(SceneManagerGlTest, FailedInitialisationSaysSoAndLeavesEveryCallSafe) {
     manager.uninitialize();
     scene->addModel(boxModel(Vec3(-10, -10, 0), Vec3(10, 10, 20)));
-    for (float bad : {0.0f, -100.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        manager.initialize(100, bad, 100);
-        EXPECT_FALSE(manager.isInitialized()) << bad;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float volumes[][3] = {{100, 0, 100}, {100, -100, 100}, {100, nan, 100},     {0, 100, 100},
+                                {100, 100, 0}, {nan, nan, nan},  {infinity, 100, 100}};
+    for (const auto& bad : volumes) {
+        SCOPED_TRACE(testing::Message() << bad[0] << " x " << bad[1] << " x " << bad[2]);
+        EXPECT_FALSE(manager.initialize(bad[0], bad[1], bad[2]));
+        EXPECT_FALSE(manager.isInitialized());
         EXPECT_EQ(scene->camera(), nullptr);
         EXPECT_EQ(scene->baseFrame(), nullptr);
 
@@ -55,7 +61,7 @@ TEST_F(SceneManagerGlTest, FailedInitialisationLeavesEveryCallSafe) {
 
     // A later initialisation with a sound volume brings the view back.
     context.begin();
-    manager.initialize(100, 100, 100);
+    EXPECT_TRUE(manager.initialize(100, 100, 100));
     EXPECT_TRUE(manager.isInitialized());
     manager.setViewport(0, 0, kWidth, kHeight);
     EXPECT_GT(count(draw(), isModelPixel), 100);

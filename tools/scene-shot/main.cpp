@@ -3,6 +3,7 @@
 
 #include "ShotOptions.h"
 #include "interface/ManagerFactory.h"
+#include "scene/DrawingMemory.h"
 #include "scene/ModelRegistry.h"
 #include "scene/OffscreenView.h"
 #include "scene/Scene.h"
@@ -70,8 +71,7 @@ int run(const ShotOptions& options) {
         fail("the scene engine could not be started");
         return 1;
     }
-    managers.scene->initialize(kVolume[0], kVolume[1], kVolume[2]);
-    if (!Scene::instance()->isReady()) {
+    if (!managers.scene->initialize(kVolume[0], kVolume[1], kVolume[2])) {
         fail("the scene could not be set up for drawing");
         return 1;
     }
@@ -102,6 +102,7 @@ int run(const ShotOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tuneMemoryForDrawing();
     // Kept until the process ends: closing the display after the driver has compiled shader
     // programs leaves driver memory behind that leak checkers report.
     const QApplication* app = new QApplication(argc, argv);

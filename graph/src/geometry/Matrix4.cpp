@@ -30,6 +30,14 @@ const Matrix4& Matrix4::identity() {
     return kIdentity;
 }
 
+Matrix4 Matrix4::translation(const Vec3& d) {
+    Matrix4 m;
+    m.m_[3] = d.x;
+    m.m_[7] = d.y;
+    m.m_[11] = d.z;
+    return m;
+}
+
 Matrix4 Matrix4::operator*(const Matrix4& rhs) const {
     Matrix4 out;
     multiply(rhs, out);

@@ -14,6 +14,8 @@ public:
             float m8, float m9, float m10, float m11, float m12, float m13, float m14, float m15);
 
     static const Matrix4& identity();
+    // The identity moved by d.
+    static Matrix4 translation(const Vec3& d);
 
     float operator[](int i) const { return m_[i]; }
     float& operator[](int i) { return m_[i]; }

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kSource[] = "src\\ObjParser";
-
 using namespace modelfile;
 
 std::string_view withoutIndent(std::string_view line) {
@@ -33,7 +31,7 @@ char recordType(std::string_view text) {
 
 } // namespace
 
-ObjParser::ObjParser(void* user) : user_(user) {}
+ObjParser::ObjParser(void* user) : ModelFileParser(user) {}
 
 bool ObjParser::checkExtension(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -52,24 +50,12 @@ int ObjParser::load(const std::string& path, const QSharedPointer<Mesh>& mesh,
                     ProgressCallback callback) {
     if (!checkExtension(path) || !mesh)
         return -1;
-    source_ = path;
-    if (!input_.openFile(path)) {
-        printLog(kSource, __LINE__, "Cannot Open OBJ File (%s): %s!\n", path.c_str(),
+    if (!openFile(path)) {
+        printLog(__FILE__, __LINE__, "Cannot Open OBJ File (%s): %s!\n", path.c_str(),
                  input_.error().c_str());
         return -1;
     }
-    const int result = read(*mesh, callback);
-    input_.close();
-    return result;
-}
-
-int ObjParser::loadFromMemory(Mesh& mesh, const char* data, size_t size,
-                              ProgressCallback callback) {
-    source_ = "memory";
-    input_.openMemory(data, size);
-    const int result = read(mesh, callback);
-    input_.close();
-    return result;
+    return readAndClose(*mesh, callback);
 }
 
 bool ObjParser::countElements(LineReader& reader, Counts& counts) {
@@ -155,7 +141,7 @@ int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
     LineReader reader(input_);
     Counts counts;
     if (!countElements(reader, counts)) {
-        printLog(kSource, __LINE__, "Read Error In OBJ File (%s): %s!\n", source_.c_str(),
+        printLog(__FILE__, __LINE__, "Read Error In OBJ File (%s): %s!\n", source_.c_str(),
                  input_.error().c_str());
         return -1;
     }
@@ -171,7 +157,7 @@ int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
     for (LineReader::Status status; (status = reader.next(line)) != LineReader::Status::End;) {
         ++lineNumber;
         if (status == LineReader::Status::Error) {
-            printLog(kSource, __LINE__, "Read Error In OBJ File (%s): %s!\n", source_.c_str(),
+            printLog(__FILE__, __LINE__, "Read Error In OBJ File (%s): %s!\n", source_.c_str(),
                      input_.error().c_str());
             mesh.clear();
             return -1;
@@ -186,7 +172,7 @@ int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
             if (parseVertex(mesh.vertices, text.substr(1)) &&
                 !std::all_of(mesh.vertices.end() - 3, mesh.vertices.end(),
                              [](float c) { return std::isfinite(c); })) {
-                printLog(kSource, __LINE__,
+                printLog(__FILE__, __LINE__,
                          "Coordinate Not Finite In Line %llu "
                          "Of OBJ File (%s)!\n",
                          static_cast<unsigned long long>(lineNumber), source_.c_str());
@@ -215,10 +201,10 @@ int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
     }
     skipped += dropForwardFaces(mesh.indices, forwardFaces, mesh.vertices.size() / 3);
     if (skipped > 0)
-        printLog(kSource, __LINE__, "Skipped %u Face(s) With Bad Vertex References In (%s)!\n",
+        printLog(__FILE__, __LINE__, "Skipped %u Face(s) With Bad Vertex References In (%s)!\n",
                  skipped, source_.c_str());
     if (mesh.indices.empty()) {
-        printLog(kSource, __LINE__, "No Faces In OBJ File (%s)!\n", source_.c_str());
+        printLog(__FILE__, __LINE__, "No Faces In OBJ File (%s)!\n", source_.c_str());
         mesh.clear();
         return -1;
     }
@@ -233,7 +219,7 @@ int ObjParser::save(const std::string& path, const MeshInstanceList& list,
         return -1;
     ModelOutput out;
     if (!out.open(path)) {
-        printLog(kSource, __LINE__, "Cannot Create OBJ File (%s): %s!\n", path.c_str(),
+        printLog(__FILE__, __LINE__, "Cannot Create OBJ File (%s): %s!\n", path.c_str(),
                  out.error().c_str());
         return -1;
     }
@@ -275,7 +261,7 @@ int ObjParser::save(const std::string& path, const MeshInstanceList& list,
     }
     out.write("# end facet\r\n");
     if (!out.close()) {
-        printLog(kSource, __LINE__, "Fail To Write OBJ File (%s): %s!\n", path.c_str(),
+        printLog(__FILE__, __LINE__, "Fail To Write OBJ File (%s): %s!\n", path.c_str(),
                  out.error().c_str());
         return -1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/ModelFileIo.h"
+#include "geometry/ModelFileParser.h"
 #include "geometry/Progress.h"
 #include "interface/MeshInstance.h"
 
@@ -15,13 +16,11 @@ class Mesh;
 // Reads the vertex and face records of a Wavefront OBJ file into a Mesh and writes lists of
 // MeshInstance as one OBJ file in world coordinates. Results: 0 done, -1 failed (with a
 // message on standard output).
-class ObjParser {
+class ObjParser : public ModelFileParser {
 public:
     explicit ObjParser(void* user);
 
     int load(const std::string& path, const QSharedPointer<Mesh>& mesh, ProgressCallback callback);
-    // Reads OBJ text held in memory into mesh.
-    int loadFromMemory(Mesh& mesh, const char* data, size_t size, ProgressCallback callback);
     int save(const std::string& path, const MeshInstanceList& list, ProgressCallback callback);
 
     // Whether the text after the last '.' is "obj" in any case; prints a message when not.
@@ -46,16 +45,11 @@ private:
         int64_t maxIndex;
     };
 
-    int read(Mesh& mesh, ProgressCallback callback);
+    int read(Mesh& mesh, ProgressCallback callback) override;
     // Resolves the references of the text after "f" into zero-based indices, relative ones
     // against the vertices read so far; false when one is not a usable reference.
     static bool parseFace(std::string_view text, uint64_t vertexCount, std::vector<int64_t>& face);
     // Removes the forward faces whose largest index has no vertex; returns how many.
     static uint32_t dropForwardFaces(std::vector<uint32_t>& indices,
                                      const std::vector<ForwardFace>& faces, uint64_t vertexCount);
-
-    void* user_;
-    ModelInput input_;
-    // The file read, for messages.
-    std::string source_;
 };

@@ -16,7 +16,6 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 namespace {
 
-const char kSource[] = "src\\StlParser";
 const char kAsciiName[] = "Quenbrisol_EXPORT_STL";
 constexpr uint64_t kHeaderSize = 84;
 constexpr uint64_t kRecordSize = 50;
@@ -75,7 +74,7 @@ void transformVerticesPressed(std::vector<Vec3>& out, const std::vector<float>& 
         press.apply(v);
 }
 
-StlParser::StlParser(void* user) : user_(user) {}
+StlParser::StlParser(void* user) : ModelFileParser(user) {}
 
 bool StlParser::checkExtension(const std::string& path) {
     if (path.size() >= 4 && toUpperCase(path.substr(path.size() - 4)) == ".STL")
@@ -90,31 +89,20 @@ int StlParser::load(QSharedPointer<Mesh>& mesh, const std::string& path,
         return -1;
     if (!mesh)
         mesh = QSharedPointer<Mesh>::create(path);
-    source_ = path;
     const auto start = std::chrono::steady_clock::now();
     int result = -1;
-    if (input_.openFile(path)) {
-        result = read(*mesh, callback);
+    if (openFile(path)) {
+        result = readAndClose(*mesh, callback);
     } else {
-        printLog(kSource, __LINE__, "Cannot Open STL File (%s): %s!\n", path.c_str(),
+        printLog(__FILE__, __LINE__, "Cannot Open STL File (%s): %s!\n", path.c_str(),
                  input_.error().c_str());
         fail(*mesh);
     }
-    input_.close();
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     std::printf("Vertex Count: %u\n", mesh->vertexCount());
     std::printf("Triangle Count: %u\n", static_cast<uint32_t>(mesh->faceNormals.size() / 3));
     std::printf("Open STL File Time: %d\n", static_cast<int>(elapsed.count()));
-    return result;
-}
-
-int StlParser::loadFromMemory(Mesh& mesh, const char* data, size_t size,
-                              ProgressCallback callback) {
-    source_ = "memory";
-    input_.openMemory(data, size);
-    const int result = read(mesh, callback);
-    input_.close();
     return result;
 }
 
@@ -127,7 +115,7 @@ int StlParser::read(Mesh& mesh, ProgressCallback callback) {
     mesh.clear();
     const bool binary = isBinary(input_);
     if (input_.failed()) {
-        printLog(kSource, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
+        printLog(__FILE__, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
                  input_.error().c_str());
         return fail(mesh);
     }
@@ -170,12 +158,12 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
     LineReader reader(input_);
     const int64_t facets = countFacets(reader);
     if (facets < 0) {
-        printLog(kSource, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
+        printLog(__FILE__, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
                  input_.error().c_str());
         return fail(mesh);
     }
     if (facets == 0) {
-        printLog(kSource, __LINE__, "No Facets In STL File (%s)!\n", source_.c_str());
+        printLog(__FILE__, __LINE__, "No Facets In STL File (%s)!\n", source_.c_str());
         return fail(mesh);
     }
     VertexWelder welder(mesh.vertices, mesh.indices);
@@ -194,7 +182,7 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
     for (LineReader::Status status; (status = reader.next(line)) != LineReader::Status::End;) {
         ++lineNumber;
         if (status == LineReader::Status::Error) {
-            printLog(kSource, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
+            printLog(__FILE__, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
                      input_.error().c_str());
             return fail(mesh);
         }
@@ -222,7 +210,7 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
         if (pending == 3) {
             pending = 0;
             if (!welder.addTriangle(corners)) {
-                printLog(kSource, __LINE__,
+                printLog(__FILE__, __LINE__,
                          "Coordinate Not Finite Or Out Of Range Before Line %llu "
                          "Of STL File (%s)!\n",
                          static_cast<unsigned long long>(lineNumber), source_.c_str());
@@ -232,10 +220,10 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
     }
     dropped += pending != 0;
     if (dropped > 0)
-        printLog(kSource, __LINE__, "Skipped %u Facet(s) Without Three Vertices In (%s)!\n",
+        printLog(__FILE__, __LINE__, "Skipped %u Facet(s) Without Three Vertices In (%s)!\n",
                  dropped, source_.c_str());
     if (mesh.indices.empty()) {
-        printLog(kSource, __LINE__, "No Triangles In STL File (%s)!\n", source_.c_str());
+        printLog(__FILE__, __LINE__, "No Triangles In STL File (%s)!\n", source_.c_str());
         return fail(mesh);
     }
     computeFaceNormals(mesh.faceNormals, mesh.vertices, mesh.indices);
@@ -247,18 +235,18 @@ int StlParser::readBinary(Mesh& mesh, ProgressCallback callback) {
     uint32_t count = 0;
     if (input_.size() < kHeaderSize || !input_.seek(80) ||
         input_.read(&count, sizeof count) != sizeof count) {
-        printLog(kSource, __LINE__, "STL File (%s) Is Too Short: %llu Bytes!\n", source_.c_str(),
+        printLog(__FILE__, __LINE__, "STL File (%s) Is Too Short: %llu Bytes!\n", source_.c_str(),
                  static_cast<unsigned long long>(input_.size()));
         return fail(mesh);
     }
     if (count == 0) {
-        printLog(kSource, __LINE__, "No Triangles In STL File (%s)!\n", source_.c_str());
+        printLog(__FILE__, __LINE__, "No Triangles In STL File (%s)!\n", source_.c_str());
         return fail(mesh);
     }
     // The count is only trusted as far as the file can hold it.
     const uint64_t room = (input_.size() - kHeaderSize) / kRecordSize;
     if (count > room) {
-        printLog(kSource, __LINE__,
+        printLog(__FILE__, __LINE__,
                  "STL File (%s) Is Truncated: %u Triangles Declared, Room For %llu!\n",
                  source_.c_str(), count, static_cast<unsigned long long>(room));
         return fail(mesh);
@@ -276,7 +264,7 @@ int StlParser::readBinary(Mesh& mesh, ProgressCallback callback) {
     for (uint32_t done = 0; done < count;) {
         const size_t records = std::min<size_t>(chunkRecords, count - done);
         if (input_.read(chunk.data(), records * kRecordSize) != records * kRecordSize) {
-            printLog(kSource, __LINE__, "Read Error In STL File (%s) At Triangle %u: %s!\n",
+            printLog(__FILE__, __LINE__, "Read Error In STL File (%s) At Triangle %u: %s!\n",
                      source_.c_str(), done, input_.error().c_str());
             return fail(mesh);
         }
@@ -287,7 +275,7 @@ int StlParser::readBinary(Mesh& mesh, ProgressCallback callback) {
                 corners[3 * r + k] = Vec3(xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]);
         }
         if (!welder.addTriangles(corners.data(), records)) {
-            printLog(kSource, __LINE__,
+            printLog(__FILE__, __LINE__,
                      "Coordinate Not Finite Or Out Of Range In Triangles %u To %u "
                      "Of STL File (%s)!\n",
                      done + 1, done + static_cast<uint32_t>(records), source_.c_str());
@@ -326,13 +314,13 @@ int StlParser::write(const std::string& path, const MeshInstanceList& list, cons
             triangles += instance.mesh->faceCount();
     }
     if (binary && triangles > UINT32_MAX) {
-        printLog(kSource, __LINE__, "Too Many Triangles (%llu) For Binary STL (%s)!\n",
+        printLog(__FILE__, __LINE__, "Too Many Triangles (%llu) For Binary STL (%s)!\n",
                  static_cast<unsigned long long>(triangles), path.c_str());
         return -1;
     }
     ModelOutput out;
     if (!out.open(path)) {
-        printLog(kSource, __LINE__, "Cannot Create STL File (%s): %s!\n", path.c_str(),
+        printLog(__FILE__, __LINE__, "Cannot Create STL File (%s): %s!\n", path.c_str(),
                  out.error().c_str());
         return -1;
     }
@@ -342,7 +330,7 @@ int StlParser::write(const std::string& path, const MeshInstanceList& list, cons
     else
         writeAscii(out, list, press, meter);
     if (!out.close()) {
-        printLog(kSource, __LINE__, "Fail To Write STL File (%s): %s!\n", path.c_str(),
+        printLog(__FILE__, __LINE__, "Fail To Write STL File (%s): %s!\n", path.c_str(),
                  out.error().c_str());
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include "geometry/BoundingBox.h"
 #include "geometry/ModelFileIo.h"
+#include "geometry/ModelFileParser.h"
 #include "geometry/Progress.h"
 #include "interface/MeshInstance.h"
 
@@ -30,14 +31,12 @@ void transformVerticesPressed(std::vector<Vec3>& out, const std::vector<float>& 
 
 // Reads ASCII and binary STL into a welded Mesh and writes lists of MeshInstance as one STL
 // file in world coordinates. Results: 0 done, -1 failed (with a message on standard output).
-class StlParser {
+class StlParser : public ModelFileParser {
 public:
     explicit StlParser(void* user);
 
     // Reads the file into mesh, making a Mesh named by the path when mesh is null.
     int load(QSharedPointer<Mesh>& mesh, const std::string& path, ProgressCallback callback);
-    // Reads STL bytes held in memory into mesh.
-    int loadFromMemory(Mesh& mesh, const char* data, size_t size, ProgressCallback callback);
     // 0 without writing when the list is empty.
     int save(const std::string& path, const MeshInstanceList& list, bool binary,
              ProgressCallback callback);
@@ -54,7 +53,7 @@ public:
     static int64_t countFacets(LineReader& reader);
 
 private:
-    int read(Mesh& mesh, ProgressCallback callback);
+    int read(Mesh& mesh, ProgressCallback callback) override;
     int readAscii(Mesh& mesh, ProgressCallback callback);
     int readBinary(Mesh& mesh, ProgressCallback callback);
     // Empties the mesh and returns -1.
@@ -65,9 +64,4 @@ private:
                     ProgressMeter& meter);
     void writeBinary(ModelOutput& out, const MeshInstanceList& list, const ZPress* press,
                      uint32_t triangles, ProgressMeter& meter);
-
-    void* user_;
-    ModelInput input_;
-    // The file read, for messages.
-    std::string source_;
 };

@@ -2,6 +2,7 @@
 
 #include "geometry/Intersect.h"
 #include "geometry/MathConst.h"
+#include "geometry/MeshPickIndex.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -38,6 +39,8 @@ void closeList() {
 
 } // namespace
 
+Mesh::Mesh() = default;
+
 Mesh::Mesh(const std::string& meshName) : name(meshName) {
     clear();
 }
@@ -50,6 +53,7 @@ void Mesh::clear() {
     vertices.clear();
     indices.clear();
     faceNormals.clear();
+    dropPickIndex();
     deleteDisplayLists();
 }
 
@@ -117,6 +121,7 @@ const std::vector<uint32_t>& Mesh::getDisplayLists() {
 }
 
 void Mesh::updateBoundingBox() {
+    dropPickIndex();
     box = BoundingBox::emptyAccumulation();
     const size_t count = vertexCount();
     for (size_t v = 0; v < count; ++v)
@@ -136,6 +141,7 @@ void Mesh::getFaceVertices(uint32_t i, Vec3& p0, Vec3& p1, Vec3& p2) const {
 }
 
 void Mesh::centerAtOrigin() {
+    dropPickIndex();
     const Vec3 shift = -box.center();
     for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
         vertices[i] += shift.x;
@@ -182,4 +188,16 @@ bool Mesh::intersectRay(const Ray& ray, float* t, Vec3* point, Vec3* normal,
     if (point)
         *point = ray.pointAt(nearest);
     return found;
+}
+
+const MeshPickIndex& Mesh::pickIndex() const {
+    const std::lock_guard<std::mutex> lock(pickIndexMutex_);
+    if (!pickIndex_)
+        pickIndex_ = std::make_unique<MeshPickIndex>(*this);
+    return *pickIndex_;
+}
+
+void Mesh::dropPickIndex() {
+    const std::lock_guard<std::mutex> lock(pickIndexMutex_);
+    pickIndex_.reset();
 }

@@ -5,21 +5,26 @@
 #include "geometry/Triangle.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
-// A named indexed triangle list with one normal per face, its box and the display lists
-// that draw it. Meshes are shared through QSharedPointer; the last holder must let go on a
-// thread with a current OpenGL context, since destruction deletes the lists.
+class MeshPickIndex;
+
+// A named indexed triangle list with one normal per face, its box, the display lists that
+// draw it and the index that picks it. Meshes are shared through QSharedPointer; the last
+// holder must let go on a thread with a current OpenGL context, since destruction deletes
+// the lists.
 class Mesh {
 public:
-    Mesh() = default;
+    Mesh();
     explicit Mesh(const std::string& meshName);
     ~Mesh();
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    // Empties the arrays and deletes the display lists.
+    // Empties the arrays, drops the pick index and deletes the display lists.
     void clear();
     void deleteDisplayLists();
     // Compiles the lists that draw the mesh, at most 10001 triangles each; false (and no
@@ -27,7 +32,8 @@ public:
     bool buildDisplayLists();
     // The lists, built first when there are none.
     const std::vector<uint32_t>& getDisplayLists();
-    // Box of the vertices; an empty mesh gets the empty accumulation box.
+    // Box of the vertices; an empty mesh gets the empty accumulation box. Drops the pick
+    // index, as the readers call it once they have filled the arrays.
     void updateBoundingBox();
     const BoundingBox& boundingBox() const { return box; }
     uint32_t faceCount() const { return static_cast<uint32_t>(indices.size() / 3); }
@@ -40,13 +46,17 @@ public:
     Vec3 faceNormal(uint32_t i) const {
         return {faceNormals[3 * i], faceNormals[3 * i + 1], faceNormals[3 * i + 2]};
     }
-    // Moves the vertices and the box so that the box centre is the origin.
+    // Moves the vertices and the box so that the box centre is the origin; drops the pick
+    // index.
     void centerAtOrigin();
     // Nearest face turned towards the ray that it hits at t >= 0, tested only when the ray
     // meets the box. t is set to FLT_MAX first; point is written whenever the box is hit;
     // normal and faceIndex only for a hit. Null outputs are skipped.
     bool intersectRay(const Ray& ray, float* t, Vec3* point, Vec3* normal,
                       uint32_t* faceIndex) const;
+    // The index that intersectMeshIndexed searches, made on first use from the current
+    // contents. Safe to call from several threads at once.
+    const MeshPickIndex& pickIndex() const;
 
     std::string name;
     uint32_t stale = 0;
@@ -55,4 +65,10 @@ public:
     std::vector<float> faceNormals;
     std::vector<uint32_t> indices;
     std::vector<uint32_t> displayLists;
+
+private:
+    void dropPickIndex();
+
+    mutable std::mutex pickIndexMutex_;
+    mutable std::unique_ptr<MeshPickIndex> pickIndex_;
 };

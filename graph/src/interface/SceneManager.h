@@ -13,7 +13,9 @@ class SceneManager {
 public:
     virtual ~SceneManager() = default;
 
-    virtual void initialize(float x, float y, float z) = 0;
+    // Sets the scene up for a build volume of x by y by z millimetres; false when it cannot
+    // (a volume without size, or no shaders).
+    virtual bool initialize(float x, float y, float z) = 0;
     virtual void uninitialize() = 0;
     virtual bool setBuildVolume(float x, float y, float z) = 0;
     virtual bool setSceneMode(const SceneMode* mode, bool perModeUndo) = 0;

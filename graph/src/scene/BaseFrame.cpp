@@ -47,6 +47,21 @@ void drawLetter(const Vec3& offset, const Matrix4& billboard, const float* rgb,
     glPopMatrix();
 }
 
+// The volume's width, depth and height and the floor's height.
+struct VolumeExtent {
+    float sx;
+    float sy;
+    float h;
+    float z;
+};
+
+// Pushes the matrix and moves the volume's corner to the origin.
+VolumeExtent pushCornerFrame(const Vec3& size, float floorZ) {
+    glPushMatrix();
+    glTranslatef(-size.x / 2.0f, -size.y / 2.0f, 0.0f);
+    return {size.x, size.y, size.z, floorZ};
+}
+
 } // namespace
 
 BaseFrame::BaseFrame(const Vec3& size, Scene* scene) : size_(size), scene_(scene) {
@@ -195,12 +210,7 @@ void BaseFrame::drawGrid() const {
 }
 
 void BaseFrame::drawVolume() const {
-    const float sx = size_.x;
-    const float sy = size_.y;
-    const float h = size_.z;
-    const float z = floorZ_;
-    glPushMatrix();
-    glTranslatef(-sx / 2.0f, -sy / 2.0f, 0.0f);
+    const auto [sx, sy, h, z] = pushCornerFrame(size_, floorZ_);
 
     // Below the full build height the top rectangle is dashed: the volume goes on above it.
     if (!fullHeight_) {
@@ -264,12 +274,7 @@ void BaseFrame::drawAxes(const Matrix4& view) const {
 }
 
 void BaseFrame::drawFace(Face face) const {
-    const float sx = size_.x;
-    const float sy = size_.y;
-    const float h = size_.z;
-    const float z = floorZ_;
-    glPushMatrix();
-    glTranslatef(-sx / 2.0f, -sy / 2.0f, 0.0f);
+    const auto [sx, sy, h, z] = pushCornerFrame(size_, floorZ_);
     glColor4f(0.5f, 0.0f, 0.0f, 0.25f);
     glBegin(GL_QUADS);
     switch (face) {

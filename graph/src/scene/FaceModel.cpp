@@ -2,9 +2,11 @@
 
 #include "geometry/MathConst.h"
 #include "interface/Mesh.h"
+#include "scene/ListOps.h"
 #include "scene/MeshPick.h"
 #include "scene/PickResult.h"
 #include "scene/Scene.h"
+#include "scene/StateChange.h"
 #include "scene/SupportNode.h"
 
 #include <algorithm>
@@ -13,14 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-Matrix4 translation(const Vec3& d) {
-    Matrix4 m;
-    m[3] = d.x;
-    m[7] = d.y;
-    m[11] = d.z;
-    return m;
-}
 
 Matrix4 linearPart(const Matrix3& r) {
     Matrix4 m;
@@ -33,7 +27,7 @@ Matrix4 linearPart(const Matrix3& r) {
 
 // T(c) x linear x T(-c): the linear map applied about c.
 Matrix4 aboutPoint(const Matrix4& linear, const Vec3& c) {
-    return translation(c) * linear * translation(-c);
+    return Matrix4::translation(c) * linear * Matrix4::translation(-c);
 }
 
 // Finite and invertible; anything else would make the model vanish or poison its caches.
@@ -164,7 +158,7 @@ Vec3 FaceModel::pivotPoint(bool useBoxCenter, const Vec3& given) const {
 }
 
 bool FaceModel::translate(const Vec3& d) {
-    if (!applyPlacement(translation(d) * placement_))
+    if (!applyPlacement(Matrix4::translation(d) * placement_))
         return false;
     position_ += d;
     return true;
@@ -266,17 +260,13 @@ void FaceModel::requestRedraw() const {
 }
 
 void FaceModel::show() {
-    if (!visible_) {
-        visible_ = true;
+    if (assignChanged(visible_, true))
         requestRedraw();
-    }
 }
 
 void FaceModel::hide() {
-    if (visible_) {
-        visible_ = false;
+    if (assignChanged(visible_, false))
         requestRedraw();
-    }
 }
 
 void FaceModel::setShowOverhang(bool show) {
@@ -289,57 +279,47 @@ void FaceModel::setShowOverhang(bool show) {
 }
 
 void FaceModel::enableLighting() {
-    if (!lighting_) {
-        lighting_ = true;
+    if (assignChanged(lighting_, true))
         requestRedraw();
-    }
 }
 
 void FaceModel::disableLighting() {
-    if (lighting_) {
-        lighting_ = false;
+    if (assignChanged(lighting_, false))
         requestRedraw();
-    }
 }
 
 void FaceModel::setDrawMode(int mode) {
-    if (mode != drawMode_) {
-        drawMode_ = mode;
+    if (assignChanged(drawMode_, mode))
         requestRedraw();
-    }
 }
 
 void FaceModel::setState(uint32_t bits) {
-    if (state_ & bits)
+    if (!addStateBits(state_, bits))
         return;
-    state_ |= bits;
     for (const QSharedPointer<SupportNode>& root : supports_)
         root->addState(bits);
     requestRedraw();
 }
 
 void FaceModel::clearState(uint32_t bits) {
-    if (!(state_ & bits))
+    if (!removeStateBits(state_, bits))
         return;
-    state_ &= ~bits;
     for (const QSharedPointer<SupportNode>& root : supports_)
         root->removeState(bits);
     requestRedraw();
 }
 
 void FaceModel::assignState(uint32_t value) {
-    if (state_ == value)
+    if (!assignChanged(state_, value))
         return;
-    state_ = value;
     for (const QSharedPointer<SupportNode>& root : supports_)
         root->setState(value);
     requestRedraw();
 }
 
 void FaceModel::setExtruder(int extruder) {
-    if (extruder == extruder_)
+    if (!assignChanged(extruder_, extruder))
         return;
-    extruder_ = extruder;
     setModified(true);
     requestRedraw();
 }
@@ -351,7 +331,7 @@ void FaceModel::setModified(bool modified) {
 }
 
 void FaceModel::addSupport(const QSharedPointer<SupportNode>& node) {
-    if (!node || std::find(supports_.begin(), supports_.end(), node) != supports_.end())
+    if (!node || contains(supports_, node))
         return;
     supports_.push_back(node);
     setModified(true);
@@ -360,11 +340,8 @@ void FaceModel::addSupport(const QSharedPointer<SupportNode>& node) {
 void FaceModel::removeSupport(const QSharedPointer<SupportNode>& node) {
     if (!node)
         return;
-    const auto it = std::find(supports_.begin(), supports_.end(), node);
-    if (it != supports_.end()) {
-        supports_.erase(it);
+    if (eraseFirst(supports_, node))
         setModified(true);
-    }
     node->setOwner(QSharedPointer<FaceModel>());
     if (const QSharedPointer<SupportNode> parent = node->getParent()) {
         parent->removeChild(node);

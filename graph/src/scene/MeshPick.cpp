@@ -1,5 +1,6 @@
 #include "scene/MeshPick.h"
 
+#include "geometry/MeshPickIndex.h"
 #include "geometry/Ray.h"
 #include "geometry/Transforms.h"
 #include "interface/Mesh.h"
@@ -13,7 +14,7 @@ bool pickMesh(const Mesh& mesh, const Matrix4& toFrame, const Matrix4& view, con
     Vec3 hit;
     Vec3 normal;
     uint32_t face = 0;
-    if (!mesh.intersectRay(ray, &t, &hit, &normal, &face))
+    if (!intersectMeshIndexed(mesh, ray, &t, &hit, &normal, &face))
         return false;
 
     out->point = toFrame.transformPoint(hit);

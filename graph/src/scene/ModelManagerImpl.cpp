@@ -8,6 +8,7 @@
 #include "interface/MeshInstance.h"
 #include "scene/FaceModel.h"
 #include "scene/GcodeModel.h"
+#include "scene/ListOps.h"
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/Scene.h"
@@ -32,13 +33,6 @@ bool isGcodeFile(const std::string& extension) {
 constexpr int kStatsFromGxHeader = 2;
 constexpr int kStatsEstimated = 1;
 
-// Removes the first occurrence of id, keeping the order of the rest.
-template <class Id> void forget(std::vector<Id*>& list, const Id* id) {
-    const auto it = std::find(list.begin(), list.end(), id);
-    if (it != list.end())
-        list.erase(it);
-}
-
 // Frees a handle for the manager recorder: a live handle that it recorded (taken out of its
 // list) or that nobody recorded. Anything else is refused, not dereferenced.
 template <class Id>
@@ -49,7 +43,7 @@ void releaseHandle(Id* id, std::vector<Id*>& list, const void* recorder, const c
         printLog(__FILE__, __LINE__, "Refused To Release Unknown %s Handle!\n", what);
         return;
     }
-    forget(list, id);
+    eraseFirst(list, id);
     freeHandle(id);
 }
 
@@ -100,6 +94,9 @@ MeshId* ModelManagerImpl::loadModel(const QString& path, ProgressCallback callba
             mesh = ModelLoader::load(native, callback, user);
             if (!mesh)
                 return nullptr;
+            // Index the faces here on the loading thread, so that the first hover over a big
+            // model does not stall the view.
+            mesh->pickIndex();
         }
         QSharedPointer<FaceModel> model(new FaceModel(mesh));
         MeshId* id = nullptr;
@@ -175,21 +172,22 @@ int ModelManagerImpl::getGcodeInfo(const QString& path, float* minutes, float* m
     return -1;
 }
 
-void ModelManagerImpl::markMeshStale(const std::string& nativePath) {
+bool ModelManagerImpl::prepareSaveTarget(const std::string& nativePath) {
     if (QSharedPointer<Mesh> mesh = ModelRegistry::instance().findMeshByName(nativePath))
         mesh->stale = 1;
+    const std::string extension = fileExtension(nativePath);
+    if (isModelFile(extension))
+        return true;
+    printLog(__FILE__, __LINE__, "Unsupport File Type(%s)!\n", extension.c_str());
+    return false;
 }
 
 int ModelManagerImpl::saveInstances(const std::string& path,
                                     const std::vector<MeshInstance>& instances, bool binary,
                                     ProgressCallback callback, void* user) {
     try {
-        markMeshStale(path);
-        const std::string extension = fileExtension(path);
-        if (!isModelFile(extension)) {
-            printLog(__FILE__, __LINE__, "Unsupport File Type(%s)!\n", extension.c_str());
+        if (!prepareSaveTarget(path))
             return -1;
-        }
         return ModelLoader::save(path, instances, binary, callback, user);
     } catch (...) {
         printLog(__FILE__, __LINE__, "Fail To Save Model In File(%s)!\n", path.c_str());
@@ -276,12 +274,8 @@ int ModelManagerImpl::saveModelsPressed(const QString& path, const std::vector<M
                                         void* user) {
     const std::string native = toNativePath(path);
     try {
-        markMeshStale(native);
-        const std::string extension = fileExtension(native);
-        if (!isModelFile(extension)) {
-            printLog(__FILE__, __LINE__, "Unsupport File Type(%s)!\n", extension.c_str());
+        if (!prepareSaveTarget(native))
             return -1;
-        }
         const std::vector<QSharedPointer<FaceModel>> models = resolve(ids);
         std::vector<MeshInstance> instances;
         for (const auto& model : models) {

@@ -76,8 +76,9 @@ private:
                 ProgressCallback callback, void* user);
     int saveScene(const QString& path, bool pickedOnly, bool binary, Content content,
                   ProgressCallback callback, void* user);
-    // Marks the registered mesh named by path stale, so that its next load reads the file.
-    static void markMeshStale(const std::string& nativePath);
+    // Marks the registered mesh named by path stale, so that its next load reads the file;
+    // false (with a message) when the path's type is no model file type.
+    static bool prepareSaveTarget(const std::string& nativePath);
 
     QString fileName;
     std::vector<MeshId*> modelIds;

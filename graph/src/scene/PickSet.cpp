@@ -1,17 +1,11 @@
 #include "scene/PickSet.h"
 
 #include "scene/FaceModel.h"
+#include "scene/ListOps.h"
 #include "scene/ModelRegistry.h"
 #include "scene/SupportNode.h"
 
-#include <algorithm>
-
 namespace {
-
-template <typename T>
-bool contains(const std::vector<QSharedPointer<T>>& list, const QSharedPointer<T>& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 // Moves the hover mark from current to next; clear and set are the two state operations of T.
 template <typename T, typename Clear, typename Set>
@@ -23,6 +17,21 @@ void moveHover(QSharedPointer<T>& current, const QSharedPointer<T>& next, Clear 
     current = next;
     if (current)
         ((*current).*set)(T::Hovered);
+}
+
+// Takes the hover and pick marks off and empties hovered and picked; clear is the state
+// operation of T that takes a mark off. Returns whether anything was marked.
+template <typename T, typename Clear>
+bool unmarkAll(QSharedPointer<T>& hovered, std::vector<QSharedPointer<T>>& picked, Clear clear) {
+    const bool any = hovered || !picked.empty();
+    if (hovered) {
+        ((*hovered).*clear)(T::Hovered);
+        hovered.reset();
+    }
+    for (const QSharedPointer<T>& item : picked)
+        ((*item).*clear)(T::Picked);
+    picked.clear();
+    return any;
 }
 
 } // namespace
@@ -47,11 +56,8 @@ void PickSet::pickModel(const QSharedPointer<FaceModel>& model) {
 void PickSet::unpickModel(const QSharedPointer<FaceModel>& model) {
     if (!model)
         return;
-    const auto it = std::find(picked_.begin(), picked_.end(), model);
-    if (it != picked_.end()) {
-        picked_.erase(it);
+    if (eraseFirst(picked_, model))
         model->clearState(FaceModel::Picked);
-    }
     changed_ = true;
 }
 
@@ -60,14 +66,7 @@ void PickSet::setHoveredModel(const QSharedPointer<FaceModel>& model) {
 }
 
 bool PickSet::clear() {
-    const bool any = hovered_ || !picked_.empty();
-    if (hovered_) {
-        hovered_->clearState(FaceModel::Hovered);
-        hovered_.reset();
-    }
-    for (const QSharedPointer<FaceModel>& model : picked_)
-        model->clearState(FaceModel::Picked);
-    picked_.clear();
+    const bool any = unmarkAll(hovered_, picked_, &FaceModel::clearState);
     if (any)
         changed_ = true;
     return any;
@@ -83,13 +82,8 @@ void PickSet::pickSupport(const QSharedPointer<SupportNode>& support) {
 }
 
 void PickSet::unpickSupport(const QSharedPointer<SupportNode>& support) {
-    if (!support)
-        return;
-    const auto it = std::find(pickedSupports_.begin(), pickedSupports_.end(), support);
-    if (it == pickedSupports_.end())
-        return;
-    pickedSupports_.erase(it);
-    support->removeState(SupportNode::Picked);
+    if (support && eraseFirst(pickedSupports_, support))
+        support->removeState(SupportNode::Picked);
 }
 
 void PickSet::setHoveredSupport(const QSharedPointer<SupportNode>& support) {
@@ -97,15 +91,7 @@ void PickSet::setHoveredSupport(const QSharedPointer<SupportNode>& support) {
 }
 
 bool PickSet::clearSupports() {
-    const bool any = hoveredSupport_ || !pickedSupports_.empty();
-    if (hoveredSupport_) {
-        hoveredSupport_->removeState(SupportNode::Hovered);
-        hoveredSupport_.reset();
-    }
-    for (const QSharedPointer<SupportNode>& support : pickedSupports_)
-        support->removeState(SupportNode::Picked);
-    pickedSupports_.clear();
-    return any;
+    return unmarkAll(hoveredSupport_, pickedSupports_, &SupportNode::removeState);
 }
 
 BoundingBox PickSet::getBoundingBox() {

@@ -10,6 +10,7 @@
 #include "scene/FrameGrab.h"
 #include "scene/GcodeModel.h"
 #include "scene/Light.h"
+#include "scene/ListOps.h"
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/SupportNode.h"
@@ -29,14 +30,6 @@ const float kMaxViewDistance = 100000.0f;
 const float kMinZoom = 0.2f;
 // Fraction of the smaller image side that a captured plate fills.
 const float kCaptureFill = 0.8f;
-
-Matrix4 translation(const Vec3& v) {
-    Matrix4 m;
-    m[3] = v.x;
-    m[7] = v.y;
-    m[11] = v.z;
-    return m;
-}
 
 // Uniform scale by f about centre.
 Matrix4 scalingAbout(float f, const Vec3& centre) {
@@ -133,10 +126,8 @@ bool Scene::addModel(const QSharedPointer<FaceModel>& model) {
 }
 
 void Scene::removeModel(const QSharedPointer<FaceModel>& model) {
-    const auto it = std::find(models_.begin(), models_.end(), model);
-    if (!model || it == models_.end())
+    if (!model || !eraseFirst(models_, model))
         return;
-    models_.erase(it);
     model->setScene(nullptr);
     model->setDrawMode(FaceModel::DrawNormal);
     model->setShowOverhang(false);
@@ -313,7 +304,8 @@ void Scene::setRotation(float a, float b, float c) {
 }
 
 void Scene::rotate(const Vec3& angles, const Vec3& centre, RotateSpace space) {
-    const Matrix4 turn = translation(centre) * eulerRotation(angles) * translation(-centre);
+    const Matrix4 turn =
+        Matrix4::translation(centre) * eulerRotation(angles) * Matrix4::translation(-centre);
     if (space == RotateSpace::Scene)
         rotation_ = rotation_ * turn;
     else if (space == RotateSpace::View)
@@ -375,7 +367,7 @@ void Scene::setView(ViewType type) {
 
 const Matrix4& Scene::viewMatrix() {
     if (viewDirty_) {
-        view_ = translation(target_ + pan_) * zoom_ * rotation_;
+        view_ = Matrix4::translation(target_ + pan_) * zoom_ * rotation_;
         viewDirty_ = false;
     }
     return view_;
@@ -492,23 +484,14 @@ void Scene::drawSupports() {
 }
 
 bool Scene::pickModel(PickResult& result, const float point[2]) {
-    result.t = FLT_MAX;
-    if (!camera_)
-        return false;
-    const Matrix4 modelview = modelviewMatrix();
-    bool found = false;
-    for (const QSharedPointer<FaceModel>& model : models_) {
-        PickResult hit;
-        if (model->pick(&hit, point, modelview) && hit.t < result.t) {
-            result = hit;
-            result.model = model;
-            found = true;
-        }
-    }
-    return found;
+    return pickNearest(result, point, &FaceModel::pick);
 }
 
 bool Scene::pickSupport(PickResult& result, const float point[2]) {
+    return pickNearest(result, point, &FaceModel::pickSupport);
+}
+
+bool Scene::pickNearest(PickResult& result, const float point[2], ModelPick pick) {
     result.t = FLT_MAX;
     if (!camera_)
         return false;
@@ -516,7 +499,7 @@ bool Scene::pickSupport(PickResult& result, const float point[2]) {
     bool found = false;
     for (const QSharedPointer<FaceModel>& model : models_) {
         PickResult hit;
-        if (model->pickSupport(&hit, point, modelview) && hit.t < result.t) {
+        if (((*model).*pick)(&hit, point, modelview) && hit.t < result.t) {
             result = hit;
             result.model = model;
             found = true;
@@ -609,7 +592,7 @@ Matrix4 Scene::captureMatrix() {
     // Every model turned to the fixed direction about the plate's centre, then centred on
     // the camera's target and scaled so the plate fills the image.
     const Matrix4 turn =
-        eulerRotation(Vec3(25.0f, 0.0f, 25.0f)) * translation(-sceneBox().center());
+        eulerRotation(Vec3(25.0f, 0.0f, 25.0f)) * Matrix4::translation(-sceneBox().center());
     BoundingBox box = BoundingBox::emptyAccumulation();
     for (const QSharedPointer<FaceModel>& model : models_)
         box.merge(model->boxInFrame(turn));
@@ -629,7 +612,7 @@ Matrix4 Scene::captureMatrix() {
     const float wx = std::max(hi.x - lo.x, 1.0f);
     const float wy = std::max(hi.y - lo.y, 1.0f);
     const float s = kCaptureFill * std::min(viewportWidth_ / wx, viewportHeight_ / wy);
-    return scalingAbout(s, Vec3()) * translation(-centre) * turn;
+    return scalingAbout(s, Vec3()) * Matrix4::translation(-centre) * turn;
 }
 
 QImage Scene::captureImage(int width, int height) {

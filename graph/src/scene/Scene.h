@@ -162,6 +162,10 @@ private:
     void updateFarPlane();
     void applyProjection() const;
     void drawSupports();
+    // A FaceModel's pick of its surface or of its support columns.
+    using ModelPick = bool (FaceModel::*)(PickResult*, const float*, const Matrix4&) const;
+    // The nearest hit of pick over all models; earlier models win ties.
+    bool pickNearest(PickResult& result, const float point[2], ModelPick pick);
     bool isZoomAllowed(const Matrix4& candidate) const;
     Matrix4 captureMatrix();
     Vec3 unprojectWith(const Matrix4& modelview, int x, int y, float depth) const;

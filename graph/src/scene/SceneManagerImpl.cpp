@@ -48,7 +48,7 @@ float toWindow(float v) {
 
 } // namespace
 
-void SceneManagerImpl::initialize(float x, float y, float z) {
+bool SceneManagerImpl::initialize(float x, float y, float z) {
     std::printf("Begin Initialize Scene!\n");
     const bool camera = runStep("Fail To Setup Camera!\n", [&] { return setupCamera(x, y, z); });
     const bool light = runStep("Fail to Setup Light!\n", [&] { return setupLight(); });
@@ -60,10 +60,11 @@ void SceneManagerImpl::initialize(float x, float y, float z) {
     initialized = camera && light && frame && shaders;
     if (!initialized) {
         std::printf("Fail To Initialize Scene!\n");
-        return;
+        return false;
     }
     std::printf("Success Initialize Scene!\n");
     scene->setView(ViewType::Home);
+    return true;
 }
 
 bool SceneManagerImpl::setupCamera(float x, float y, float z) {

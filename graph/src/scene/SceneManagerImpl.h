@@ -14,8 +14,9 @@ namespace graph {
 // history singletons.
 //
 // initialize needs a current OpenGL context. When it fails (camera, light, platform or
-// shaders), it says so on standard output and leaves the manager uninitialised; every call
-// that draws, picks or converts window points then does nothing and reports nothing done.
+// shaders), it says so on standard output, returns false and leaves the manager
+// uninitialised; every call that draws, picks or converts window points then does nothing
+// and reports nothing done.
 class SceneManagerImpl : public SceneManager {
 public:
     SceneManagerImpl() = default;
@@ -23,7 +24,7 @@ public:
     SceneManagerImpl(const SceneManagerImpl&) = delete;
     SceneManagerImpl& operator=(const SceneManagerImpl&) = delete;
 
-    void initialize(float x, float y, float z) override;
+    bool initialize(float x, float y, float z) override;
     void uninitialize() override;
     bool setBuildVolume(float x, float y, float z) override;
     bool setSceneMode(const SceneMode* mode, bool perModeUndo) override;

@@ -3,12 +3,13 @@
 #include "interface/Mesh.h"
 #include "scene/ColorTable.h"
 #include "scene/FaceModel.h"
+#include "scene/ListOps.h"
 #include "scene/MeshPick.h"
 #include "scene/PickResult.h"
 #include "scene/Scene.h"
+#include "scene/StateChange.h"
 
 #include <GL/gl.h>
-#include <algorithm>
 #include <cfloat>
 
 void SupportNode::requestOwnerRedraw() const {
@@ -17,64 +18,53 @@ void SupportNode::requestOwnerRedraw() const {
 }
 
 void SupportNode::show() {
-    if (!visible_) {
-        visible_ = true;
+    if (assignChanged(visible_, true))
         requestOwnerRedraw();
-    }
 }
 
 void SupportNode::hide() {
-    if (visible_) {
-        visible_ = false;
+    if (assignChanged(visible_, false))
         requestOwnerRedraw();
-    }
 }
 
 void SupportNode::setHighlighted(bool on) {
-    if (highlighted_ != on) {
-        highlighted_ = on;
+    if (assignChanged(highlighted_, on))
         requestOwnerRedraw();
-    }
 }
 
 void SupportNode::setState(uint32_t value) {
-    if (state_ == value)
+    if (!assignChanged(state_, value))
         return;
-    state_ = value;
     requestOwnerRedraw();
     for (const QSharedPointer<SupportNode>& child : children_)
         child->setState(value);
 }
 
 void SupportNode::addState(uint32_t bits) {
-    if (state_ & bits)
+    if (!addStateBits(state_, bits))
         return;
-    state_ |= bits;
     requestOwnerRedraw();
     for (const QSharedPointer<SupportNode>& child : children_)
         child->addState(bits);
 }
 
 void SupportNode::removeState(uint32_t bits) {
-    if (!(state_ & bits))
+    if (!removeStateBits(state_, bits))
         return;
-    state_ &= ~bits;
     requestOwnerRedraw();
     for (const QSharedPointer<SupportNode>& child : children_)
         child->removeState(bits);
 }
 
 void SupportNode::addChild(const QSharedPointer<SupportNode>& child) {
-    if (!child || std::find(children_.begin(), children_.end(), child) != children_.end())
+    if (!child || contains(children_, child))
         return;
     children_.push_back(child);
     requestOwnerRedraw();
 }
 
 void SupportNode::removeChild(const QSharedPointer<SupportNode>& child) {
-    const auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end())
-        children_.erase(it);
+    eraseFirst(children_, child);
     requestOwnerRedraw();
 }
 

@@ -17,7 +17,7 @@ class MeshPickIndex {
 public:
     explicit MeshPickIndex(const Mesh& mesh);
 
-    // The mesh must be the one the index was made from, unchanged.
+    // The mesh must be the one the index was made from, unchanged; Mesh keeps it so.
     bool intersect(const Mesh& mesh, const Ray& ray, float* t, Vec3* point, Vec3* normal,
                    uint32_t* faceIndex) const;
 
@@ -42,7 +42,7 @@ private:
     std::vector<Node> nodes_;
 };
 
-// Mesh::intersectRay through an index of the mesh, made on first use and kept for the few
-// meshes picked most recently; small meshes are tested face by face.
+// Mesh::intersectRay through the mesh's own index, made on its first pick; small meshes are
+// tested face by face.
 bool intersectMeshIndexed(const Mesh& mesh, const Ray& ray, float* t, Vec3* point, Vec3* normal,
                           uint32_t* faceIndex);

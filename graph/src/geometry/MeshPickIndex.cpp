@@ -1,4 +1,4 @@
-#include "scene/MeshPickIndex.h"
+#include "geometry/MeshPickIndex.h"
 
 #include "geometry/Intersect.h"
 #include "geometry/MathConst.h"
@@ -6,18 +6,12 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
-#include <cstring>
-#include <memory>
-#include <mutex>
-#include <numeric>
 
 namespace {
 
 constexpr uint32_t kLeafFaces = 4;
 // Below this many faces a plain loop is as fast as the index and needs no memory.
 constexpr uint32_t kMinIndexedFaces = 512;
-constexpr size_t kCachedMeshes = 8;
 
 void growBox(BoundingBox& box, const Vec3& p) {
     box.min = Vec3(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
@@ -47,63 +41,6 @@ bool enterBox(const BoundingBox& box, const Vec3& o, const Vec3& d, float limit,
     *enter = near;
     return true;
 }
-
-// What identifies a mesh's contents without reading them all: a mesh changed in place, or a
-// new mesh at the address of a freed one, does not match an index made before.
-struct Fingerprint {
-    const Mesh* mesh = nullptr;
-    const float* vertices = nullptr;
-    const uint32_t* indices = nullptr;
-    const float* normals = nullptr;
-    size_t vertexFloats = 0;
-    size_t indexCount = 0;
-    float box[6] = {};
-
-    explicit Fingerprint(const Mesh& m)
-        : mesh(&m), vertices(m.vertices.data()), indices(m.indices.data()),
-          normals(m.faceNormals.data()), vertexFloats(m.vertices.size()),
-          indexCount(m.indices.size()), box{m.box.min.x, m.box.min.y, m.box.min.z,
-                                            m.box.max.x, m.box.max.y, m.box.max.z} {}
-
-    bool operator==(const Fingerprint& other) const {
-        return mesh == other.mesh && vertices == other.vertices && indices == other.indices &&
-               normals == other.normals && vertexFloats == other.vertexFloats &&
-               indexCount == other.indexCount && std::memcmp(box, other.box, sizeof box) == 0;
-    }
-};
-
-// The indexes of the meshes picked most recently, most recent first. Picks may come from the
-// task thread as well, hence the lock.
-class IndexCache {
-public:
-    static IndexCache& instance() {
-        static IndexCache cache;
-        return cache;
-    }
-
-    std::shared_ptr<const MeshPickIndex> find(const Mesh& mesh) {
-        const Fingerprint print(mesh);
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&print](const Entry& e) { return e.print == print; });
-        if (it == entries_.end()) {
-            entries_.insert(entries_.begin(), {print, std::make_shared<MeshPickIndex>(mesh)});
-            if (entries_.size() > kCachedMeshes)
-                entries_.pop_back();
-        } else {
-            std::rotate(entries_.begin(), it, it + 1);
-        }
-        return entries_.front().index;
-    }
-
-private:
-    struct Entry {
-        Fingerprint print;
-        std::shared_ptr<const MeshPickIndex> index;
-    };
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
-};
 
 } // namespace
 
@@ -240,5 +177,5 @@ bool intersectMeshIndexed(const Mesh& mesh, const Ray& ray, float* t, Vec3* poin
                           uint32_t* faceIndex) {
     if (mesh.faceCount() < kMinIndexedFaces)
         return mesh.intersectRay(ray, t, point, normal, faceIndex);
-    return IndexCache::instance().find(mesh)->intersect(mesh, ray, t, point, normal, faceIndex);
+    return mesh.pickIndex().intersect(mesh, ray, t, point, normal, faceIndex);
 }
