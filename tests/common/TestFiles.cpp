@@ -15,4 +15,6 @@ std::string TestDir::write(const std::string& name, const std::string& bytes) co
     return full;
 }
 
-std::string testDataPath(const std::string& name) { return std::string(ULM_TEST_DATA) + "/" + name; }
+std::string testDataPath(const std::string& name) {
+    return std::string(ULM_TEST_DATA) + "/" + name;
+}

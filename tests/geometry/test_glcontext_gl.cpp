@@ -23,6 +23,7 @@ TEST(GlTestContext, ReadsBackWhatWasDrawn) {
     ASSERT_EQ(image.size(), QSize(64, 32));
     EXPECT_TRUE(GlTestContext::near(image.pixel(8, 8), 0, 0, 255));
     EXPECT_TRUE(GlTestContext::near(image.pixel(56, 8), 255, 0, 0));
-    EXPECT_EQ(GlTestContext::countPixels(image, [](QRgb c) { return GlTestContext::near(c, 0, 0, 255); }),
-              32 * 32);
+    EXPECT_EQ(
+        GlTestContext::countPixels(image, [](QRgb c) { return GlTestContext::near(c, 0, 0, 255); }),
+        32 * 32);
 }
