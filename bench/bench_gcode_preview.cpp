@@ -3,14 +3,13 @@
 //
 //   bench_gcode_preview [FILE]   without FILE a 100 MB G-code file is generated and removed
 #include "BenchUtil.h"
+#include "geometry/OffscreenView.h"
 #include "interface/ManagerFactory.h"
 #include "scene/GcodeModel.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <QApplication>
-#include <QGLFramebufferObject>
-#include <QGLWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,45 +89,19 @@ private:
     float y_ = 0.0f;
 };
 
-// A hidden window's context drawing into an offscreen framebuffer.
-class OffscreenView {
-public:
-    OffscreenView(int width, int height) : width_(width), height_(height) {
-        QGLFormat format;
-        format.setDepth(true);
-        widget_ = std::make_unique<QGLWidget>(format);
-        widget_->makeCurrent();
-        QGLFramebufferObjectFormat fboFormat;
-        fboFormat.setAttachment(QGLFramebufferObject::CombinedDepthStencil);
-        fbo_ = std::make_unique<QGLFramebufferObject>(width, height, fboFormat);
-        fbo_->bind();
-    }
-    ~OffscreenView() {
-        widget_->makeCurrent();
-        fbo_->release();
-        fbo_.reset();
-    }
-
-    // Clears and looks at the part from above and in front, lit like the scene.
-    void beginFrame() const {
-        glViewport(0, 0, width_, height_);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(width_) / height_, 1.0, 1000.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, -140, 110, 0, 0, 5, 0, 0, 1);
-        glEnable(GL_LIGHT0);
-    }
-
-private:
-    int width_;
-    int height_;
-    std::unique_ptr<QGLWidget> widget_;
-    std::unique_ptr<QGLFramebufferObject> fbo_;
-};
+// Clears and looks at the part from above and in front, lit like the scene.
+void beginFrame(int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, double(width) / height, 1.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, -140, 110, 0, 0, 5, 0, 0, 1);
+    glEnable(GL_LIGHT0);
+}
 
 // The smallest layer count whose layers hold at least the wanted segments.
 int layersHolding(const GcodeModel& model, long long segments) {
@@ -138,17 +111,22 @@ int layersHolding(const GcodeModel& model, long long segments) {
     return n;
 }
 
-// The median time of a frame drawing the first layers that hold kFrameSegments segments.
+// The median time of a frame drawing the first layers that hold kFrameSegments segments; -1
+// without an OpenGL framebuffer.
 double frameMilliseconds(GcodeModel& model) {
-    OffscreenView view(800, 600);
+    const QSize size(800, 600);
+    OffscreenView view(size);
+    if (!view.isValid())
+        return -1.0;
+    view.makeCurrent();
     model.setCurrentLayer(layersHolding(model, kFrameSegments));
-    view.beginFrame();
+    beginFrame(size.width(), size.height());
     model.draw(); // warm-up
     glFinish();
     std::vector<double> times;
     for (int i = 0; i < kFrames; ++i) {
         bench::Stopwatch watch;
-        view.beginFrame();
+        beginFrame(size.width(), size.height());
         model.draw();
         glFinish();
         times.push_back(watch.seconds() * 1000.0);
@@ -199,7 +177,12 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY")) {
         matchRendererThreadsToAffinity();
         QApplication app(argc, argv);
-        bench::printFigure("frame_ms", frameMilliseconds(*model), "ms");
+        const double frame = frameMilliseconds(*model);
+        if (frame < 0.0) {
+            std::fprintf(stderr, "no OpenGL framebuffer\n");
+            return 1;
+        }
+        bench::printFigure("frame_ms", frame, "ms");
     }
     return 0;
 }

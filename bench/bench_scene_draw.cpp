@@ -1,6 +1,7 @@
 // Frames per second of the scene with one large model, and the time of a pick under the
-// mouse: the first, which indexes the model's faces, and the later ones. bench_scene_draw [FILE]:
-// the model file to show, or a generated sphere of 1,000,000 triangles. Needs an X display.
+// mouse: the first (which indexes the faces of a generated model; a loaded file is indexed
+// while loading) and the later ones. bench_scene_draw [FILE]: the model file to show, or a
+// generated sphere of 1,000,000 triangles. Needs an X display.
 
 #include "BenchUtil.h"
 #include "interface/ManagerFactory.h"
@@ -8,7 +9,7 @@
 #include "scene/DrawingMemory.h"
 #include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"
-#include "scene/OffscreenView.h"
+#include "geometry/OffscreenView.h"
 #include "scene/Scene.h"
 
 #include <GL/gl.h>
@@ -81,6 +82,7 @@ QSharedPointer<FaceModel> loadModel(graph::ModelManager* models, const char* fil
 } // namespace
 
 int main(int argc, char** argv) {
+    tuneMemoryForDrawing();
     // Kept until the process ends, as the view's display connection is.
     new QApplication(argc, argv);
     OffscreenView view(QSize(kWidth, kHeight));
@@ -111,8 +113,6 @@ int main(int argc, char** argv) {
     scene->drawScene(); // compiles the display lists
     glFinish();
 
-    bench::printFigure("fps_default_allocator", framesPerSecond(scene), "frames/s");
-    tuneMemoryForDrawing();
     bench::printFigure("fps", framesPerSecond(scene), "frames/s");
 
     // A pick under the mouse over the model's centre, as a mouse move hovers it.

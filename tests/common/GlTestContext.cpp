@@ -1,8 +1,6 @@
 #include "GlTestContext.h"
 
 #include <QApplication>
-#include <QGLFramebufferObject>
-#include <QGLWidget>
 #include <cstdlib>
 
 void ensureTestApplication() {
@@ -37,26 +35,11 @@ void lightFromViewer() {
 
 GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height) {
     ensureTestApplication();
-    QGLFormat format;
-    format.setDoubleBuffer(true);
-    format.setDepth(true);
-    format.setStencil(true);
-    widget_ = std::make_unique<QGLWidget>(format);
-    widget_->resize(width, height);
-    widget_->makeCurrent();
-    QGLFramebufferObjectFormat fboFormat;
-    fboFormat.setAttachment(QGLFramebufferObject::CombinedDepthStencil);
-    fbo_ = std::make_unique<QGLFramebufferObject>(width, height, fboFormat);
-}
-
-GlTestContext::~GlTestContext() {
-    widget_->makeCurrent();
-    fbo_.reset();
+    view_ = std::make_unique<OffscreenView>(QSize(width, height));
 }
 
 void GlTestContext::begin(const QColor& clear) {
-    widget_->makeCurrent();
-    fbo_->bind();
+    view_->makeCurrent();
     glViewport(0, 0, width_, height_);
     glClearColor(clear.redF(), clear.greenF(), clear.blueF(), clear.alphaF());
     glClearDepth(1.0);
@@ -65,21 +48,7 @@ void GlTestContext::begin(const QColor& clear) {
 }
 
 QImage GlTestContext::grab() {
-    widget_->makeCurrent();
-    fbo_->bind();
-    glFinish();
-    // Read the colour channels as they are: the scene may clear alpha to 0, and a
-    // premultiplied conversion would then distort every pixel.
-    QImage image(width_, height_, QImage::Format_RGBA8888);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    fbo_->release();
-    for (int y = 0; y < height_; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < width_; ++x)
-            row[4 * x + 3] = 255;
-    }
-    return image.mirrored().convertToFormat(QImage::Format_RGB32);
+    return view_->grab().convertToFormat(QImage::Format_RGB32);
 }
 
 int GlTestContext::countPixels(const QImage& image, const std::function<bool(QRgb)>& match) {

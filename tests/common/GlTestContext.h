@@ -1,22 +1,20 @@
 #pragma once
 
+#include "geometry/OffscreenView.h"
+
 #include <GL/gl.h>
 #include <QColor>
 #include <QImage>
 #include <functional>
 #include <memory>
 
-class QGLWidget;
-class QGLFramebufferObject;
-
-// An OpenGL context for drawing tests: a hidden QGLWidget with depth and stencil buffers
-// and an offscreen framebuffer of the given size that tests draw into and read back.
+// An OpenGL context for drawing tests: the application's offscreen view of the given size,
+// with its depth and stencil buffers, that tests draw into and read back.
 class GlTestContext {
 public:
     GlTestContext(int width = 256, int height = 256);
-    ~GlTestContext();
 
-    QGLWidget* widget() const { return widget_.get(); }
+    OffscreenView& view() { return *view_; }
     int width() const { return width_; }
     int height() const { return height_; }
     // Makes the context current, binds the framebuffer, sets the viewport and clears
@@ -32,8 +30,7 @@ public:
 private:
     int width_;
     int height_;
-    std::unique_ptr<QGLWidget> widget_;
-    std::unique_ptr<QGLFramebufferObject> fbo_;
+    std::unique_ptr<OffscreenView> view_;
 };
 
 // The process's QApplication, made on first use (GL tests need one).

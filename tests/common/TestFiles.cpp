@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include <fstream>
+#include <sstream>
 
 TestDir::TestDir() = default;
 
@@ -17,4 +18,11 @@ std::string TestDir::write(const std::string& name, const std::string& bytes) co
 
 std::string testDataPath(const std::string& name) {
     return std::string(ULM_TEST_DATA) + "/" + name;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }

@@ -16,5 +16,8 @@ private:
     QTemporaryDir dir_;
 };
 
+// The whole content of a file, empty when it cannot be read.
+std::string readBytes(const std::string& path);
+
 // Path of a file shipped in tests/data.
 std::string testDataPath(const std::string& name);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-// Element-wise comparisons of the geometry value types within a tolerance.
+// Element-wise comparisons of the geometry value types within a tolerance, and rotations.
 namespace matrixtest {
 
 template <int Elements, typename Matrix>
@@ -28,6 +28,15 @@ inline void expectNear(const Vec3& a, const Vec3& b, float tol) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// The rotation by radians about axis, which need not be of unit length.
+inline Matrix3 rotation(const Vec3& axis, float radians) {
+    Vec3 unit = axis;
+    unit.normalize();
+    Matrix3 r;
+    r.fromAxisAngle(unit, radians);
+    return r;
 }
 
 } // namespace matrixtest

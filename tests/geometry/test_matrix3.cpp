@@ -7,6 +7,7 @@
 #include <random>
 
 using matrixtest::expectNear;
+using matrixtest::rotation;
 
 namespace {
 
@@ -20,14 +21,6 @@ bool isFinite(const Vec3& v) {
 
 Matrix3 diag(float a, float b, float c) {
     return Matrix3(a, 0, 0, 0, b, 0, 0, 0, c);
-}
-
-Matrix3 rotation(const Vec3& axis, float radians) {
-    Vec3 unit = axis;
-    unit.normalize();
-    Matrix3 r;
-    r.fromAxisAngle(unit, radians);
-    return r;
 }
 
 Matrix3 randomMatrix(std::mt19937& rng) {

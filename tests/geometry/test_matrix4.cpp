@@ -11,11 +11,7 @@ using matrixtest::expectNear;
 namespace {
 
 Matrix3 rotation(const Vec3& axis, float degrees) {
-    Vec3 unit = axis;
-    unit.normalize();
-    Matrix3 r;
-    r.fromAxisAngle(unit, math::degToRad(degrees));
-    return r;
+    return matrixtest::rotation(axis, math::degToRad(degrees));
 }
 
 Matrix4 composed(const Vec3& t, const Vec3& s, const Matrix3& r) {

@@ -206,11 +206,11 @@ TEST(MeshDisplayLists, WithoutAContextTheBuildFailsAndSaysSo) {
     GlTestContext gl(16, 16);
     Mesh mesh;
     addFace(mesh, Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0));
-    gl.widget()->doneCurrent();
+    gl.view().doneCurrent();
     testing::internal::CaptureStdout();
     const bool built = mesh.buildDisplayLists();
     const std::string out = testing::internal::GetCapturedStdout();
-    gl.widget()->makeCurrent();
+    gl.view().makeCurrent();
     EXPECT_FALSE(built);
     EXPECT_TRUE(mesh.displayLists.empty());
     EXPECT_EQ(out.rfind("[graph/src/interface/Mesh.cpp ", 0), 0u) << out;

@@ -5,9 +5,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
 
@@ -155,14 +153,11 @@ TEST(ObjWrite, InstancesFollowOneAnotherWithRunningVertexNumbers) {
                   {MeshInstance(mesh, Matrix4()), MeshInstance(), MeshInstance(mesh, shifted)},
                   nullptr),
               0);
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "# solid Quenbrisol export OBJ\r\n\r\n# begin vertex\r\n"
-                          "v 0 0 0\r\nv 1 0 0\r\nv 0 123.457 0\r\n"
-                          "v 0.5 0 1e-05\r\nv 1.5 0 1e-05\r\nv 0.5 123.457 1e-05\r\n"
-                          "# end vertex\r\n# begin facet\r\n"
-                          "f 1// 2// 3// \r\nf 4// 5// 6// \r\n# end facet\r\n");
+    EXPECT_EQ(readBytes(path), "# solid Quenbrisol export OBJ\r\n\r\n# begin vertex\r\n"
+                               "v 0 0 0\r\nv 1 0 0\r\nv 0 123.457 0\r\n"
+                               "v 0.5 0 1e-05\r\nv 1.5 0 1e-05\r\nv 0.5 123.457 1e-05\r\n"
+                               "# end vertex\r\n# begin facet\r\n"
+                               "f 1// 2// 3// \r\nf 4// 5// 6// \r\n# end facet\r\n");
     const QSharedPointer<Mesh> back = readFile(path);
     EXPECT_EQ(back->indices, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
 }

@@ -7,23 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
-
-Matrix4 translation(float x, float y, float z) {
-    return Matrix4(1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1);
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 QSharedPointer<Mesh> readStl(const std::string& path) {
     QSharedPointer<Mesh> mesh;
@@ -52,29 +39,30 @@ TEST(StlWrite, AsciiIsCrlfWithSixSignificantDigitsInAnyLocale) {
     const std::string path = dir.path("one.stl");
     const DecimalCommaLocale comma;
     ASSERT_TRUE(comma.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
-    ASSERT_EQ(
-        StlParser(nullptr).save(path, {MeshInstance(mesh, translation(0, 0, 3))}, false, nullptr),
-        0);
-    EXPECT_EQ(contents(path), "solid Quenbrisol_EXPORT_STL\r\n"
-                              "  facet normal 0 -0 1\r\n"
-                              "    outer loop\r\n"
-                              "      vertex 1.2345e-05 0 3\r\n"
-                              "      vertex 10 0 3\r\n"
-                              "      vertex 0 123.457 3\r\n"
-                              "    endloop\r\n"
-                              "  endfacet\r\n"
-                              "endsolid Quenbrisol_EXPORT_STL\r\n");
+    ASSERT_EQ(StlParser(nullptr).save(
+                  path, {MeshInstance(mesh, Matrix4::translation(Vec3(0, 0, 3)))}, false, nullptr),
+              0);
+    EXPECT_EQ(readBytes(path), "solid Quenbrisol_EXPORT_STL\r\n"
+                               "  facet normal 0 -0 1\r\n"
+                               "    outer loop\r\n"
+                               "      vertex 1.2345e-05 0 3\r\n"
+                               "      vertex 10 0 3\r\n"
+                               "      vertex 0 123.457 3\r\n"
+                               "    endloop\r\n"
+                               "  endfacet\r\n"
+                               "endsolid Quenbrisol_EXPORT_STL\r\n");
 }
 
 TEST(StlWrite, BinaryHoldsEveryInstanceInWorldCoordinates) {
     const QSharedPointer<Mesh> mesh = cube();
     TestDir dir;
     const std::string path = dir.path("two.stl");
-    const MeshInstanceList list = {MeshInstance(mesh, translation(0, 0, 0)), MeshInstance(),
-                                   MeshInstance(mesh, translation(100, 0, 5))};
+    const MeshInstanceList list = {MeshInstance(mesh, Matrix4::translation(Vec3(0, 0, 0))),
+                                   MeshInstance(),
+                                   MeshInstance(mesh, Matrix4::translation(Vec3(100, 0, 5)))};
     ASSERT_EQ(StlParser(nullptr).save(path, list, true, nullptr), 0);
 
-    const std::string bytes = contents(path);
+    const std::string bytes = readBytes(path);
     ASSERT_EQ(bytes.size(), 84u + 50u * 24u);
     EXPECT_EQ(bytes.compare(0, 25, "quenbrisol stl export: %1"), 0);
     EXPECT_EQ(std::strlen(bytes.c_str()), 25u + 17u);
@@ -118,7 +106,7 @@ TEST(StlWrite, PressSqueezesOnlyWhatIsAboveTheCut) {
         back->updateBoundingBox();
         EXPECT_EQ(back->box.min.z, 0.0f);
         if (binary) {
-            EXPECT_EQ(contents(path).compare(0, 23, "quenbrisol stl export:2"), 0);
+            EXPECT_EQ(readBytes(path).compare(0, 23, "quenbrisol stl export:2"), 0);
         }
     }
     Vec3 low(0, 0, 10);

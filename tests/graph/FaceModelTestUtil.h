@@ -29,10 +29,6 @@ inline QSharedPointer<Mesh> boxMesh(const Vec3& lo, const Vec3& hi) {
     return mesh;
 }
 
-inline Matrix4 translation(const Vec3& d) {
-    return Matrix4(1, 0, 0, d.x, 0, 1, 0, d.y, 0, 0, 1, d.z, 0, 0, 0, 1);
-}
-
 inline Matrix4 scaling(const Vec3& s) {
     return Matrix4(s.x, 0, 0, 0, 0, s.y, 0, 0, 0, 0, s.z, 0, 0, 0, 0, 1);
 }

@@ -3,7 +3,7 @@
 #include "GlTestContext.h"
 #include "SceneTestUtil.h"
 #include "scene/ColorTable.h"
-#include "scene/FrameGrab.h"
+#include "geometry/FrameGrab.h"
 #include "scene/SceneManagerImpl.h"
 
 #include <QImage>

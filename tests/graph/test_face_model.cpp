@@ -37,7 +37,7 @@ QSharedPointer<SupportNode> nodeWithSegments(int count) {
     std::vector<MeshInstance> segments;
     for (int i = 0; i < count; ++i)
         segments.emplace_back(boxMesh(Vec3(0, 0, 0), Vec3(1, 1, 1)),
-                              modeltest::translation(Vec3(0, 0, float(i))));
+                              Matrix4::translation(Vec3(0, 0, float(i))));
     node->setSegments(segments);
     return node;
 }
@@ -184,7 +184,7 @@ TEST(FaceModelPlacement, UnusableEditsAreRefusedAndLoseNothing) {
 
 TEST(FaceModelPlacement, WorldIsPlacementTimesTransform) {
     auto model = cubeModel();
-    const Matrix4 transform = modeltest::translation(Vec3(1, 2, 3)) *
+    const Matrix4 transform = Matrix4::translation(Vec3(1, 2, 3)) *
                               modeltest::rotation(Vec3(0, 0, 1), 90) *
                               modeltest::scaling(Vec3(2, 2, 2));
     ASSERT_TRUE(model->setTransform(transform));
@@ -193,7 +193,7 @@ TEST(FaceModelPlacement, WorldIsPlacementTimesTransform) {
     expectVec(model->getTransformRotation(), Vec3(0, 0, 90), 1e-3f);
 
     ASSERT_TRUE(model->translate(Vec3(10, 0, 0)));
-    expectMatrix(model->getMatrix(), modeltest::translation(Vec3(10, 0, 0)) * transform);
+    expectMatrix(model->getMatrix(), Matrix4::translation(Vec3(10, 0, 0)) * transform);
     // The cube 0..1 turned by 90 degrees, doubled and moved by (11, 2, 3).
     expectVec(model->getBoundingBox().min, Vec3(9, 2, 3));
     expectVec(model->getBoundingBox().max, Vec3(11, 4, 5));
@@ -230,7 +230,7 @@ TEST(FaceModelPlacement, EditsTellTheScene) {
 
 TEST(FaceModelCopy, CloneIsAnUnselectedLooseCopy) {
     auto source = cubeModel();
-    ASSERT_TRUE(source->setTransform(modeltest::translation(Vec3(1, 0, 0))));
+    ASSERT_TRUE(source->setTransform(Matrix4::translation(Vec3(1, 0, 0))));
     ASSERT_TRUE(source->translate(Vec3(0, 3, 0)));
     source->setExtruder(FaceModel::LeftExtruder);
     source->setHasOpenEdges(true);

@@ -10,7 +10,6 @@
 using modeltest::boxMesh;
 using modeltest::rotation;
 using modeltest::scaling;
-using modeltest::translation;
 
 namespace {
 
@@ -32,7 +31,7 @@ protected:
         return point;
     }
 
-    const Matrix4 view_ = translation(Vec3(0, 0, -100));
+    const Matrix4 view_ = Matrix4::translation(Vec3(0, 0, -100));
 };
 
 void expectVec(const Vec3& actual, const Vec3& expected, float tol = 2e-3f) {
@@ -61,7 +60,13 @@ TEST_F(FaceModelPickTest, HitsInWorldCoordinatesUnderAnyPlacement) {
     const Case cases[] = {
         {"plain", id, id, {0, 0, 0}, true, {0, 0, 0.5f}, {0, 0, 1}},
         {"plain, beside", id, id, {1.5f, 0, 0}, false, {}, {}},
-        {"moved", id, translation(Vec3(3, 0, 0)), {3.5f, 1, 0}, true, {3.5f, 1, 0.5f}, {0, 0, 1}},
+        {"moved",
+         id,
+         Matrix4::translation(Vec3(3, 0, 0)),
+         {3.5f, 1, 0},
+         true,
+         {3.5f, 1, 0.5f},
+         {0, 0, 1}},
         {"stretched", id, scaling(Vec3(2, 1, 3)), {1.5f, 0, 0}, true, {1.5f, 0, 1.5f}, {0, 0, 1}},
         {"stretched, beside", id, scaling(Vec3(2, 1, 3)), {0, 2.5f, 0}, false, {}, {}},
         {"stood up", id, rotation(Vec3(1, 0, 0), 90), {0, 0, 0}, true, {0, 0, 2}, {0, 0, 1}},
@@ -96,7 +101,7 @@ TEST_F(FaceModelPickTest, HitsInWorldCoordinatesUnderAnyPlacement) {
          {0, 0, 1.41421f},
          {0.894427f, 0, 0.447214f}},
         {"transform and placement",
-         translation(Vec3(0, 0, 5)),
+         Matrix4::translation(Vec3(0, 0, 5)),
          scaling(Vec3(1, 1, 2)),
          {0, 0, 0},
          true,
@@ -166,7 +171,7 @@ TEST_F(FaceModelPickTest, SupportPickNamesTheNearestColumn) {
     auto model = slab();
     auto unit = boxMesh(Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 1));
     auto segment = [&](const Vec3& foot, float height) {
-        return MeshInstance(unit, translation(foot) * scaling(Vec3(1, 1, height)));
+        return MeshInstance(unit, Matrix4::translation(foot) * scaling(Vec3(1, 1, height)));
     };
     auto root = QSharedPointer<SupportNode>::create();
     root->setSegments({segment(Vec3(0, 0, 0), 2), segment(Vec3(4, 0, 0), 2)});

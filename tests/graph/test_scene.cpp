@@ -291,7 +291,7 @@ TEST_F(SceneTest, WithoutCameraNothingIsDrawnOrPicked) {
     EXPECT_FALSE(scene->pickModel(result, point));
     EXPECT_FALSE(scene->pickSupport(result, point));
     EXPECT_TRUE(scene->captureImage(64, 64).isNull());
-    EXPECT_FALSE(scene->isReady());
+    EXPECT_FALSE(scene->camera() && scene->light() && scene->baseFrame());
 }
 
 } // namespace

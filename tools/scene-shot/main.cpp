@@ -5,7 +5,7 @@
 #include "interface/ManagerFactory.h"
 #include "scene/DrawingMemory.h"
 #include "scene/ModelRegistry.h"
-#include "scene/OffscreenView.h"
+#include "geometry/OffscreenView.h"
 #include "scene/Scene.h"
 
 #include <QApplication>

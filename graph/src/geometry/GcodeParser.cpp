@@ -1,6 +1,7 @@
 #include "geometry/GcodeParser.h"
 
 #include "geometry/GxHeader.h"
+#include "geometry/MeshArrays.h"
 #include "geometry/ModelFileIo.h"
 #include "geometry/PathUtil.h"
 #include "geometry/ProgressMeter.h"
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace {
 
@@ -96,18 +96,6 @@ double parseNumber(const char* p, const char* end, const char** stop) {
         value = 0.0;
     }
     return negative ? -value : value;
-}
-
-// The point list of a large file is one big block filled front to back; backing it with
-// huge pages where the system allows saves a page fault per 4 KB, most of the reading time.
-void adviseHugePages(void* data, std::size_t bytes) {
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-    if (last > first) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "geometry/HalfEdgeMesh.h"
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 
 // Each half-edge pairs with the first still unpaired half-edge that runs the other way along

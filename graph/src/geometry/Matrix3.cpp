@@ -310,7 +310,6 @@ void Matrix3::multiply(const Matrix3& rhs, Matrix3& out) const {
 
 void Matrix3::transform(const Vec3& v, Vec3& out) const {
     const Vec3 in = v;
-    out = Vec3();
     out.x = m_[0] * in.x + m_[1] * in.y + m_[2] * in.z;
     out.y = m_[3] * in.x + m_[4] * in.y + m_[5] * in.z;
     out.z = m_[6] * in.x + m_[7] * in.y + m_[8] * in.z;

@@ -2,6 +2,8 @@
 
 #include "geometry/MathConst.h"
 
+#include <GL/gl.h>
+
 namespace {
 
 // The three indices from 0 to 3 other than skip, ascending.
@@ -236,4 +238,16 @@ void toGLMatrix(const Matrix4& m, double out[16]) {
             out[c * 4 + r] = m[r * 4 + c];
         }
     }
+}
+
+void loadGLMatrix(const Matrix4& m) {
+    double gl[16];
+    toGLMatrix(m, gl);
+    glLoadMatrixd(gl);
+}
+
+void multGLMatrix(const Matrix4& m) {
+    double gl[16];
+    toGLMatrix(m, gl);
+    glMultMatrixd(gl);
 }

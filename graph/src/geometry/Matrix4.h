@@ -59,3 +59,6 @@ void decomposeTransform(const Matrix4& m, Vec3& translation, Vec3& scale, Vec3& 
 Matrix3 normalMatrix(const Matrix4& m);
 // Column-major doubles for glMultMatrixd, gluProject and gluUnProject.
 void toGLMatrix(const Matrix4& m, double out[16]);
+// m replaces, or multiplies from the right, the current OpenGL matrix.
+void loadGLMatrix(const Matrix4& m);
+void multGLMatrix(const Matrix4& m);

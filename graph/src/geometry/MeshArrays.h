@@ -9,8 +9,8 @@
 class Matrix4;
 
 // Asks for transparent huge pages behind the whole 2 MB blocks of a large, not yet touched
-// buffer: a 1,000,000-triangle model otherwise takes over ten thousand page faults. Only a
-// hint; contents are unaffected.
+// buffer, such as the arrays of a 1,000,000-triangle model or the points of a large G-code
+// file, which otherwise take a page fault per 4 KB. Only a hint; contents are unaffected.
 void adviseHugePages(const void* data, size_t bytes);
 
 // Replaces normals with one unit normal per face, (p1 - p0) x (p2 - p0) divided by its

@@ -1,7 +1,6 @@
 #include "geometry/MeshPickIndex.h"
 
 #include "geometry/Intersect.h"
-#include "geometry/MathConst.h"
 #include "interface/Mesh.h"
 
 #include <algorithm>
@@ -12,11 +11,6 @@ namespace {
 constexpr uint32_t kLeafFaces = 4;
 // Below this many faces a plain loop is as fast as the index and needs no memory.
 constexpr uint32_t kMinIndexedFaces = 512;
-
-void growBox(BoundingBox& box, const Vec3& p) {
-    box.min = Vec3(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
-    box.max = Vec3(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
-}
 
 // Where the ray enters the box, when it meets it no farther than limit and not only
 // behind its origin.
@@ -73,7 +67,7 @@ void MeshPickIndex::build(const Mesh& mesh, uint32_t node, Item* items, uint32_t
             Vec3 p[3];
             mesh.getFaceVertices(items[k].face, p[0], p[1], p[2]);
             for (const Vec3& v : p)
-                growBox(box, v);
+                box.addPoint(v);
         }
         nodes_[node].box = BoundingBox(box.min - Vec3(margin_), box.max + Vec3(margin_));
         nodes_[node].first = begin;
@@ -83,7 +77,7 @@ void MeshPickIndex::build(const Mesh& mesh, uint32_t node, Item* items, uint32_t
     // Halves by the face centres along their longest spread.
     BoundingBox spread = BoundingBox::emptyAccumulation();
     for (uint32_t k = begin; k < end; ++k)
-        growBox(spread, items[k].centre);
+        spread.addPoint(items[k].centre);
     const Vec3 size = spread.max - spread.min;
     const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
     const uint32_t middle = begin + (end - begin) / 2;
@@ -147,23 +141,18 @@ bool MeshPickIndex::intersect(const Mesh& mesh, const Ray& ray, float* t, Vec3* 
         }
         for (uint32_t k = node.first; k < node.first + node.count; ++k) {
             const uint32_t face = faces_[k];
-            const Vec3 n = mesh.faceNormal(face);
-            if (!(dot(n, d) < -math::kEpsilon))
-                continue;
-            Vec3 p0, p1, p2;
-            mesh.getFaceVertices(face, p0, p1, p2);
-            const RayHit hit = intersectRayTriangle(ray, p0, p1, p2);
-            if (!hit.hit || hit.t < 0.0f)
+            const RayHit hit = mesh.intersectFace(ray, face);
+            if (!hit.hit)
                 continue;
             if (hit.t < nearest || (hit.t == nearest && face < bestFace)) {
                 nearest = hit.t;
                 bestFace = face;
                 found = true;
-                if (normal)
-                    *normal = n;
             }
         }
     }
+    if (found && normal)
+        *normal = mesh.faceNormal(bestFace);
     if (found && faceIndex)
         *faceIndex = bestFace;
     if (t)
@@ -178,4 +167,9 @@ bool intersectMeshIndexed(const Mesh& mesh, const Ray& ray, float* t, Vec3* poin
     if (mesh.faceCount() < kMinIndexedFaces)
         return mesh.intersectRay(ray, t, point, normal, faceIndex);
     return mesh.pickIndex().intersect(mesh, ray, t, point, normal, faceIndex);
+}
+
+void prepareMeshIndex(const Mesh& mesh) {
+    if (mesh.faceCount() >= kMinIndexedFaces)
+        mesh.pickIndex();
 }

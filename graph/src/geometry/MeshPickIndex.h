@@ -46,3 +46,5 @@ private:
 // tested face by face.
 bool intersectMeshIndexed(const Mesh& mesh, const Ray& ray, float* t, Vec3* point, Vec3* normal,
                           uint32_t* faceIndex);
+// Makes the index that intersectMeshIndexed will use for this mesh now, if it uses one.
+void prepareMeshIndex(const Mesh& mesh);

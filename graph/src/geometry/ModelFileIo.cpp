@@ -94,7 +94,6 @@ LineReader::LineReader(ModelInput& input)
 bool LineReader::rewind() {
     begin_ = end_ = 0;
     eof_ = false;
-    consumed_ = 0;
     return input_.seek(0);
 }
 
@@ -121,9 +120,7 @@ LineReader::Status LineReader::next(std::string_view& line) {
         if (found || (eof_ && begin_ < end_)) {
             const char* stop = found ? static_cast<const char*>(found) : buffer_.data() + end_;
             size_t length = static_cast<size_t>(stop - start);
-            const size_t used = length + (found ? 1 : 0);
-            begin_ += used;
-            consumed_ += used;
+            begin_ += length + (found ? 1 : 0);
             if (length > 0 && start[length - 1] == '\r')
                 --length;
             if (skipping || length > kMaxLine)
@@ -135,7 +132,6 @@ LineReader::Status LineReader::next(std::string_view& line) {
             return skipping ? Status::TooLong : Status::End;
         // A line that cannot fit is dropped as it streams past, so memory stays bounded.
         if (end_ - begin_ > kMaxLine + 1) {
-            consumed_ += end_ - begin_;
             begin_ = end_;
             skipping = true;
         }

@@ -51,8 +51,6 @@ public:
     Status next(std::string_view& line);
     // Back to the first line.
     bool rewind();
-    // Bytes consumed so far.
-    uint64_t consumed() const { return consumed_; }
 
 private:
     bool fill();
@@ -62,7 +60,6 @@ private:
     size_t begin_ = 0;
     size_t end_ = 0;
     bool eof_ = false;
-    uint64_t consumed_ = 0;
 };
 
 // Buffered binary output that remembers whether any write failed; text formats write their

@@ -89,7 +89,7 @@ void samplePointsOnSegment(std::vector<Vec2>& out, const Vec2& a, const Vec2& b,
         return;
     const Vec2 ab = b - a;
     const float len = ab.length();
-    const Vec2 u = len > 0.0f ? Vec2(ab.x / len, ab.y / len) : ab;
+    const Vec2 u = ab.normalized();
     const float len2 = len * len;
     for (int64_t k = 1;; ++k) {
         const float s = step * static_cast<float>(k);

@@ -2,6 +2,7 @@
 
 #include "geometry/Log.h"
 #include "geometry/MeshArrays.h"
+#include "geometry/PathUtil.h"
 #include "geometry/ProgressMeter.h"
 #include "geometry/TextUtil.h"
 #include "geometry/VertexWelder.h"
@@ -77,7 +78,7 @@ void transformVerticesPressed(std::vector<Vec3>& out, const std::vector<float>& 
 StlParser::StlParser(void* user) : ModelFileParser(user) {}
 
 bool StlParser::checkExtension(const std::string& path) {
-    if (path.size() >= 4 && toUpperCase(path.substr(path.size() - 4)) == ".STL")
+    if (fileExtension(path) == "stl")
         return true;
     std::printf("File (%s) Is Not STL!\n", path.c_str());
     return false;

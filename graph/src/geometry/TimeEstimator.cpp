@@ -55,16 +55,6 @@ float SpeedProfile::time(const PlannerBlock& block) const {
            timeToCover(block.distance - decelerateAfter, finalFeedrate, block.acceleration);
 }
 
-void TimeEstimator::reset() {
-    std::fill(previousFeedrate_, previousFeedrate_ + 4, 0.0f);
-    previousNominalFeedrate_ = 0.0f;
-    std::fill(position_, position_ + 3, 0.0f);
-    positionE_ = 0.0;
-    hasPoint_ = false;
-    hasBlocks_ = false;
-    queue_.clear();
-}
-
 void TimeEstimator::addMove(const GcodePoint& point) {
     const float target[3] = {point.x, point.y, point.z};
     if (!hasPoint_) {

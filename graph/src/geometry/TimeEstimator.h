@@ -54,21 +54,17 @@ private:
 // look-ahead pass and a trapezoid per move.
 class TimeEstimator {
 public:
-    TimeEstimator() { reset(); }
-
-    // No point, no blocks, zero speeds and time.
-    void reset();
     // Plans the move from the last point to this one; the first point only sets the start.
     void addMove(const GcodePoint& point);
     // Seconds for the whole path; ends the path (the last move slows to 0.05 mm/s).
     double totalTime() { return queue_.finish(); }
 
 private:
-    float previousFeedrate_[4]; // per-axis speeds of the last planned move
-    float previousNominalFeedrate_;
-    float position_[3];
-    double positionE_;
-    bool hasPoint_;
-    bool hasBlocks_;
+    float previousFeedrate_[4] = {}; // per-axis speeds of the last planned move
+    float previousNominalFeedrate_ = 0.0f;
+    float position_[3] = {};
+    double positionE_ = 0.0;
+    bool hasPoint_ = false;
+    bool hasBlocks_ = false;
     PlannerQueue queue_;
 };

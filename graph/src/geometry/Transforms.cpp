@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <algorithm>
 
 BoundingBox transformBox(const Matrix4& m, const BoundingBox& box) {
     BoundingBox out;
@@ -10,14 +9,10 @@ BoundingBox transformBox(const Matrix4& m, const BoundingBox& box) {
         const Vec3 corner((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
                           (i & 4) ? box.max.z : box.min.z);
         const Vec3 p = m.transformPoint(corner);
-        if (i == 0) {
+        if (i == 0)
             out = BoundingBox(p, p);
-            continue;
-        }
-        for (int k = 0; k < 3; ++k) {
-            out.min[k] = std::min(out.min[k], p[k]);
-            out.max[k] = std::max(out.max[k], p[k]);
-        }
+        else
+            out.addPoint(p);
     }
     return out;
 }

@@ -13,7 +13,7 @@ namespace graph {
 // the application core. Every record made is entered in a process-wide table of live handles
 // together with the manager that recorded it (none for unrecorded ones); every operation looks
 // a handle up in that table before reading it, so a released or foreign pointer is refused
-// instead of being dereferenced.
+// instead of being dereferenced. The table is also the managers' only list of their records.
 
 // A placed model. The record does not own the model: the model is shared through the
 // ModelRegistry and the scene, and the record resolves to it only while it is registered.
@@ -40,7 +40,6 @@ struct ProjectId {
 // Makes a live handle. recorder names the manager whose records it joins (null: none).
 MeshId* newMeshId(FaceModel* model, const void* recorder);
 GcodeId* newGcodeId(std::unique_ptr<GcodeModel> preview, const void* recorder);
-ProjectId* newProjectId(std::unique_ptr<ProjectModels> models, const void* recorder);
 
 // Whether the pointer is a live handle record; isRecordedBy also asks that the given manager
 // recorded it.
@@ -51,13 +50,15 @@ bool isRecordedBy(const void* handle, const void* recorder);
 // pointer that is not a live handle.
 bool freeHandle(MeshId* id);
 bool freeHandle(GcodeId* id);
-bool freeHandle(ProjectId* id);
+// Frees every record that recorder made (a manager going away).
+void freeHandlesOf(const void* recorder);
+// The live MeshId that recorder made for model; null when it made none.
+MeshId* recordedMeshId(const FaceModel* model, const void* recorder);
 
 // The object a live handle holds; null for a null, released or unknown handle. The preview is
 // only lent (read-only): the scene takes ownership with takeGcodeModel.
 FaceModel* idObject(const MeshId* id);
 const GcodeModel* idObject(const GcodeId* id);
-ProjectModels* idObject(const ProjectId* id);
 
 // Hands the handle's preview over to the caller (the scene): null when the handle is not
 // live or its preview was already taken. The record stays live, holding null.

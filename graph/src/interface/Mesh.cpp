@@ -41,9 +41,7 @@ void closeList() {
 
 Mesh::Mesh() = default;
 
-Mesh::Mesh(const std::string& meshName) : name(meshName) {
-    clear();
-}
+Mesh::Mesh(const std::string& meshName) : name(meshName) {}
 
 Mesh::~Mesh() {
     clear();
@@ -123,9 +121,9 @@ const std::vector<uint32_t>& Mesh::getDisplayLists() {
 void Mesh::updateBoundingBox() {
     dropPickIndex();
     box = BoundingBox::emptyAccumulation();
-    const size_t count = vertexCount();
-    for (size_t v = 0; v < count; ++v)
-        box.addPoint(Vec3(vertices[3 * v], vertices[3 * v + 1], vertices[3 * v + 2]));
+    const uint32_t count = vertexCount();
+    for (uint32_t v = 0; v < count; ++v)
+        box.addPoint(vertex(v));
 }
 
 Triangle Mesh::getTriangle(uint32_t i) const {
@@ -160,25 +158,17 @@ bool Mesh::intersectRay(const Ray& ray, float* t, Vec3* point, Vec3* normal,
     if (!intersectRayBox(ray, box).hit)
         return false;
 
-    const Vec3 direction = ray.direction();
     bool found = false;
     const uint32_t faces = faceCount();
     for (uint32_t i = 0; i < faces; ++i) {
-        const Vec3 n = faceNormal(i);
-        // Faces seen edge-on or from behind are never picked.
-        if (!(dot(n, direction) < -math::kEpsilon))
-            continue;
-        Vec3 p0, p1, p2;
-        getFaceVertices(i, p0, p1, p2);
-        const RayHit hit = intersectRayTriangle(ray, p0, p1, p2);
-        // A face behind the origin is not in the ray's way.
-        if (!hit.hit || hit.t < 0.0f)
+        const RayHit hit = intersectFace(ray, i);
+        if (!hit.hit)
             continue;
         found = true;
         if (hit.t < nearest) {
             nearest = hit.t;
             if (normal)
-                *normal = n;
+                *normal = faceNormal(i);
             if (faceIndex)
                 *faceIndex = i;
         }
@@ -190,14 +180,25 @@ bool Mesh::intersectRay(const Ray& ray, float* t, Vec3* point, Vec3* normal,
     return found;
 }
 
+RayHit Mesh::intersectFace(const Ray& ray, uint32_t i) const {
+    // Faces seen edge-on or from behind are never picked.
+    if (!(dot(faceNormal(i), ray.direction()) < -math::kEpsilon))
+        return {};
+    Vec3 p0, p1, p2;
+    getFaceVertices(i, p0, p1, p2);
+    const RayHit hit = intersectRayTriangle(ray, p0, p1, p2);
+    // A face behind the origin is not in the ray's way.
+    if (hit.t < 0.0f)
+        return {};
+    return hit;
+}
+
 const MeshPickIndex& Mesh::pickIndex() const {
-    const std::lock_guard<std::mutex> lock(pickIndexMutex_);
     if (!pickIndex_)
         pickIndex_ = std::make_unique<MeshPickIndex>(*this);
     return *pickIndex_;
 }
 
 void Mesh::dropPickIndex() {
-    const std::lock_guard<std::mutex> lock(pickIndexMutex_);
     pickIndex_.reset();
 }

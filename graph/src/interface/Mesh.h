@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,8 +53,12 @@ public:
     // normal and faceIndex only for a hit. Null outputs are skipped.
     bool intersectRay(const Ray& ray, float* t, Vec3* point, Vec3* normal,
                       uint32_t* faceIndex) const;
+    // The hit of face i when the face is turned towards the ray and lies ahead of its origin;
+    // the one face test of intersectRay and of the pick index.
+    RayHit intersectFace(const Ray& ray, uint32_t i) const;
     // The index that intersectMeshIndexed searches, made on first use from the current
-    // contents. Safe to call from several threads at once.
+    // contents. Not locked: the loader makes it before the mesh is shared, and picks run on
+    // the user-interface thread only.
     const MeshPickIndex& pickIndex() const;
 
     std::string name;
@@ -69,6 +72,5 @@ public:
 private:
     void dropPickIndex();
 
-    mutable std::mutex pickIndexMutex_;
     mutable std::unique_ptr<MeshPickIndex> pickIndex_;
 };

@@ -14,12 +14,8 @@ const float kTolerance = 0.001f;
 const float kOutsideTolerance = 0.01f;
 // Half the width of a grid line, in millimetres.
 const float kHalfLine = 0.3f;
-
-void multMatrix(const Matrix4& m) {
-    double gl[16];
-    toGLMatrix(m, gl);
-    glMultMatrixd(gl);
-}
+// Just below the platform top, so the floor does not fight with faces lying on it.
+const float kFloorZ = -0.05f;
 
 void line(float x0, float y0, float z0, float x1, float y1, float z1) {
     glVertex3f(x0, y0, z0);
@@ -38,7 +34,7 @@ void drawLetter(const Vec3& offset, const Matrix4& billboard, const float* rgb,
                 std::initializer_list<float> strokes) {
     glPushMatrix();
     glTranslatef(offset.x, offset.y, offset.z);
-    multMatrix(billboard);
+    multGLMatrix(billboard);
     glColor3fv(rgb);
     glBegin(GL_LINES);
     for (auto it = strokes.begin(); it != strokes.end(); it += 4)
@@ -56,10 +52,10 @@ struct VolumeExtent {
 };
 
 // Pushes the matrix and moves the volume's corner to the origin.
-VolumeExtent pushCornerFrame(const Vec3& size, float floorZ) {
+VolumeExtent pushCornerFrame(const Vec3& size) {
     glPushMatrix();
     glTranslatef(-size.x / 2.0f, -size.y / 2.0f, 0.0f);
-    return {size.x, size.y, size.z, floorZ};
+    return {size.x, size.y, size.z, kFloorZ};
 }
 
 } // namespace
@@ -163,7 +159,7 @@ void BaseFrame::endDraw() const {
 void BaseFrame::drawGrid() const {
     const float r = box_.max.x;
     const float e = static_cast<float>(gridExtent());
-    const float z = floorZ_;
+    const float z = kFloorZ;
     FloorShaders& shaders = FloorShaders::instance();
     // Without the program the grid is still drawn, only without the fade.
     const bool faded = shaders.bindGridFloor(r);
@@ -210,7 +206,7 @@ void BaseFrame::drawGrid() const {
 }
 
 void BaseFrame::drawVolume() const {
-    const auto [sx, sy, h, z] = pushCornerFrame(size_, floorZ_);
+    const auto [sx, sy, h, z] = pushCornerFrame(size_);
 
     // Below the full build height the top rectangle is dashed: the volume goes on above it.
     if (!fullHeight_) {
@@ -274,7 +270,7 @@ void BaseFrame::drawAxes(const Matrix4& view) const {
 }
 
 void BaseFrame::drawFace(Face face) const {
-    const auto [sx, sy, h, z] = pushCornerFrame(size_, floorZ_);
+    const auto [sx, sy, h, z] = pushCornerFrame(size_);
     glColor4f(0.5f, 0.0f, 0.0f, 0.25f);
     glBegin(GL_QUADS);
     switch (face) {

@@ -18,7 +18,6 @@ public:
     BaseFrame(const Vec3& size, Scene* scene);
 
     void setScene(Scene* scene) { scene_ = scene; }
-    Scene* scene() const { return scene_; }
 
     // A new build volume; the platform box follows it.
     void setSize(const Vec3& size);
@@ -38,7 +37,6 @@ public:
     const BoundingBox& box() const { return box_; }
     bool fullHeight() const { return fullHeight_; }
     int gridSpacing() const { return gridSpacing_; }
-    float floorZ() const { return floorZ_; }
     // Half size of the grid square: the first multiple of the spacing beyond the platform
     // half size.
     int gridExtent() const;
@@ -57,7 +55,6 @@ private:
     bool outside_[FaceCount] = {false, false, false, false, false, false};
     bool fullHeight_ = false;
     bool outsideCheck_ = true;
-    float floorZ_ = -0.05f;
     int gridSpacing_ = 10;
     Vec3 size_;
     Scene* scene_;

@@ -21,8 +21,6 @@ public:
 
     const Matrix4& matrix() const { return matrix_; }
     const Vec3& eye() const { return eye_; }
-    const Vec3& target() const { return target_; }
-    const Vec3& up() const { return up_; }
     double left() const { return left_; }
     double right() const { return right_; }
     double bottom() const { return bottom_; }

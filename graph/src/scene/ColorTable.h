@@ -61,17 +61,8 @@ public:
     Rgba getPickedColor(const int* extruder) const {
         return getColor(pairMember(Picked, extruder));
     }
-    const float* pickedColorPtr(const int* extruder) const {
-        return colorPtr(pairMember(Picked, extruder));
-    }
 
-    void setHoverColor(const int* extruder, const float rgba[4]) {
-        setColor(pairMember(Hover, extruder), rgba);
-    }
     Rgba getHoverColor(const int* extruder) const { return getColor(pairMember(Hover, extruder)); }
-    const float* hoverColorPtr(const int* extruder) const {
-        return colorPtr(pairMember(Hover, extruder));
-    }
 
     void setHighlightColor(const int* extruder, const float rgba[4]) {
         setColor(pairMember(Highlight, extruder), rgba);
@@ -93,44 +84,19 @@ public:
 
     // Single colours.
     void setOutlineColor(const float rgba[4]) { setColor(Outline, rgba); }
-    Rgba getOutlineColor() const { return getColor(Outline); }
     const float* outlineColorPtr() const { return colorPtr(Outline); }
 
     void setOverhangColor(const float rgba[4]) { setColor(Overhang, rgba); }
-    Rgba getOverhangColor() const { return getColor(Overhang); }
     const float* overhangColorPtr() const { return colorPtr(Overhang); }
 
-    void setExtraColor(const float rgba[4]) { setColor(Extra, rgba); }
-    Rgba getExtraColor() const { return getColor(Extra); }
-    const float* extraColorPtr() const { return colorPtr(Extra); }
-
     void setErrorColor(const float rgba[4]) { setColor(Error, rgba); }
-    Rgba getErrorColor() const { return getColor(Error); }
     const float* errorColorPtr() const { return colorPtr(Error); }
 
     void setSupportColor(const float rgba[4]) { setColor(Support, rgba); }
     Rgba getSupportColor() const { return getColor(Support); }
-    const float* supportColorPtr() const { return colorPtr(Support); }
-
-    void setPickedSupportColor(const float rgba[4]) { setColor(PickedSupport, rgba); }
     Rgba getPickedSupportColor() const { return getColor(PickedSupport); }
-    const float* pickedSupportColorPtr() const { return colorPtr(PickedSupport); }
-
-    void setHoverSupportColor(const float rgba[4]) { setColor(HoverSupport, rgba); }
     Rgba getHoverSupportColor() const { return getColor(HoverSupport); }
-    const float* hoverSupportColorPtr() const { return colorPtr(HoverSupport); }
-
-    void setSupportColor2(const float rgba[4]) { setColor(SupportColor2, rgba); }
-    Rgba getSupportColor2() const { return getColor(SupportColor2); }
-    const float* supportColor2Ptr() const { return colorPtr(SupportColor2); }
-
-    void setSupportColor3(const float rgba[4]) { setColor(SupportColor3, rgba); }
-    Rgba getSupportColor3() const { return getColor(SupportColor3); }
-    const float* supportColor3Ptr() const { return colorPtr(SupportColor3); }
-
-    void setHighlightSupportColor(const float rgba[4]) { setColor(HighlightSupport, rgba); }
     Rgba getHighlightSupportColor() const { return getColor(HighlightSupport); }
-    const float* highlightSupportColorPtr() const { return colorPtr(HighlightSupport); }
 
     // Of the support columns, when the view looks at the platform from below.
     void setTransparency(float value) { transparency_ = value; }

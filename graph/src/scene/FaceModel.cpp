@@ -39,6 +39,24 @@ bool isUsable(const Matrix4& m) {
     return std::isnormal(m.upperLeft().determinant());
 }
 
+// From the rotation that the decomposition finds, so that a scaled matrix still gives its true
+// turn: axis x angle in degrees.
+Vec3 rotationOf(const Matrix4& m) {
+    Vec3 t;
+    Vec3 s;
+    Vec3 rotation;
+    decomposeTransform(m, t, s, rotation);
+    return rotation;
+}
+
+Vec3 scaleOf(const Matrix4& m) {
+    Vec3 t;
+    Vec3 s;
+    Matrix3 r;
+    m.decompose(t, s, r);
+    return s;
+}
+
 bool sameLinearPart(const Matrix4& a, const Matrix4& b) {
     return a.upperLeft() == b.upperLeft();
 }
@@ -65,12 +83,9 @@ FaceModel::FaceModel(const FaceModel& other)
     : visible_(other.visible_), showOverhang_(other.showOverhang_), lighting_(other.lighting_),
       // The flag describes the shared mesh, so the copy is just as open.
       hasOpenEdges_(other.hasOpenEdges_), mesh_(other.mesh_), drawMode_(other.drawMode_),
-      transform_(other.transform_), transformPosition_(other.transformPosition_),
-      transformRotation_(other.transformRotation_), transformScale_(other.transformScale_),
-      position_(other.position_), worldDirty_(other.worldDirty_),
+      transform_(other.transform_), position_(other.position_), worldDirty_(other.worldDirty_),
       worldBoxDirty_(other.worldBoxDirty_), placement_(other.placement_),
-      worldMatrix_(other.worldMatrix_), worldBox_(other.worldBox_),
-      defaultExtruder_(other.defaultExtruder_), extruder_(other.extruder_) {}
+      worldMatrix_(other.worldMatrix_), worldBox_(other.worldBox_), extruder_(other.extruder_) {}
 
 FaceModel::~FaceModel() {
     releaseOverhangList();
@@ -102,21 +117,23 @@ const BoundingBox& FaceModel::getBoundingBox() const {
 }
 
 Vec3 FaceModel::getRotation() const {
-    // From the rotation that the decomposition finds, so that a scaled placement still gives
-    // its true turn.
-    Vec3 t;
-    Vec3 s;
-    Vec3 rotation;
-    decomposeTransform(placement_, t, s, rotation);
-    return rotation;
+    return rotationOf(placement_);
 }
 
 Vec3 FaceModel::getScale() const {
-    Vec3 t;
-    Vec3 s;
-    Matrix3 r;
-    placement_.decompose(t, s, r);
-    return s;
+    return scaleOf(placement_);
+}
+
+Vec3 FaceModel::getTransformPosition() const {
+    return Vec3(transform_[3], transform_[7], transform_[11]);
+}
+
+Vec3 FaceModel::getTransformRotation() const {
+    return rotationOf(transform_);
+}
+
+Vec3 FaceModel::getTransformScale() const {
+    return scaleOf(transform_);
 }
 
 BoundingBox FaceModel::boxInFrame(const Matrix4& frame) const {
@@ -239,7 +256,6 @@ bool FaceModel::setTransform(const Matrix4& m) {
         return false;
     transform_ = m;
     overhangDirty_ = true;
-    decomposeTransform(m, transformPosition_, transformScale_, transformRotation_);
     markChanged();
     return true;
 }

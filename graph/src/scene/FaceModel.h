@@ -57,10 +57,10 @@ public:
     int supportCount() const;
     // The model's own flag or that of any root support.
     bool isModified() const;
-    // The parts of the transform that setTransform found.
-    const Vec3& getTransformPosition() const { return transformPosition_; }
-    const Vec3& getTransformRotation() const { return transformRotation_; }
-    const Vec3& getTransformScale() const { return transformScale_; }
+    // The parts of the transform: translation, axis x angle in degrees, scale.
+    Vec3 getTransformPosition() const;
+    Vec3 getTransformRotation() const;
+    Vec3 getTransformScale() const;
 
     // Placement edits. Rotations take pivot mode 0 as the centre of the world box and any
     // other mode as the given pivot; scaling takes mode 1 as that centre and any other mode
@@ -105,7 +105,7 @@ public:
     void assignState(uint32_t value);
 
     int getExtruder() const { return extruder_; }
-    int getDefaultExtruder() const { return defaultExtruder_; }
+    int getDefaultExtruder() const { return RightExtruder; }
     void setExtruder(int extruder);
     // Goes to the model and every root support.
     void setModified(bool modified);
@@ -161,9 +161,6 @@ private:
     QSharedPointer<Mesh> mesh_;
     int drawMode_ = DrawNormal;
     Matrix4 transform_;
-    Vec3 transformPosition_;
-    Vec3 transformRotation_;
-    Vec3 transformScale_{1.0f, 1.0f, 1.0f};
     Vec3 position_;
     mutable bool worldDirty_ = true;
     mutable bool worldBoxDirty_ = true;
@@ -171,7 +168,6 @@ private:
     mutable Matrix4 worldMatrix_;
     mutable BoundingBox worldBox_;
     Scene* scene_ = nullptr;
-    int defaultExtruder_ = RightExtruder;
     int extruder_ = RightExtruder;
     std::vector<QSharedPointer<SupportNode>> supports_;
 };

@@ -77,9 +77,7 @@ void FaceModel::beginDraw() const {
 }
 
 void FaceModel::applyMatrix() const {
-    double m[16];
-    toGLMatrix(getMatrix(), m);
-    glMultMatrixd(m);
+    multGLMatrix(getMatrix());
 }
 
 void FaceModel::drawMesh() const {

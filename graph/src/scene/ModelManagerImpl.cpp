@@ -2,13 +2,13 @@
 
 #include "geometry/HalfEdgeMesh.h"
 #include "geometry/Log.h"
+#include "geometry/MeshPickIndex.h"
 #include "geometry/ModelLoader.h"
 #include "geometry/PathUtil.h"
 #include "interface/Mesh.h"
 #include "interface/MeshInstance.h"
 #include "scene/FaceModel.h"
 #include "scene/GcodeModel.h"
-#include "scene/ListOps.h"
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/Scene.h"
@@ -33,17 +33,15 @@ bool isGcodeFile(const std::string& extension) {
 constexpr int kStatsFromGxHeader = 2;
 constexpr int kStatsEstimated = 1;
 
-// Frees a handle for the manager recorder: a live handle that it recorded (taken out of its
-// list) or that nobody recorded. Anything else is refused, not dereferenced.
-template <class Id>
-void releaseHandle(Id* id, std::vector<Id*>& list, const void* recorder, const char* what) {
+// Frees a handle for the manager recorder: a live handle that it or nobody recorded.
+// Anything else is refused, not dereferenced.
+template <class Id> void releaseHandle(Id* id, const void* recorder, const char* what) {
     if (!id)
         return;
     if (!isRecordedBy(id, recorder) && !isRecordedBy(id, nullptr)) {
         printLog(__FILE__, __LINE__, "Refused To Release Unknown %s Handle!\n", what);
         return;
     }
-    eraseFirst(list, id);
     freeHandle(id);
 }
 
@@ -73,10 +71,7 @@ std::vector<QSharedPointer<FaceModel>> resolve(const std::vector<MeshId*>& ids) 
 } // namespace
 
 ModelManagerImpl::~ModelManagerImpl() {
-    for (MeshId* id : modelIds)
-        freeHandle(id);
-    for (GcodeId* id : gcodeIds)
-        freeHandle(id);
+    freeHandlesOf(this);
 }
 
 MeshId* ModelManagerImpl::loadModel(const QString& path, ProgressCallback callback, void* user) {
@@ -96,7 +91,7 @@ MeshId* ModelManagerImpl::loadModel(const QString& path, ProgressCallback callba
                 return nullptr;
             // Index the faces here on the loading thread, so that the first hover over a big
             // model does not stall the view.
-            mesh->pickIndex();
+            prepareMeshIndex(*mesh);
         }
         QSharedPointer<FaceModel> model(new FaceModel(mesh));
         MeshId* id = nullptr;
@@ -104,7 +99,6 @@ MeshId* ModelManagerImpl::loadModel(const QString& path, ProgressCallback callba
         try {
             registry.addModel(model);
             registry.addMesh(mesh);
-            modelIds.reserve(modelIds.size() + 1);
             id = newMeshId(model.data(), this);
         } catch (...) {
             registry.removeModel(model);
@@ -112,7 +106,6 @@ MeshId* ModelManagerImpl::loadModel(const QString& path, ProgressCallback callba
                 registry.removeMesh(mesh);
             throw;
         }
-        modelIds.push_back(id);
         fileName = path;
         return id;
     } catch (...) {
@@ -133,10 +126,7 @@ GcodeId* ModelManagerImpl::loadGcode(const QString& path, ProgressCallback callb
         std::unique_ptr<GcodeModel> preview(ModelLoader::loadGcode(native, callback, user, &mode));
         if (!preview)
             return nullptr;
-        gcodeIds.reserve(gcodeIds.size() + 1);
-        GcodeId* id = newGcodeId(std::move(preview), this);
-        gcodeIds.push_back(id);
-        return id;
+        return newGcodeId(std::move(preview), this);
     } catch (...) {
         printLog(__FILE__, __LINE__, "Fail To Load Model(%s)!\n", native.c_str());
         return nullptr;
@@ -311,11 +301,11 @@ int ModelManagerImpl::getSupportMeshes(std::vector<MeshInstance>* out, MeshId* i
 }
 
 void ModelManagerImpl::releaseMeshId(MeshId* id) {
-    releaseHandle(id, modelIds, this, "Model");
+    releaseHandle(id, this, "Model");
 }
 
 void ModelManagerImpl::releaseGcodeId(GcodeId* id) {
-    releaseHandle(id, gcodeIds, this, "Gcode");
+    releaseHandle(id, this, "Gcode");
 }
 
 int ModelManagerImpl::removeModel(MeshId* id) {
@@ -344,10 +334,9 @@ void ModelManagerImpl::getModelIds(std::vector<MeshId*>* out, const int* extrude
     for (const auto& model : Scene::instance()->models()) {
         if (wanted != 0 && wanted != model->getExtruder())
             continue;
-        const auto recorded = std::find_if(modelIds.begin(), modelIds.end(),
-                                           [&](MeshId* id) { return id->model == model.data(); });
+        MeshId* recorded = recordedMeshId(model.data(), this);
         // A handle made here is not recorded: its holder releases it.
-        out->push_back(recorded != modelIds.end() ? *recorded : newMeshId(model.data(), nullptr));
+        out->push_back(recorded ? recorded : newMeshId(model.data(), nullptr));
     }
 }
 

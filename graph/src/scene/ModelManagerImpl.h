@@ -9,10 +9,10 @@ class FaceModel;
 
 namespace graph {
 
-// The model manager. It keeps only its last loaded file name and the handles its loads made;
-// models live in the ModelRegistry and the Scene, the preview in its GcodeId until the scene
-// takes it. A handle is looked up in the live-handle table before it is read, so a released or
-// unknown one is refused.
+// The model manager. It keeps only its last loaded file name; the handles its loads made are
+// recorded under it in the live-handle table, models live in the ModelRegistry and the Scene,
+// the preview in its GcodeId until the scene takes it. A handle is looked up in the table
+// before it is read, so a released or unknown one is refused.
 class ModelManagerImpl : public ModelManager {
 public:
     ModelManagerImpl() = default;
@@ -81,8 +81,6 @@ private:
     static bool prepareSaveTarget(const std::string& nativePath);
 
     QString fileName;
-    std::vector<MeshId*> modelIds;
-    std::vector<GcodeId*> gcodeIds;
 };
 
 } // namespace graph

@@ -94,11 +94,8 @@ bool PickSet::clearSupports() {
     return unmarkAll(hoveredSupport_, pickedSupports_, &SupportNode::removeState);
 }
 
-BoundingBox PickSet::getBoundingBox() {
-    // Never cleared: the box follows the picked models as commands move them.
-    if (changed_)
-        box_ = modelsBoundingBox(picked_);
-    return box_;
+BoundingBox PickSet::getBoundingBox() const {
+    return changed_ ? modelsBoundingBox(picked_) : BoundingBox();
 }
 
 void PickSet::reset() {

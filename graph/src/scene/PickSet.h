@@ -9,8 +9,8 @@ class FaceModel;
 class SupportNode;
 
 // The selection of the scene: the picked models and the hovered one, the picked support
-// columns and the hovered one, and the box around the picked models. It keeps the state
-// bits of the models and columns (1 hovered, 2 picked) in step with its lists.
+// columns and the hovered one. It keeps the state bits of the models and columns (1 hovered,
+// 2 picked) in step with its lists.
 class PickSet {
 public:
     static PickSet& instance();
@@ -43,16 +43,15 @@ public:
     void setHoveredSupport(const QSharedPointer<SupportNode>& support);
     bool clearSupports();
 
-    // The union of the picked models' world boxes; follows the models once the selection
-    // has changed.
-    BoundingBox getBoundingBox();
+    // The union of the picked models' world boxes; the zero box before the selection first
+    // changed.
+    BoundingBox getBoundingBox() const;
     // Forgets everything without touching any state bit (the models have left the scene).
     void reset();
 
 private:
     int flags_ = 0;
     bool changed_ = false;
-    BoundingBox box_;
     std::vector<QSharedPointer<FaceModel>> picked_;
     QSharedPointer<FaceModel> hovered_;
     std::vector<QSharedPointer<SupportNode>> pickedSupports_;

@@ -1,5 +1,6 @@
 #include "scene/Scene.h"
 
+#include "geometry/FrameGrab.h"
 #include "geometry/Matrix3.h"
 #include "geometry/Ray.h"
 #include "geometry/Transforms.h"
@@ -7,7 +8,6 @@
 #include "scene/Camera.h"
 #include "scene/ColorTable.h"
 #include "scene/FaceModel.h"
-#include "scene/FrameGrab.h"
 #include "scene/GcodeModel.h"
 #include "scene/Light.h"
 #include "scene/ListOps.h"
@@ -46,18 +46,6 @@ Matrix4 eulerRotation(const Vec3& degrees) {
     return m;
 }
 
-void loadMatrix(const Matrix4& m) {
-    double gl[16];
-    toGLMatrix(m, gl);
-    glLoadMatrixd(gl);
-}
-
-void multMatrix(const Matrix4& m) {
-    double gl[16];
-    toGLMatrix(m, gl);
-    glMultMatrixd(gl);
-}
-
 struct GlState {
     GLint viewport[4];
     GLdouble projection[16];
@@ -68,19 +56,15 @@ struct GlState {
     }
 };
 
-Vec3 project(const Vec3& p, const GLdouble modelview[16]) {
-    const GlState gl;
+Vec3 projectWith(const Matrix4& modelview, const Vec3& p) {
+    const GlState state;
+    double gl[16];
+    toGLMatrix(modelview, gl);
     GLdouble x = 0.0;
     GLdouble y = 0.0;
     GLdouble z = 0.0;
-    gluProject(p.x, p.y, p.z, modelview, gl.projection, gl.viewport, &x, &y, &z);
+    gluProject(p.x, p.y, p.z, gl, state.projection, state.viewport, &x, &y, &z);
     return Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-}
-
-Vec3 projectWith(const Matrix4& modelview, const Vec3& p) {
-    double gl[16];
-    toGLMatrix(modelview, gl);
-    return project(p, gl);
 }
 
 bool isInside(const BoundingBox& inner, const BoundingBox& outer, float tolerance) {
@@ -165,8 +149,6 @@ void Scene::setCamera(std::unique_ptr<Camera> camera) {
 
 void Scene::setLight(std::unique_ptr<Light> light) {
     light_ = std::move(light);
-    if (light_)
-        light_->setScene(this);
 }
 
 void Scene::setBaseFrame(std::unique_ptr<BaseFrame> baseFrame) {
@@ -175,10 +157,6 @@ void Scene::setBaseFrame(std::unique_ptr<BaseFrame> baseFrame) {
         return;
     baseFrame_->setScene(this);
     baseFrame_->setOutsideCheck(mode_ != SceneMode::GcodePreview);
-}
-
-bool Scene::isReady() const {
-    return camera_ && light_ && baseFrame_;
 }
 
 void Scene::setGcodeModel(std::unique_ptr<GcodeModel> model) {
@@ -380,7 +358,7 @@ Matrix4 Scene::modelviewMatrix() {
 void Scene::loadCameraMatrix() const {
     glMatrixMode(GL_MODELVIEW);
     if (camera_)
-        loadMatrix(camera_->matrix());
+        loadGLMatrix(camera_->matrix());
     else
         glLoadIdentity();
 }
@@ -442,7 +420,7 @@ void Scene::beginFrame() {
     applyProjection();
     loadCameraMatrix();
     glPushMatrix();
-    multMatrix(viewMatrix());
+    multGLMatrix(viewMatrix());
 }
 
 void Scene::render() {
@@ -512,12 +490,6 @@ Vec3 Scene::projectPoint(const Vec3& p) {
     return projectWith(modelviewMatrix(), p);
 }
 
-Vec3 Scene::projectCurrent(const Vec3& p) const {
-    GLdouble modelview[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    return project(p, modelview);
-}
-
 Vec3 Scene::unprojectWith(const Matrix4& modelview, int x, int y, float depth) const {
     const GlState state;
     double gl[16];
@@ -534,21 +506,12 @@ Vec3 Scene::unproject(int x, int y, float depth) {
     return unprojectWith(modelviewMatrix(), x, y, depth);
 }
 
-Vec3 Scene::unprojectCamera(int x, int y, float depth) {
-    return unprojectWith(camera_ ? camera_->matrix() : Matrix4::identity(), x, y, depth);
-}
-
 Vec3 Scene::windowToView(int x, int y) {
-    // The depth of the view's origin under the camera: what the modelview holds between
-    // frames, and right even before the first frame.
-    const float depth = projectWith(camera_ ? camera_->matrix() : Matrix4::identity(), Vec3()).z;
-    return unprojectCamera(x, y, depth);
-}
-
-float Scene::readDepth(int x, int y) const {
-    GLfloat depth = 1.0f;
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    return depth;
+    // Under the camera alone: what the modelview holds between frames, and right even
+    // before the first frame.
+    const Matrix4 camera = camera_ ? camera_->matrix() : Matrix4::identity();
+    const float depth = projectWith(camera, Vec3()).z;
+    return unprojectWith(camera, x, y, depth);
 }
 
 void Scene::windowToPlane(float out[4], const float point[2], float h, bool clamp) {
@@ -572,20 +535,6 @@ void Scene::windowToPlane(float out[4], const float point[2], float h, bool clam
     out[1] = p.y;
     out[2] = p.z;
     out[3] = Vec3::distance(n, p);
-}
-
-Vec3 Scene::windowToWorld(int x, int y) {
-    float depth = readDepth(x, y);
-    if (depth == 1.0f) {
-        const float point[2] = {static_cast<float>(x), static_cast<float>(y)};
-        float p[4];
-        windowToPlane(p, point, 0.0f, false);
-        const BoundingBox box = baseFrame_ ? baseFrame_->box() : BoundingBox();
-        if (p[0] >= box.min.x && p[0] <= box.max.x && p[1] >= box.min.y && p[1] <= box.max.y)
-            return Vec3(p[0], p[1], p[2]);
-        depth = projectPoint(Vec3()).z;
-    }
-    return unproject(x, y, depth);
 }
 
 Matrix4 Scene::captureMatrix() {
@@ -628,7 +577,7 @@ QImage Scene::captureImage(int width, int height) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
-    multMatrix(capture);
+    multGLMatrix(capture);
     for (const QSharedPointer<FaceModel>& model : models_)
         model->draw();
 

@@ -60,8 +60,6 @@ public:
     Camera* camera() const { return camera_.get(); }
     Light* light() const { return light_.get(); }
     BaseFrame* baseFrame() const { return baseFrame_.get(); }
-    // Whether camera, light and platform are all there to draw and pick with.
-    bool isReady() const;
 
     // The scene owns the preview it is given and deletes the one it held before.
     void setGcodeModel(std::unique_ptr<GcodeModel> model);
@@ -83,13 +81,11 @@ public:
     bool perModeUndo() const { return perModeUndo_; }
 
     void setSnapMode(bool on);
-    bool snapMode() const { return snapMode_; }
     void setFacetVisible(bool visible);
     void setPickedFacet(const Triangle& triangle, const QSharedPointer<FaceModel>& model);
     const PickedFacet& pickedFacet() const { return pickedFacet_; }
 
     void setPreviewSupport(const QSharedPointer<SupportNode>& support);
-    const QSharedPointer<SupportNode>& previewSupport() const { return previewSupport_; }
 
     bool isModified() const;
     void setModified(bool modified);
@@ -112,7 +108,6 @@ public:
     void setRotation(float a, float b, float c);
     // Turns the view by Euler angles (degrees) about an axis through centre.
     void rotate(const Vec3& angles, const Vec3& centre, RotateSpace space);
-    const Matrix4& rotationMatrix() const { return rotation_; }
     // An absolute zoom about centre; factors below 0.2 (or not a number) become 0.2.
     void setZoom(float factor, const Vec3& centre);
     // Zooms by factor about centre unless that takes the platform too far from the eye.
@@ -134,16 +129,13 @@ public:
     Vec3 projectPoint(const Vec3& p);
     // Scene point of a window point and depth.
     Vec3 unproject(int x, int y, float depth);
-    // As unproject, before the view transform.
-    Vec3 unprojectCamera(int x, int y, float depth);
+    // The point under a window point in the frame the view transform maps into (the camera
+    // alone), at the depth of the view's origin.
     Vec3 windowToView(int x, int y);
-    Vec3 projectCurrent(const Vec3& p) const;
-    float readDepth(int x, int y) const;
     // The point where the ray through the window point meets the plane z = h (the far
     // point of the ray when it does not), optionally held on the platform; out[3] is its
     // distance from the near point.
     void windowToPlane(float out[4], const float point[2], float h, bool clamp);
-    Vec3 windowToWorld(int x, int y);
     // All models seen from a fixed direction, w x h pixels; a null image without models.
     QImage captureImage(int width, int height);
 

@@ -27,11 +27,6 @@ void SupportNode::hide() {
         requestOwnerRedraw();
 }
 
-void SupportNode::setHighlighted(bool on) {
-    if (assignChanged(highlighted_, on))
-        requestOwnerRedraw();
-}
-
 void SupportNode::setState(uint32_t value) {
     if (!assignChanged(state_, value))
         return;
@@ -68,13 +63,6 @@ void SupportNode::removeChild(const QSharedPointer<SupportNode>& child) {
     requestOwnerRedraw();
 }
 
-void SupportNode::clearChildren() {
-    if (children_.empty())
-        return;
-    children_.clear();
-    requestOwnerRedraw();
-}
-
 int SupportNode::descendantCount() const {
     int count = 0;
     for (const QSharedPointer<SupportNode>& child : children_)
@@ -96,8 +84,6 @@ void SupportNode::collectSegments(std::vector<MeshInstance>* list) const {
 SupportNode::Rgba SupportNode::color() const {
     const ColorTable& colors = ColorTable::instance();
     if (Scene::instance()->mode() == SceneMode::SupportEdit) {
-        if (highlighted_)
-            return colors.getHighlightSupportColor();
         if (state_ & Hovered)
             return colors.getHoverSupportColor();
         if (state_ & Picked)
@@ -137,9 +123,7 @@ void SupportNode::draw(bool noLighting, float value) const {
         if (!segment.mesh)
             continue;
         glPushMatrix();
-        double m[16];
-        toGLMatrix(segment.matrix, m);
-        glMultMatrixd(m);
+        multGLMatrix(segment.matrix);
         for (uint32_t list : segment.mesh->getDisplayLists())
             glCallList(list);
         glPopMatrix();

@@ -27,8 +27,6 @@ public:
     bool isVisible() const { return visible_; }
     void show();
     void hide();
-    bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool on);
     bool isModified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
 
@@ -49,7 +47,6 @@ public:
     // Appends unless that node is a child already. Links only this side.
     void addChild(const QSharedPointer<SupportNode>& child);
     void removeChild(const QSharedPointer<SupportNode>& child);
-    void clearChildren();
     // All nodes below this one.
     int descendantCount() const;
 
@@ -76,7 +73,6 @@ private:
     void requestOwnerRedraw() const;
 
     bool visible_ = true;
-    bool highlighted_ = false;
     bool modified_ = false;
     uint32_t state_ = 0;
     QWeakPointer<FaceModel> owner_;

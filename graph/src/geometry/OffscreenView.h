@@ -21,6 +21,8 @@ public:
     bool isValid() const;
     // Makes the context current and binds the framebuffer: the scene draws there.
     void makeCurrent();
+    // Leaves no context current on this thread.
+    void doneCurrent();
     // The picture drawn so far, top row first.
     QImage grab();
 

@@ -1,4 +1,4 @@
-#include "scene/FrameGrab.h"
+#include "geometry/FrameGrab.h"
 
 #include <GL/gl.h>
 

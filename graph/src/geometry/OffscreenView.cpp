@@ -1,6 +1,6 @@
-#include "scene/OffscreenView.h"
+#include "geometry/OffscreenView.h"
 
-#include "scene/FrameGrab.h"
+#include "geometry/FrameGrab.h"
 
 #include <QGLFramebufferObject>
 #include <QGLWidget>
@@ -44,8 +44,16 @@ void OffscreenView::makeCurrent() {
     fbo_->bind();
 }
 
+void OffscreenView::doneCurrent() {
+    widget_->doneCurrent();
+}
+
 QImage OffscreenView::grab() {
     makeCurrent();
+    // The whole picture, whatever viewport the caller drew with; the caller keeps it.
+    glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, size_.width(), size_.height());
-    return grabViewport();
+    QImage image = grabViewport();
+    glPopAttrib();
+    return image;
 }
