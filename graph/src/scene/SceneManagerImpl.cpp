@@ -10,8 +10,8 @@
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/Scene.h"
+#include "scene/SupportEditExit.h"
 #include "scene/SupportNode.h"
-#include "scene/SupportSliceData.h"
 
 #include <QImage>
 #include <cmath>
@@ -118,7 +118,7 @@ bool SceneManagerImpl::setSceneMode(const SceneMode* mode, bool perModeUndo) {
         return false;
     if (scene->mode() == SceneMode::SupportEdit) {
         CommandStack::instance()->clear();
-        SupportSliceData::instance()->clear();
+        SupportEditExit::notify();
     }
     scene->setMode(*mode, perModeUndo);
     const std::vector<QSharedPointer<FaceModel>>& models = scene->models();
