@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,11 +47,26 @@ ShotRun runShot(const QStringList& arguments) {
             QString::fromLocal8Bit(process.readAll())};
 }
 
+// The handles and labels in their pure colours.
+bool isPureRed(QRgb c) {
+    return qRed(c) > 220 && qGreen(c) < 40 && qBlue(c) < 40;
+}
+bool isPureBlue(QRgb c) {
+    return qBlue(c) > 220 && qRed(c) < 40 && qGreen(c) < 40;
+}
+bool isPaleRing(QRgb c) {
+    return GlTestContext::near(c, 255, 153, 153, 20) || GlTestContext::near(c, 153, 255, 153, 20);
+}
+bool isWhite(QRgb c) {
+    return qRed(c) > 248 && qGreen(c) > 248 && qBlue(c) > 248;
+}
+
 class SceneShotTest : public ::testing::Test {
 protected:
-    QImage shoot(const QStringList& files, const QString& view) {
-        const ShotRun run =
-            runShot(QStringList{"--size", "400x300", "--view", view, "--out", out} + files);
+    QImage shoot(const QStringList& files, const QString& view,
+                 const QStringList& options = QStringList()) {
+        const ShotRun run = runShot(QStringList{"--size", "400x300", "--view", view, "--out", out} +
+                                    options + files);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         return QImage(out).convertToFormat(QImage::Format_RGB32);
     }
@@ -73,6 +90,36 @@ TEST_F(SceneShotTest, GcodeFileIsShownAsItsPreview) {
     EXPECT_GT(GlTestContext::countPixels(image, isGridPixel), 1000);
 }
 
+TEST_F(SceneShotTest, PickedModelsShowTheToolsHandlesAndLabels) {
+    const QStringList cube{ULM_SOURCE_DIR "/data/examples/cube.stl"};
+    const QImage plain = shoot(cube, "home", {"--pick"});
+    struct Colour {
+        std::function<bool(QRgb)> match;
+        int more; // pixels more than the plain picture has
+    };
+    const struct {
+        const char* tool;
+        std::vector<Colour> colours;
+    } cases[] = {
+        // The +x arrow and its label; the z ring, the swept angle and its label, and the two
+        // pale rings; the white box and the blue label of its height.
+        {"move", {{isPureRed, 60}}},
+        {"rotate", {{isPureBlue, 100}, {isPaleRing, 40}}},
+        {"scale", {{isWhite, 40}, {isPureBlue, 30}}},
+    };
+    for (const auto& c : cases) {
+        const QImage image = shoot(cube, "home", {"--pick", "--tool", c.tool});
+        for (const Colour& colour : c.colours) {
+            EXPECT_GT(GlTestContext::countPixels(image, colour.match),
+                      GlTestContext::countPixels(plain, colour.match) + colour.more)
+                << c.tool;
+        }
+    }
+    // Without picked models there is nothing to show handles on.
+    const QImage unpicked = shoot(cube, "home", {"--tool", "rotate"});
+    EXPECT_EQ(GlTestContext::countPixels(unpicked, isPaleRing), 0);
+}
+
 TEST_F(SceneShotTest, DefaultsToAnEightHundredBySixHundredHomeView) {
     const ShotRun run = runShot({"--out", out, ULM_SOURCE_DIR "/data/examples/cube.stl"});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -92,6 +139,8 @@ TEST_F(SceneShotTest, BadInputWritesNothing) {
         {{"--size", "0x600", "--out", out, "a.stl"}, "bad size"},
         {{"--size", "wide", "--out", out, "a.stl"}, "bad size"},
         {{"--view", "sideways", "--out", out, "a.stl"}, "unknown view"},
+        {{"--tool", "spin", "--out", out, "a.stl"}, "unknown tool"},
+        {{"--out", out, "--pick", "--tool"}, "needs a value"},
         {{"--out", out}, "no file"},
         {{"--out"}, "needs a value"},
     };

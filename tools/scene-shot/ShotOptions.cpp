@@ -14,41 +14,93 @@ const std::pair<const char*, ViewType> kViews[] = {
     {"right", ViewType::Right},
 };
 
-bool parseSize(const QString& text, QSize* size) {
-    static const QRegularExpression pattern("^(\\d{1,5})x(\\d{1,5})$");
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return false;
-    const int width = match.captured(1).toInt();
-    const int height = match.captured(2).toInt();
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
-        return false;
-    *size = QSize(width, height);
-    return true;
-}
+const std::pair<const char*, EditTool> kTools[] = {
+    {"move", EditTool::Move},
+    {"rotate", EditTool::Rotate},
+    {"scale", EditTool::Scale},
+};
 
-bool parseView(const QString& text, ViewType* view) {
-    for (const auto& entry : kViews) {
-        if (text == QLatin1String(entry.first)) {
-            *view = entry.second;
+// The value of name in table, if it is there.
+template <typename T, size_t N>
+bool lookUp(const std::pair<const char*, T> (&table)[N], const QString& name, T* value) {
+    for (const auto& entry : table) {
+        if (name == QLatin1String(entry.first)) {
+            *value = entry.second;
             return true;
         }
     }
     return false;
 }
 
+bool parseSize(const QString& text, ShotOptions* options, QString* error) {
+    static const QRegularExpression pattern("^(\\d{1,5})x(\\d{1,5})$");
+    const QRegularExpressionMatch match = pattern.match(text);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        *error = QString("bad size %1 (expected WxH, 1 to %2 pixels each)").arg(text).arg(kMaxSide);
+        return false;
+    }
+    options->size = QSize(width, height);
+    return true;
+}
+
+bool parseView(const QString& text, ShotOptions* options, QString* error) {
+    if (lookUp(kViews, text, &options->view))
+        return true;
+    *error = QString("unknown view %1").arg(text);
+    return false;
+}
+
+bool parseOut(const QString& text, ShotOptions* options, QString*) {
+    options->out = text;
+    return true;
+}
+
+bool parseTool(const QString& text, ShotOptions* options, QString* error) {
+    if (lookUp(kTools, text, &options->tool))
+        return true;
+    *error = QString("unknown tool %1").arg(text);
+    return false;
+}
+
+bool setPick(const QString&, ShotOptions* options, QString*) {
+    options->pick = true;
+    return true;
+}
+
+// One command-line option: whether a value follows it, and what it does with that value.
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    bool (*apply)(const QString& value, ShotOptions* options, QString* error);
+};
+
+const OptionSpec kOptions[] = {
+    {"--size", true, parseSize}, {"--view", true, parseView}, {"--out", true, parseOut},
+    {"--tool", true, parseTool}, {"--pick", false, setPick},
+};
+
+const OptionSpec* findOption(const QString& argument) {
+    for (const OptionSpec& option : kOptions) {
+        if (argument == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QString shotUsage() {
     return "usage: scene-shot [--size WxH] [--view home|top|bottom|front|back|left|right] "
-           "[--out FILE.png] FILE...\n";
+           "[--pick] [--tool move|rotate|scale] [--out FILE.png] FILE...\n";
 }
 
 bool parseShotOptions(const QStringList& arguments, ShotOptions* options, QString* error) {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        const bool isOption = argument == "--size" || argument == "--view" || argument == "--out";
-        if (!isOption) {
+        const OptionSpec* option = findOption(argument);
+        if (!option) {
             if (argument.startsWith("--")) {
                 *error = QString("unknown option %1").arg(argument);
                 return false;
@@ -56,22 +108,16 @@ bool parseShotOptions(const QStringList& arguments, ShotOptions* options, QStrin
             options->files << argument;
             continue;
         }
-        if (i + 1 >= arguments.size()) {
-            *error = QString("%1 needs a value").arg(argument);
-            return false;
+        QString value;
+        if (option->takesValue) {
+            if (i + 1 >= arguments.size()) {
+                *error = QString("%1 needs a value").arg(argument);
+                return false;
+            }
+            value = arguments[++i];
         }
-        const QString& value = arguments[++i];
-        if (argument == "--size" && !parseSize(value, &options->size)) {
-            *error =
-                QString("bad size %1 (expected WxH, 1 to %2 pixels each)").arg(value).arg(kMaxSide);
+        if (!option->apply(value, options, error))
             return false;
-        }
-        if (argument == "--view" && !parseView(value, &options->view)) {
-            *error = QString("unknown view %1").arg(value);
-            return false;
-        }
-        if (argument == "--out")
-            options->out = value;
     }
     if (options->files.isEmpty()) {
         *error = "no file to show";

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "scene/EditTool.h"
 #include "scene/ViewType.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
-// What scene-shot renders: the files to show, the image size, the camera preset and the
-// PNG to write.
+// What scene-shot renders: the files to show, the image size, the camera preset, the PNG to
+// write, whether every model is picked and which edit tool's handles are shown.
 struct ShotOptions {
     QSize size{800, 600};
     ViewType view = ViewType::Home;
     QString out = "scene.png";
+    bool pick = false;
+    EditTool tool = EditTool::None;
     QStringList files;
 };
 

@@ -1,11 +1,12 @@
 // scene-shot: loads model and G-code files through the scene engine's managers, puts them on
 // the build plate, renders the scene offscreen under the current X display and writes a PNG.
 
+#include "HandleShot.h"
 #include "ShotOptions.h"
+#include "geometry/OffscreenView.h"
 #include "interface/ManagerFactory.h"
 #include "scene/DrawingMemory.h"
 #include "scene/ModelRegistry.h"
-#include "geometry/OffscreenView.h"
 #include "scene/Scene.h"
 
 #include <QApplication>
@@ -87,12 +88,25 @@ int run(const ShotOptions& options) {
         const SceneMode mode = SceneMode::GcodePreview;
         managers.scene->setSceneMode(&mode, true);
     }
+    if (options.pick)
+        managers.scene->pickAll(nullptr);
+    std::unique_ptr<HandleShot> handles;
+    if (options.tool != EditTool::None)
+        handles = std::make_unique<HandleShot>(options.tool);
 
     view.makeCurrent();
     managers.scene->setViewport(0, 0, options.size.width(), options.size.height());
     managers.scene->setView(&options.view);
     managers.scene->drawScene();
-    if (!view.grab().save(options.out, "PNG")) {
+    QImage image = view.grab();
+    if (handles) {
+        // The drag needs the frame's projection and leaves the buffers to be drawn anew.
+        handles->startDrag();
+        managers.scene->drawScene();
+        image = view.grab();
+        handles->drawLabels(&image);
+    }
+    if (!image.save(options.out, "PNG")) {
         fail(QString("cannot write %1").arg(options.out));
         return 1;
     }

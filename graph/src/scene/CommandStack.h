@@ -1,7 +1,15 @@
 #pragma once
 
-// The undo and redo history of the scene's edits, one per scene mode. Only what the scene
-// manager needs is here so far: the edit commands that fill it come with the edit manager.
+#include "scene/Command.h"
+#include "scene/UndoRedoPair.h"
+
+#include <array>
+#include <memory>
+
+// The undo and redo history of the scene's edits: one pair per scene mode, so that undo in
+// support editing never takes back a model edit and the other way round. Which pair an
+// operation uses is read from the Scene each time: the pair of its current mode while the
+// scene keeps one history per mode, else the first pair for every mode.
 class CommandStack {
 public:
     static CommandStack* instance();
@@ -9,10 +17,20 @@ public:
     CommandStack(const CommandStack&) = delete;
     CommandStack& operator=(const CommandStack&) = delete;
 
-    // Forgets every command of the current mode's history.
+    // Runs the command and records it; the history owns it from now on. False only for null.
+    bool push(std::unique_ptr<graph::Command> command);
+    bool undo();
+    bool redo();
+    bool canUndo();
+    bool canRedo();
+    // Forgets every command of the current history.
     void clear();
 
 private:
     CommandStack() = default;
     ~CommandStack() = default;
+
+    UndoRedoPair& current();
+
+    std::array<UndoRedoPair, 3> pairs_;
 };

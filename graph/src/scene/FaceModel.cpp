@@ -251,6 +251,13 @@ bool FaceModel::setPlacement(const Matrix4& m) {
     return applyPlacement(m);
 }
 
+bool FaceModel::restorePlacement(const PlacementState& state) {
+    if (!applyPlacement(state.placement))
+        return false;
+    position_ = state.position;
+    return true;
+}
+
 bool FaceModel::setTransform(const Matrix4& m) {
     if (!isUsable(m))
         return false;

@@ -29,6 +29,12 @@ public:
     // Extruder values: 1 left, 2 right.
     enum : int { LeftExtruder = 1, RightExtruder = 2 };
 
+    // The placement with the position bookkeeping, so that an edit can be taken back exactly.
+    struct PlacementState {
+        Matrix4 placement;
+        Vec3 position;
+    };
+
     explicit FaceModel(const QSharedPointer<Mesh>& mesh);
     // Copies placement, transform, display settings and extruder; the copy is unselected,
     // unmodified, in no scene, without supports and without an overhang list of its own.
@@ -64,7 +70,8 @@ public:
 
     // Placement edits. Rotations take pivot mode 0 as the centre of the world box and any
     // other mode as the given pivot; scaling takes mode 1 as that centre and any other mode
-    // as the given pivot.
+    // as the given pivot. The edit commands pass these modes with a pivot of their own:
+    enum : int { GivenRotationPivot = 1, GivenScalePivot = 2 };
     bool translate(const Vec3& d);
     // Keeps the placement's rotation and scale.
     bool moveTo(const Vec3& p);
@@ -80,6 +87,8 @@ public:
     bool setScale(const Vec3& s, int pivotMode, const Vec3& pivot);
     bool scaleUniform(float f, int pivotMode, const Vec3& pivot);
     bool setPlacement(const Matrix4& m);
+    PlacementState placementState() const { return {placement_, position_}; }
+    bool restorePlacement(const PlacementState& state);
     bool setTransform(const Matrix4& m);
 
     // Invalidates the world caches, tells the scene and marks the model and its supports

@@ -53,6 +53,13 @@ void PickSet::pickModel(const QSharedPointer<FaceModel>& model) {
     changed_ = true;
 }
 
+void PickSet::addPickedModel(const QSharedPointer<FaceModel>& model) {
+    const int flags = flags_;
+    flags_ = 1;
+    pickModel(model);
+    flags_ = flags;
+}
+
 void PickSet::unpickModel(const QSharedPointer<FaceModel>& model) {
     if (!model)
         return;

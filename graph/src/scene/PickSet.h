@@ -33,6 +33,8 @@ public:
     const QSharedPointer<SupportNode>& hoveredSupport() const { return hoveredSupport_; }
 
     void pickModel(const QSharedPointer<FaceModel>& model);
+    // Adds to the picked models whatever the flags say.
+    void addPickedModel(const QSharedPointer<FaceModel>& model);
     void unpickModel(const QSharedPointer<FaceModel>& model);
     void setHoveredModel(const QSharedPointer<FaceModel>& model);
     // Unhovers and unpicks every model; returns whether anything was hovered or picked.

@@ -11,9 +11,11 @@
 #include "scene/GcodeModel.h"
 #include "scene/Light.h"
 #include "scene/ListOps.h"
+#include "scene/Manipulator.h"
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/SupportNode.h"
+#include "scene/ViewMapping.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -44,27 +46,6 @@ Matrix4 eulerRotation(const Vec3& degrees) {
     Matrix4 m;
     m.compose(Vec3(), Vec3(1.0f), r);
     return m;
-}
-
-struct GlState {
-    GLint viewport[4];
-    GLdouble projection[16];
-
-    GlState() {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    }
-};
-
-Vec3 projectWith(const Matrix4& modelview, const Vec3& p) {
-    const GlState state;
-    double gl[16];
-    toGLMatrix(modelview, gl);
-    GLdouble x = 0.0;
-    GLdouble y = 0.0;
-    GLdouble z = 0.0;
-    gluProject(p.x, p.y, p.z, gl, state.projection, state.viewport, &x, &y, &z);
-    return Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
 bool isInside(const BoundingBox& inner, const BoundingBox& outer, float tolerance) {
@@ -222,6 +203,14 @@ void Scene::setFacetVisible(bool visible) {
 void Scene::setPickedFacet(const Triangle& triangle, const QSharedPointer<FaceModel>& model) {
     pickedFacet_.setTriangle(triangle);
     pickedFacet_.setModel(model);
+}
+
+void Scene::setManipulator(Manipulator* manipulator) {
+    if (manipulator_)
+        manipulator_->setScene(nullptr);
+    manipulator_ = manipulator;
+    if (manipulator_)
+        manipulator_->setScene(this);
 }
 
 void Scene::setPreviewSupport(const QSharedPointer<SupportNode>& support) {
@@ -439,6 +428,8 @@ void Scene::render() {
     }
     if (baseFrame_)
         baseFrame_->draw();
+    if (mode_ == SceneMode::ModelEdit && manipulator_)
+        manipulator_->draw();
     if (snapMode_ && pickedFacet_.isVisible())
         pickedFacet_.draw();
     glPopMatrix();
@@ -486,39 +477,36 @@ bool Scene::pickNearest(PickResult& result, const float point[2], ModelPick pick
     return found;
 }
 
-Vec3 Scene::projectPoint(const Vec3& p) {
-    return projectWith(modelviewMatrix(), p);
+ViewMapping Scene::viewMapping() {
+    return ViewMapping::current(modelviewMatrix());
 }
 
-Vec3 Scene::unprojectWith(const Matrix4& modelview, int x, int y, float depth) const {
-    const GlState state;
-    double gl[16];
-    toGLMatrix(modelview, gl);
-    GLdouble px = 0.0;
-    GLdouble py = 0.0;
-    GLdouble pz = 0.0;
-    // Window points already count from the window's corner, as GLU expects them.
-    gluUnProject(x, y, depth, gl, state.projection, state.viewport, &px, &py, &pz);
-    return Vec3(static_cast<float>(px), static_cast<float>(py), static_cast<float>(pz));
+Vec3 Scene::projectPoint(const Vec3& p) {
+    return viewMapping().project(p);
 }
 
 Vec3 Scene::unproject(int x, int y, float depth) {
-    return unprojectWith(modelviewMatrix(), x, y, depth);
+    return viewMapping().unproject(x, y, depth);
 }
 
 Vec3 Scene::windowToView(int x, int y) {
     // Under the camera alone: what the modelview holds between frames, and right even
     // before the first frame.
-    const Matrix4 camera = camera_ ? camera_->matrix() : Matrix4::identity();
-    const float depth = projectWith(camera, Vec3()).z;
-    return unprojectWith(camera, x, y, depth);
+    const ViewMapping camera =
+        ViewMapping::current(camera_ ? camera_->matrix() : Matrix4::identity());
+    return camera.unproject(x, y, camera.project(Vec3()).z);
 }
 
 void Scene::windowToPlane(float out[4], const float point[2], float h, bool clamp) {
-    const int x = static_cast<int>(point[0]);
-    const int y = static_cast<int>(point[1]);
-    const Vec3 n = unproject(x, y, 0.0f);
-    const Vec3 f = unproject(x, y, 1.0f);
+    windowToPlane(viewMapping(), out, point, h, clamp);
+}
+
+void Scene::windowToPlane(const ViewMapping& view, float out[4], const float point[2], float h,
+                          bool clamp) {
+    const float x = std::trunc(point[0]);
+    const float y = std::trunc(point[1]);
+    const Vec3 n = view.unproject(x, y, 0.0f);
+    const Vec3 f = view.unproject(x, y, 1.0f);
     Vec3 p = f;
     // Only a segment that crosses the plane z = h has a point on it.
     if (std::fabs(n.z - f.z) > math::kEpsilon && (n.z - h) * (f.z - h) < -math::kEpsilon) {
@@ -548,13 +536,14 @@ Matrix4 Scene::captureMatrix() {
     const Vec3 centre = box.center();
     const BoundingBox centred(box.min - centre, box.max - centre);
 
+    const ViewMapping camera = ViewMapping::current(camera_->matrix());
     Vec3 lo(FLT_MAX);
     Vec3 hi(-FLT_MAX);
     for (int i = 0; i < 8; ++i) {
         const Vec3 corner((i & 1) ? centred.max.x : centred.min.x,
                           (i & 2) ? centred.max.y : centred.min.y,
                           (i & 4) ? centred.max.z : centred.min.z);
-        const Vec3 w = projectWith(camera_->matrix(), corner);
+        const Vec3 w = camera.project(corner);
         lo = Vec3(std::min(lo.x, w.x), std::min(lo.y, w.y), 0.0f);
         hi = Vec3(std::max(hi.x, w.x), std::max(hi.y, w.y), 0.0f);
     }

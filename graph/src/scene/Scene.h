@@ -19,7 +19,9 @@ class Camera;
 class FaceModel;
 class GcodeModel;
 class Light;
+class Manipulator;
 class SupportNode;
+class ViewMapping;
 
 // The frame in which Scene::rotate turns the view: about an axis fixed in the scene, or
 // about one fixed in the view.
@@ -87,6 +89,11 @@ public:
 
     void setPreviewSupport(const QSharedPointer<SupportNode>& support);
 
+    // The move, rotate or scale handles drawn in model editing, owned by their editor; null
+    // for none. The manipulator learns which scene it serves, or that it serves none now.
+    void setManipulator(Manipulator* manipulator);
+    Manipulator* manipulator() const { return manipulator_; }
+
     bool isModified() const;
     void setModified(bool modified);
     void requestRedraw() { needsRedraw_ = true; }
@@ -125,6 +132,9 @@ public:
     // distance the one added first wins.
     bool pickModel(PickResult& result, const float point[2]);
     bool pickSupport(PickResult& result, const float point[2]);
+    // The view's mapping of scene points to window points: camera x view matrix with the
+    // current projection and viewport.
+    ViewMapping viewMapping();
     // Window x, y and depth of a scene point.
     Vec3 projectPoint(const Vec3& p);
     // Scene point of a window point and depth.
@@ -136,6 +146,9 @@ public:
     // point of the ray when it does not), optionally held on the platform; out[3] is its
     // distance from the near point.
     void windowToPlane(float out[4], const float point[2], float h, bool clamp);
+    // The same through a given mapping.
+    void windowToPlane(const ViewMapping& view, float out[4], const float point[2], float h,
+                       bool clamp);
     // All models seen from a fixed direction, w x h pixels; a null image without models.
     QImage captureImage(int width, int height);
 
@@ -160,7 +173,6 @@ private:
     bool pickNearest(PickResult& result, const float point[2], ModelPick pick);
     bool isZoomAllowed(const Matrix4& candidate) const;
     Matrix4 captureMatrix();
-    Vec3 unprojectWith(const Matrix4& modelview, int x, int y, float depth) const;
 
     bool modified_ = false;
     bool needsRedraw_ = false;
@@ -181,6 +193,7 @@ private:
     Matrix4 zoom_;
     Matrix4 view_;
     bool viewDirty_ = false;
+    Manipulator* manipulator_ = nullptr;
     SceneMode mode_ = SceneMode::ModelEdit;
     bool perModeUndo_ = true;
     QSharedPointer<SupportNode> previewSupport_;

@@ -7,6 +7,7 @@
 #include "scene/FloorShaders.h"
 #include "scene/GcodeModel.h"
 #include "scene/Light.h"
+#include "scene/Manipulator.h"
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/Scene.h"
@@ -244,6 +245,14 @@ bool SceneManagerImpl::pickModelsAt(bool* changed, int x, int y, bool hoverOnly)
     Scene* scene = Scene::instance();
     PickSet& picks = PickSet::instance();
     const float point[2] = {static_cast<float>(x), static_cast<float>(y)};
+    Manipulator* manipulator = scene->manipulator();
+    if (manipulator) {
+        const int handle = manipulator->pickHandle(point);
+        *changed = manipulator->rotateGizmoChanged();
+        // A click on a handle starts a drag, not a new selection.
+        if (handle != RotateGizmo::NoRing && !hoverOnly)
+            return true;
+    }
     PickResult result;
     bool hit = scene->pickModel(result, point);
     if (!hit) {
@@ -258,6 +267,13 @@ bool SceneManagerImpl::pickModelsAt(bool* changed, int x, int y, bool hoverOnly)
         picks.setHoveredModel(hit ? result.model : QSharedPointer<FaceModel>());
     else if (hit && !(result.model->getState() & FaceModel::Picked))
         picks.pickModel(result.model);
+    if (manipulator) {
+        if (picks.picked().empty())
+            manipulator->hideRotateGizmo();
+        else
+            manipulator->fitRotateGizmo();
+        *changed = *changed || manipulator->rotateGizmoChanged();
+    }
     *changed = *changed || scene->needsRedraw();
     return hit;
 }

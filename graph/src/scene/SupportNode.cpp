@@ -1,5 +1,6 @@
 #include "scene/SupportNode.h"
 
+#include "geometry/MathConst.h"
 #include "interface/Mesh.h"
 #include "scene/ColorTable.h"
 #include "scene/FaceModel.h"
@@ -8,9 +9,37 @@
 #include "scene/PickResult.h"
 #include "scene/Scene.h"
 #include "scene/StateChange.h"
+#include "scene/SupportData.h"
 
 #include <GL/gl.h>
 #include <cfloat>
+
+namespace {
+
+// A column stands on the platform when its last point is within the tolerance of z = 0.
+bool onPlatform(const Vec3& last) {
+    return static_cast<double>(last.z) - 0.0 <= static_cast<double>(math::kEpsilon);
+}
+
+// The template of segment i of a column of n points (n >= 2).
+int templateIndex(size_t i, size_t n, bool topOnModel, bool bottomFlag, bool platform) {
+    if (n == 2) {
+        if (topOnModel)
+            return SupportData::TipBothCapped;
+        if (bottomFlag)
+            return platform ? SupportData::Base : SupportData::TipBothCapped;
+        return SupportData::PillarBoth;
+    }
+    if (i == 0)
+        return topOnModel ? SupportData::TipCapped : SupportData::PillarTop;
+    if (i + 2 < n)
+        return SupportData::Pillar;
+    if (bottomFlag)
+        return platform ? SupportData::Base : SupportData::TipCapped;
+    return SupportData::PillarFoot;
+}
+
+} // namespace
 
 void SupportNode::requestOwnerRedraw() const {
     if (const QSharedPointer<FaceModel> owner = getOwner())
@@ -25,6 +54,68 @@ void SupportNode::show() {
 void SupportNode::hide() {
     if (assignChanged(visible_, false))
         requestOwnerRedraw();
+}
+
+void SupportNode::setHighlighted(bool highlighted) {
+    if (assignChanged(highlighted_, highlighted))
+        requestOwnerRedraw();
+}
+
+void SupportNode::build(const std::vector<Vec3>& points, bool topOnModel, bool bottomFlag) {
+    const size_t n = points.size();
+    if (n < 2)
+        return;
+    topOnModel_ = topOnModel;
+    bottomFlag_ = bottomFlag;
+    points_ = points;
+    const bool platform = onPlatform(points.back());
+    // A column ending on the model below ends in a tip turned upside down.
+    const bool flipLast = bottomFlag && !platform;
+    const SupportData* templates = SupportData::instance();
+    segments_.clear();
+    segments_.reserve(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const bool flip = flipLast && i + 2 == n;
+        segments_.emplace_back(
+            templates->getTemplate(templateIndex(i, n, topOnModel, bottomFlag, platform)),
+            segmentMatrix(points[i], points[i + 1], flip));
+    }
+    modified_ = true;
+    requestOwnerRedraw();
+}
+
+Matrix4 SupportNode::segmentMatrix(const Vec3& upper, const Vec3& lower, bool flip) {
+    float h = upper.z - lower.z;
+    if (h == 0.0f)
+        h = 0.000001f;
+    const Matrix4 scale(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, h, 0, 0, 0, 0, 1);
+    Matrix4 shear;
+    if (flip)
+        shear = Matrix4(1, 0, (lower.x - upper.x) / h, upper.x, 0, -1, (lower.y - upper.y) / h,
+                        upper.y, 0, 0, -1, upper.z, 0, 0, 0, 1);
+    else
+        shear = Matrix4(1, 0, (upper.x - lower.x) / h, lower.x, 0, 1, (upper.y - lower.y) / h,
+                        lower.y, 0, 0, 1, lower.z, 0, 0, 0, 1);
+    Matrix4 out;
+    shear.multiply(scale, out);
+    return out;
+}
+
+void SupportNode::assign(const SupportNode& other) {
+    if (&other == this)
+        return;
+    visible_ = other.visible_;
+    highlighted_ = other.highlighted_;
+    modified_ = other.modified_;
+    topOnModel_ = other.topOnModel_;
+    bottomFlag_ = other.bottomFlag_;
+    state_ = other.state_;
+    owner_ = other.owner_;
+    points_ = other.points_;
+    segments_ = other.segments_;
+    parent_ = other.parent_;
+    children_ = other.children_;
+    requestOwnerRedraw();
 }
 
 void SupportNode::setState(uint32_t value) {
@@ -63,6 +154,13 @@ void SupportNode::removeChild(const QSharedPointer<SupportNode>& child) {
     requestOwnerRedraw();
 }
 
+void SupportNode::clearChildren() {
+    if (children_.empty())
+        return;
+    children_.clear();
+    requestOwnerRedraw();
+}
+
 int SupportNode::descendantCount() const {
     int count = 0;
     for (const QSharedPointer<SupportNode>& child : children_)
@@ -84,6 +182,8 @@ void SupportNode::collectSegments(std::vector<MeshInstance>* list) const {
 SupportNode::Rgba SupportNode::color() const {
     const ColorTable& colors = ColorTable::instance();
     if (Scene::instance()->mode() == SceneMode::SupportEdit) {
+        if (highlighted_)
+            return colors.getHighlightSupportColor();
         if (state_ & Hovered)
             return colors.getHoverSupportColor();
         if (state_ & Picked)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/Matrix4.h"
+#include "geometry/Vec3.h"
 #include "interface/MeshInstance.h"
 
 #include <QSharedPointer>
@@ -12,9 +13,10 @@
 class FaceModel;
 struct PickResult;
 
-// One support column: a chain of template meshes (segments, in scene coordinates) with its
-// place in a support tree. Always held by a QSharedPointer. The links to the owner model and
-// to the parent column are weak, so that a model and its trees free each other.
+// One support column: a polyline from its upper end down to its lower end, drawn as a chain
+// of template meshes (one segment per pair of consecutive points, in scene coordinates), with
+// its place in a support tree. Always held by a QSharedPointer. The links to the owner model
+// and to the parent column are weak, so that a model and its trees free each other.
 class SupportNode {
 public:
     // State bits, shared with FaceModel.
@@ -27,8 +29,28 @@ public:
     bool isVisible() const { return visible_; }
     void show();
     void hide();
+    // Marks a preview column that cannot be placed; support editing draws it apart.
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
     bool isModified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
+    // The upper end touches the model.
+    bool isTopOnModel() const { return topOnModel_; }
+    // The lower end stands on the model or the platform (not on another column).
+    bool getBottomFlag() const { return bottomFlag_; }
+    // Millimetres, scene coordinates, upper end first.
+    const std::vector<Vec3>& getPoints() const { return points_; }
+
+    // Makes the column from its points with the templates of SupportData: one segment per
+    // pair of points, a tip where it touches the model, a foot on the platform. Fewer than
+    // two points change nothing.
+    void build(const std::vector<Vec3>& points, bool topOnModel, bool bottomFlag);
+    // Maps a unit template (standing on z = 0, top at z = 1) onto the segment from upper down
+    // to lower, cross-sections kept horizontal; flipped, the template stands upside down with
+    // its foot at upper.
+    static Matrix4 segmentMatrix(const Vec3& upper, const Vec3& lower, bool flip);
+    // Takes over every field of other, links included (the same children, not copies).
+    void assign(const SupportNode& other);
 
     uint32_t getState() const { return state_; }
     // state := value here and below; a node already at the value keeps its subtree as it is.
@@ -47,6 +69,7 @@ public:
     // Appends unless that node is a child already. Links only this side.
     void addChild(const QSharedPointer<SupportNode>& child);
     void removeChild(const QSharedPointer<SupportNode>& child);
+    void clearChildren();
     // All nodes below this one.
     int descendantCount() const;
 
@@ -55,8 +78,8 @@ public:
     // This node's segments, then its children's, depth first; visibility is not consulted.
     void collectSegments(std::vector<MeshInstance>* list) const;
 
-    // Draws this column and its subtree with the colour of the present scene mode. value is
-    // handed on to the children unchanged.
+    // Draws this column and its subtree with the colour of the present scene mode. value
+    // scales the alpha (the scene passes below 1 to see through the columns from below).
     void draw(bool noLighting, float value) const;
     using Rgba = std::array<float, 4>;
     Rgba color() const;
@@ -73,9 +96,13 @@ private:
     void requestOwnerRedraw() const;
 
     bool visible_ = true;
+    bool highlighted_ = false;
     bool modified_ = false;
+    bool topOnModel_ = false;
+    bool bottomFlag_ = false;
     uint32_t state_ = 0;
     QWeakPointer<FaceModel> owner_;
+    std::vector<Vec3> points_;
     std::vector<MeshInstance> segments_;
     QWeakPointer<SupportNode> parent_;
     std::vector<QSharedPointer<SupportNode>> children_;

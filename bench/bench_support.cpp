@@ -1,0 +1,203 @@
+// Generates supports with the built-in parameters and prints the time of each phase (slice,
+// layout, path planning) and the total, for the model file named or for three generated
+// scenes: a sphere of 50,000 triangles and one of 1,000,000 on the plate, and a wide plate
+// on a post whose underside takes about 3,000 contact points. Without a file it also plans
+// 3,000 contact points scattered over 60 mm of height, where every pairing distance
+// differs.
+//
+//   bench_support [FILE]
+#include "BenchUtil.h"
+
+#include "geometry/ModelLoader.h"
+#include "interface/Mesh.h"
+#include "interface/SupportParam.h"
+#include "scene/FaceModel.h"
+#include "scene/SupportNode.h"
+#include "support/PathPlanner.h"
+#include "support/SupportGenerator.h"
+#include "support/SupportSliceData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+uint32_t addVertex(Mesh& mesh, double x, double y, double z) {
+    mesh.vertices.insert(mesh.vertices.end(), {float(x), float(y), float(z)});
+    return mesh.vertexCount() - 1;
+}
+
+void addFace(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
+    mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    Vec3 n = Vec3::cross(mesh.vertex(b) - mesh.vertex(a), mesh.vertex(c) - mesh.vertex(a));
+    n.normalize();
+    mesh.faceNormals.insert(mesh.faceNormals.end(), {n.x, n.y, n.z});
+}
+
+// A UV sphere of 2 x segments x rings triangles with its lowest point on the plate.
+QSharedPointer<Mesh> sphere(double radius, int segments, int rings) {
+    auto mesh = QSharedPointer<Mesh>::create("bench sphere");
+    Mesh& m = *mesh;
+    const uint32_t south = addVertex(m, 0, 0, 0);
+    const uint32_t north = addVertex(m, 0, 0, 2 * radius);
+    for (int r = 0; r < rings; ++r) {
+        const double theta = kPi * (r + 1) / (rings + 1);
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2.0 * kPi * s / segments;
+            addVertex(m, radius * std::sin(theta) * std::cos(phi),
+                      radius * std::sin(theta) * std::sin(phi), radius - radius * std::cos(theta));
+        }
+    }
+    const auto at = [segments](int r, int s) { return uint32_t(2 + r * segments + s % segments); };
+    for (int s = 0; s < segments; ++s) {
+        addFace(m, south, at(0, s + 1), at(0, s));
+        addFace(m, north, at(rings - 1, s), at(rings - 1, s + 1));
+        for (int r = 0; r + 1 < rings; ++r) {
+            addFace(m, at(r, s), at(r, s + 1), at(r + 1, s + 1));
+            addFace(m, at(r, s), at(r + 1, s + 1), at(r + 1, s));
+        }
+    }
+    m.updateBoundingBox();
+    return mesh;
+}
+
+void addBox(Mesh& m, const Vec3& lo, const Vec3& hi) {
+    uint32_t v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = addVertex(m, (i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& s : sides) {
+        addFace(m, v[s[0]], v[s[1]], v[s[2]]);
+        addFace(m, v[s[0]], v[s[2]], v[s[3]]);
+    }
+}
+
+// A 190 x 190 mm plate 30 mm up on a 10 mm post.
+QSharedPointer<Mesh> plateOnPost() {
+    auto mesh = QSharedPointer<Mesh>::create("bench plate");
+    addBox(*mesh, Vec3(-5, -5, 0), Vec3(5, 5, 30));
+    addBox(*mesh, Vec3(-95, -95, 30), Vec3(95, 95, 32));
+    mesh->updateBoundingBox();
+    return mesh;
+}
+
+// Whatever the generator prints on standard output (its timing lines) is dropped while this
+// lives, so that the figures stand alone.
+class DiscardStdout {
+public:
+    DiscardStdout() {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~DiscardStdout() {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+    DiscardStdout(const DiscardStdout&) = delete;
+    DiscardStdout& operator=(const DiscardStdout&) = delete;
+
+private:
+    int saved_;
+};
+
+int countColumns(const std::vector<QSharedPointer<SupportNode>>& roots, int* contacts) {
+    int count = 0;
+    std::vector<QSharedPointer<SupportNode>> pending(roots);
+    while (!pending.empty()) {
+        const QSharedPointer<SupportNode> node = pending.back();
+        pending.pop_back();
+        ++count;
+        *contacts += node->isTopOnModel() ? 1 : 0;
+        pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+    }
+    return count;
+}
+
+// Generates the supports of the mesh placed on the plate and prints the figures under the
+// prefix; false when generation fails.
+bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh) {
+    const auto model = QSharedPointer<FaceModel>::create(mesh);
+    const BoundingBox& box = model->getBoundingBox();
+    model->translate(Vec3(-box.center().x, -box.center().y, -box.min.z));
+    const SupportParam param;
+    SupportGenerator generator;
+    std::vector<QSharedPointer<SupportNode>> roots;
+    int result = 0;
+    double total = 0.0;
+    {
+        DiscardStdout quiet;
+        const bench::Stopwatch watch;
+        result = generator.generateSupport({model}, &param, &roots, nullptr, nullptr);
+        total = watch.seconds();
+    }
+    SupportSliceData::instance().clear();
+    if (result != 0 || generator.phaseTimes().size() != 3) {
+        std::fprintf(stderr, "bench_support: generation failed for %s\n", prefix.c_str());
+        return false;
+    }
+    const char* names[] = {"slice_s", "layout_s", "plan_s"};
+    bench::printFigure(prefix + "triangles", mesh->faceCount(), "count");
+    for (int i = 0; i < 3; ++i)
+        bench::printFigure(prefix + names[i], generator.phaseTimes()[i].seconds, "s");
+    bench::printFigure(prefix + "total_s", total, "s");
+    int contacts = 0;
+    bench::printFigure(prefix + "columns", countColumns(roots, &contacts), "count");
+    bench::printFigure(prefix + "contacts", contacts, "count");
+    return true;
+}
+
+// Plans contact points at random places and heights over an empty plate.
+void measureScatteredPlanning(int count) {
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int64_t> xy(-90000, 90000);
+    std::uniform_int_distribution<int> layer(10, 300);
+    std::vector<SupportPath> contacts(count);
+    for (SupportPath& c : contacts) {
+        c.points.push_back(PathPoint(xy(random), xy(random), layer(random)));
+        c.direction = Vec3(0, 0, -1);
+    }
+    SupportSliceData::instance().clear();
+    PathPlanner planner;
+    planner.setParam(SupportParam());
+    std::vector<PathNodePtr> roots;
+    const bench::Stopwatch watch;
+    planner.run(contacts, roots, nullptr, nullptr, 20, 95);
+    bench::printFigure("scatter_contacts", count, "count");
+    bench::printFigure("scatter_plan_s", watch.seconds(), "s");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        QSharedPointer<Mesh> mesh;
+        {
+            DiscardStdout quiet;
+            mesh = ModelLoader::load(argv[1], nullptr, nullptr);
+        }
+        if (!mesh) {
+            std::fprintf(stderr, "bench_support: cannot load %s\n", argv[1]);
+            return 1;
+        }
+        return measure("", mesh) ? 0 : 1;
+    }
+    // 2 x 200 x 125 and 2 x 1000 x 500 triangles.
+    const bool ok = measure("sphere_50k_", sphere(30.0, 200, 125)) &&
+                    measure("sphere_1m_", sphere(60.0, 1000, 500)) &&
+                    measure("plate_", plateOnPost());
+    if (ok)
+        measureScatteredPlanning(3000);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+#include "scene/GizmoGl.h"
+
+#include "geometry/MathConst.h"
+
+GlDrawScope::GlDrawScope(GLbitfield attributes) {
+    glPushAttrib(attributes);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+}
+
+GlDrawScope::~GlDrawScope() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void rotateGl(const Vec3& degrees) {
+    glRotatef(degrees.x, 1.0f, 0.0f, 0.0f);
+    glRotatef(degrees.y, 0.0f, 1.0f, 0.0f);
+    glRotatef(degrees.z, 0.0f, 0.0f, 1.0f);
+}
+
+Matrix3 eulerDegrees(const Vec3& degrees) {
+    Matrix3 r;
+    r.fromEulerXYZ(math::degToRad(degrees.x), math::degToRad(degrees.y), math::degToRad(degrees.z));
+    return r;
+}
+
+void setGlColor(const GizmoColor& color) {
+    glColor4f(color[0], color[1], color[2], color[3]);
+}
+
+void glVertex(const Vec3& p) {
+    glVertex3f(p.x, p.y, p.z);
+}

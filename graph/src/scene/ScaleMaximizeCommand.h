@@ -1,0 +1,31 @@
+#pragma once
+
+#include "geometry/Vec3.h"
+#include "scene/ScaleCommandBase.h"
+
+namespace graph {
+
+// Scales the selection so that its box fills the build volume, keeping a margin free on
+// every side in x and y. Uniform scaling takes the smallest factor for all three axes.
+//
+// An axis along which the selection is flat has no factor: it keeps its size (or, uniform,
+// follows the other axes). A margin that leaves no room in x or y scales nothing.
+class ScaleMaximizeCommand : public ScaleCommandBase {
+public:
+    ScaleMaximizeCommand(ModelList selection, const Vec3& volume, bool uniform, float margin);
+    void redo() override;
+    void undo() override;
+
+    const Vec3& applied() const { return applied_; }
+
+private:
+    // False when there is nothing sensible to scale by.
+    bool fitFactors(Vec3* factors) const;
+
+    bool uniform_;
+    float margin_;
+    Vec3 volume_;
+    Vec3 applied_{1.0f, 1.0f, 1.0f};
+};
+
+} // namespace graph

@@ -1,0 +1,174 @@
+#include "support/ClosestPairQueue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+int32_t floorDiv(int64_t v, int64_t d) {
+    const int64_t q = v / d;
+    return static_cast<int32_t>((v % d != 0 && (v < 0) != (d < 0)) ? q - 1 : q);
+}
+
+// Cells at Chebyshev distance exactly k from the centre in three dimensions.
+int64_t ringCells(int k) {
+    const int64_t outer = 2 * int64_t(k) + 1;
+    const int64_t inner = std::max<int64_t>(0, 2 * int64_t(k) - 1);
+    return outer * outer * outer - inner * inner * inner;
+}
+
+// The ring search gives way to a plain scan once it would visit more cells than this many
+// times the number of nodes.
+constexpr int64_t kCellsPerNode = 4;
+
+} // namespace
+
+size_t ClosestPairQueue::CellHash::operator()(const Cell& c) const {
+    uint64_t h = static_cast<uint32_t>(c.x);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(c.y);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(c.z);
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool ClosestPairQueue::Candidate::operator>(const Candidate& o) const {
+    if (distance != o.distance)
+        return distance > o.distance;
+    if (first != o.first)
+        return first > o.first;
+    return second > o.second;
+}
+
+ClosestPairQueue::ClosestPairQueue(const SlopeMetric& metric, int64_t cellSize)
+    : metric_(metric), cellSize_(std::max<int64_t>(1, cellSize)) {
+    // As many layers as give a gap of one cell width.
+    const double perLayer = static_cast<double>(metric_.gap(1));
+    const double layers = perLayer > 0.0 ? static_cast<double>(cellSize_) / perLayer : 1.0;
+    cellLayers_ = static_cast<int32_t>(std::clamp(layers, 1.0, 1.0e6));
+}
+
+ClosestPairQueue::Cell ClosestPairQueue::cellOf(const PathPoint& p) const {
+    return {floorDiv(p.x, cellSize_), floorDiv(p.y, cellSize_), floorDiv(p.layer, cellLayers_)};
+}
+
+void ClosestPairQueue::insert(const PathNodePtr& node) {
+    const int index = static_cast<int>(entries_.size());
+    Entry entry;
+    entry.node = node;
+    entry.point = node->lastPoint();
+    entry.cell = cellOf(entry.point);
+    entry.alivePos = alive_.size();
+    entries_.push_back(std::move(entry));
+    alive_.push_back(index);
+    indexOf_[node.data()] = index;
+    grid_[entries_[index].cell].push_back(index);
+    findNearest(index);
+}
+
+bool ClosestPairQueue::ringMayHold(int k, int64_t best) const {
+    if (k <= 1 || best == std::numeric_limits<int64_t>::max())
+        return true;
+    // A node k cells away lies more than k - 1 cells off on some axis. Two microns cover the
+    // rounding of the distance.
+    const int64_t planar = (k - 1) * cellSize_;
+    const int64_t layers = static_cast<int64_t>(metric_.gap((k - 1) * cellLayers_ + 1));
+    return std::min(planar, layers) - 2 <= best;
+}
+
+void ClosestPairQueue::findNearest(int index) {
+    Entry& self = entries_[index];
+    int64_t bestDistance = std::numeric_limits<int64_t>::max();
+    int best = -1;
+    const auto consider = [&](int other) {
+        if (other == index)
+            return;
+        const int64_t d = metric_.slopeDistance(self.point, entries_[other].point, true);
+        if (d <= 0)
+            return;
+        if (d < bestDistance || (d == bestDistance && other < best)) {
+            bestDistance = d;
+            best = other;
+        }
+    };
+    const auto visit = [&](int32_t dx, int32_t dy, int32_t dz) {
+        const auto it = grid_.find({self.cell.x + dx, self.cell.y + dy, self.cell.z + dz});
+        if (it != grid_.end()) {
+            for (int other : it->second)
+                consider(other);
+        }
+    };
+
+    int64_t visited = 0;
+    const int64_t budget = kCellsPerNode * static_cast<int64_t>(alive_.size()) + 27;
+    for (int k = 0; ringMayHold(k, bestDistance); ++k) {
+        visited += ringCells(k);
+        if (visited > budget) {
+            // Few nodes far apart: looking at each is cheaper than the empty cells between.
+            bestDistance = std::numeric_limits<int64_t>::max();
+            best = -1;
+            for (int other : alive_)
+                consider(other);
+            break;
+        }
+        for (int32_t dx = -k; dx <= k; ++dx) {
+            for (int32_t dy = -k; dy <= k; ++dy) {
+                if (std::abs(dx) == k || std::abs(dy) == k) {
+                    for (int32_t dz = -k; dz <= k; ++dz)
+                        visit(dx, dy, dz);
+                } else {
+                    visit(dx, dy, -k);
+                    visit(dx, dy, k);
+                }
+            }
+        }
+    }
+
+    self.nearest = best;
+    ++self.version;
+    if (best < 0)
+        return;
+    entries_[best].watchers.push_back(index);
+    heap_.push({bestDistance, std::min(index, best), std::max(index, best), index, self.version});
+}
+
+bool ClosestPairQueue::closest(PathNodePtr* first, PathNodePtr* second) {
+    while (!heap_.empty()) {
+        const Candidate top = heap_.top();
+        const Entry& owner = entries_[top.owner];
+        if (!owner.alive || owner.version != top.version) {
+            heap_.pop();
+            continue;
+        }
+        *first = entries_[top.first].node;
+        *second = entries_[top.second].node;
+        return true;
+    }
+    return false;
+}
+
+void ClosestPairQueue::take(int index) {
+    Entry& entry = entries_[index];
+    entry.alive = false;
+    std::vector<int>& cell = grid_[entry.cell];
+    cell.erase(std::find(cell.begin(), cell.end(), index));
+    const int moved = alive_.back();
+    alive_[entry.alivePos] = moved;
+    entries_[moved].alivePos = entry.alivePos;
+    alive_.pop_back();
+}
+
+void ClosestPairQueue::removePair(const PathNodePtr& first, const PathNodePtr& second) {
+    const int a = indexOf_.at(first.data());
+    const int b = indexOf_.at(second.data());
+    take(a);
+    take(b);
+    for (int gone : {a, b}) {
+        std::vector<int> watchers;
+        watchers.swap(entries_[gone].watchers);
+        for (int w : watchers) {
+            if (entries_[w].alive && entries_[w].nearest == gone)
+                findNearest(w);
+        }
+    }
+}

@@ -1,0 +1,117 @@
+#include "support/PathPlanner.h"
+
+#include "geometry/MathConst.h"
+#include "support/SupportSliceData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The built-in layer height in microns times the target drop at the built-in slope.
+int64_t initialMaxStep(const SupportParam& param) {
+    const SlopeMetric metric(param.layerHeight, 1.0f);
+    return static_cast<int64_t>(static_cast<float>(metric.layerHeight()) *
+                                (PathPlanner::targetDropLayers * 1.0f));
+}
+
+} // namespace
+
+void appendPoint(PathNode& node, const PathPoint& p) {
+    if (node.points.empty() || node.points.back() != p)
+        node.points.push_back(p);
+}
+
+PathPlanner::PathPlanner()
+    : metric_(param_.layerHeight, 1.0f), maxStep_(initialMaxStep(param_)),
+      sliceData_(&SupportSliceData::instance()) {}
+
+PathPlanner::~PathPlanner() = default;
+
+void PathPlanner::setParam(const SupportParam& param) {
+    param_ = param;
+    const float radians = param.overhangAngle * math::kDegToRad;
+    const float tanAngle = static_cast<float>(std::tan(radians));
+    metric_ = SlopeMetric(param.layerHeight, tanAngle);
+}
+
+int PathPlanner::pillarRadius() const {
+    return static_cast<int>(static_cast<double>(param_.pillarDiameter * 0.5f) * 1000.0 + 0.5);
+}
+
+PathNodePtr PathPlanner::makeNode(const SupportPath& record) {
+    PathNodePtr node(new PathNode(record));
+    node->setIndex(static_cast<int>(made_.size()));
+    made_.push_back(node);
+    return node;
+}
+
+PathNodePtr PathPlanner::makeNode(const PathPoint& point, const QSharedPointer<FaceModel>& model) {
+    SupportPath record;
+    record.points.push_back(point);
+    record.topOnModel = false;
+    record.model = model;
+    return makeNode(record);
+}
+
+int PathPlanner::run(const std::vector<SupportPath>& contactPoints, std::vector<PathNodePtr>& out,
+                     ProgressCallback callback, void* user, int from, int to) {
+    if (contactPoints.empty())
+        return 0;
+    roots_.clear();
+    made_.clear();
+    std::vector<SupportPath> records = contactPoints;
+    initNodes(records);
+    const int start = from + (to - from) / 10;
+    if (callback)
+        callback(start, user);
+    planLayers(records, callback, user, start, to);
+    simplifyTrees();
+    trimRoots();
+    out = roots_;
+    // The trees now hold their nodes; what no tree reaches goes.
+    made_.clear();
+    return 0;
+}
+
+ClipperLib::IntPoint PathPlanner::pointAtLayer(const PathPoint& a, const PathPoint& b, int layer) {
+    // On one layer the line has no height to interpolate over.
+    if (layer == a.layer || a.layer == b.layer)
+        return ClipperLib::IntPoint(a.x, a.y);
+    const float t = static_cast<float>(static_cast<double>(layer - a.layer) /
+                                       static_cast<double>(b.layer - a.layer));
+    const long double x = static_cast<long double>(b.x - a.x) * t + a.x;
+    const long double y = static_cast<long double>(b.y - a.y) * t + a.y;
+    return ClipperLib::IntPoint(static_cast<int64_t>(x), static_cast<int64_t>(y));
+}
+
+PathPoint PathPlanner::pathPointAtLayer(const PathPoint& a, const PathPoint& b, int layer) {
+    const ClipperLib::IntPoint p = pointAtLayer(a, b, layer);
+    return PathPoint(p.X, p.Y, layer);
+}
+
+ClipperLib::IntPoint PathPlanner::positionAt(const PathNode& node, int layer) {
+    const PathNodePtr parent = node.parent();
+    return parent ? pointAtLayer(node.lastPoint(), parent->firstPoint(), layer)
+                  : ClipperLib::IntPoint(node.lastPoint().x, node.lastPoint().y);
+}
+
+bool PathPlanner::isPathClear(const std::vector<PathPoint>& path) const {
+    if (path.empty())
+        return true;
+    const int last = path.back().layer;
+    if (path[0].layer - 1 <= last)
+        return true;
+    const size_t segments = path.size() - 1;
+    size_t s = 0;
+    for (int layer = path[0].layer - 1; layer > last; --layer) {
+        if (layer < path[s + 1].layer)
+            ++s;
+        if (s >= segments)
+            return true;
+        const ClipperLib::IntPoint p = pointAtLayer(path[s], path[s + 1], layer);
+        if (sliceData_->isInside(p, layer, true))
+            return false;
+    }
+    return true;
+}

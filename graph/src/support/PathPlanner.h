@@ -1,0 +1,99 @@
+#pragma once
+
+#include "geometry/Progress.h"
+#include "interface/SupportParam.h"
+#include "support/SlopeMetric.h"
+#include "support/SupportPath.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <cstdint>
+#include <vector>
+
+class SupportSliceData;
+
+// Turns the contact points under the models' overhangs into trees of support columns: from
+// every point a column runs down layer by layer, leaning no more than the overhang angle
+// allows, steering around the models and ending on the platform or on a model below; columns
+// that come near each other merge into one that continues below them. Coordinates are
+// microns, heights layer indexes (layer 0 is the platform). Reads the support slice data,
+// which must have been updated for the same models and parameters.
+class PathPlanner {
+public:
+    // Layers between a free column and the target made for it.
+    static constexpr int targetDropLayers = 10;
+
+    PathPlanner();
+    ~PathPlanner();
+    PathPlanner(const PathPlanner&) = delete;
+    PathPlanner& operator=(const PathPlanner&) = delete;
+
+    void setParam(const SupportParam& param);
+    const SupportParam& param() const { return param_; }
+    float tanAngle() const { return metric_.tanAngle(); }
+
+    // Plans the trees of the contact points (each a one-point path) and replaces out with
+    // their roots, the bottom column of every tree; progress goes from `from` to `to`. No
+    // contact points: out and the callback are left alone. Always 0.
+    int run(const std::vector<SupportPath>& contactPoints, std::vector<PathNodePtr>& out,
+            ProgressCallback callback, void* user, int from, int to);
+
+    // Whether a column along the path keeps its clearance from the models on every layer
+    // strictly between its first and last point.
+    bool isPathClear(const std::vector<PathPoint>& path) const;
+
+    // The point of the line through a and b at the layer; a's own point when a and b lie on
+    // one layer.
+    static ClipperLib::IntPoint pointAtLayer(const PathPoint& a, const PathPoint& b, int layer);
+    // The same as a path point on that layer.
+    static PathPoint pathPointAtLayer(const PathPoint& a, const PathPoint& b, int layer);
+    int64_t slopeDistance(const PathPoint& a, const PathPoint& b, bool withGap) const {
+        return metric_.slopeDistance(a, b, withGap);
+    }
+
+    // Routing, layer by layer.
+    void initNodes(std::vector<SupportPath>& records);
+    void planLayers(std::vector<SupportPath>& records, ProgressCallback callback, void* user,
+                    int from, int to);
+    void planLayer(std::vector<PathNodePtr>& active, int layer);
+    void avoidCollisions(std::vector<PathNodePtr>& active, int layer, int radius);
+    // Pairs the free columns and waiting targets, nearest first, each pair under a new target.
+    void mergeNodes(std::vector<PathNodePtr>& active);
+    void placeTarget(const PathNodePtr& node);
+    bool findTargetBelow(const PathPoint& from, int layers, PathPoint* out) const;
+    void detach(PathNodePtr node, int layer);
+
+    // Finishing.
+    void simplifyTrees();
+    void simplifyTree(const PathNodePtr& node);
+    void trimRoots();
+    // bottom is taken by value: it may be a point of node itself, which the trimming moves.
+    bool trimRoot(const PathNodePtr& node, PathPoint bottom, int extra);
+
+    const std::vector<PathNodePtr>& roots() const { return roots_; }
+
+private:
+    // A node that the planner makes: one point, not on the model.
+    PathNodePtr makeNode(const PathPoint& point, const QSharedPointer<FaceModel>& model);
+    PathNodePtr makeNode(const SupportPath& record);
+    // Where a column stands on the layer: on the line towards its target, or at its last point.
+    static ClipperLib::IntPoint positionAt(const PathNode& node, int layer);
+    int pillarRadius() const;
+    // Links two columns to a new target node below them.
+    PathNodePtr mergeInto(const PathNodePtr& a, const PathNodePtr& b, const PathPoint& point);
+    // Whether the next step of a column steers around the model or stops on it; false when
+    // it stays in the active list.
+    bool moveColumn(const PathNodePtr& node, int layer, std::vector<PathNodePtr>& reached);
+
+    SupportParam param_;
+    SlopeMetric metric_;
+    int64_t maxStep_;
+    std::vector<PathNodePtr> roots_;
+    const SupportSliceData* sliceData_;
+    // Every node made during a run: a target is otherwise held only through its children's
+    // (non-owning) parent links. Released when the run ends.
+    std::vector<PathNodePtr> made_;
+};
+
+// Appends p unless it repeats the last point: columns hold no segments of length 0.
+void appendPoint(PathNode& node, const PathPoint& p);

@@ -1,0 +1,397 @@
+// The layer-by-layer routing of the planner: tips, collisions, pairing, targets and moves.
+
+#include "support/ClosestPairQueue.h"
+#include "support/IntPolygon.h"
+#include "support/NeighbourGrid.h"
+#include "support/PathPlanner.h"
+#include "support/SupportSliceData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+void removeNulls(std::vector<PathNodePtr>& list) {
+    list.erase(std::remove(list.begin(), list.end(), PathNodePtr()), list.end());
+}
+
+// Layers a column needs to cover a horizontal distance at the slope. Rounded up, so that no
+// merge asks a column to lean more than the overhang angle allows.
+int layersToCover(float distance, float tanAngle, int64_t layerHeight) {
+    const double layers =
+        static_cast<double>(distance) * tanAngle / static_cast<double>(layerHeight);
+    return static_cast<int>(std::ceil(layers - 1e-6));
+}
+
+// The grid of the pairing: about two columns wide.
+constexpr int kPairCellsPerRadius = 4;
+
+} // namespace
+
+void PathPlanner::initNodes(std::vector<SupportPath>& records) {
+    const int tip = param_.tipLayers;
+    for (SupportPath& record : records) {
+        if (record.points.empty())
+            continue;
+        const int layer = record.points.back().layer - tip;
+        const Vec3& d = record.direction;
+        if (!(static_cast<double>(d.z) < static_cast<double>(-0.001f)) || layer < 0)
+            continue;
+        const float f = static_cast<float>(static_cast<double>(metric_.height(tip)) / d.z);
+        const PathPoint& contact = record.points.front();
+        const PathPoint straight(contact.x + static_cast<int64_t>(d.x * f),
+                                 contact.y + static_cast<int64_t>(f * d.y), layer);
+        if (!sliceData_->isInside(ClipperLib::IntPoint(straight.x, straight.y), layer, true)) {
+            record.points.push_back(straight);
+            continue;
+        }
+        PathPoint aside;
+        if (findTargetBelow(contact, tip, &aside))
+            record.points.push_back(aside);
+    }
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [](const SupportPath& r) { return r.points.size() < 2; }),
+                  records.end());
+}
+
+void PathPlanner::planLayers(std::vector<SupportPath>& records, ProgressCallback callback,
+                             void* user, int from, int to) {
+    std::vector<PathNodePtr> active;
+    int top = -1;
+    for (const SupportPath& record : records) {
+        if (record.points.size() >= 2)
+            active.push_back(makeNode(record));
+        if (!record.points.empty())
+            top = std::max(top, record.points.back().layer);
+    }
+    const double step = top > 0 ? static_cast<double>(to - from) / top : 0.0;
+    double done = 0.0;
+    int lastReported = from;
+    for (int layer = top; layer >= 1; --layer) {
+        if (active.empty())
+            continue;
+        planLayer(active, layer);
+        done += step;
+        const int value = from + static_cast<int>(done);
+        if (callback && value > lastReported) {
+            lastReported = value;
+            callback(value, user);
+        }
+    }
+
+    // What is still on its way comes straight down to the platform.
+    for (const PathNodePtr& node : active) {
+        const PathPoint last = node->lastPoint();
+        if (last.layer <= 0)
+            continue;
+        const PathNodePtr parent = node->parent();
+        appendPoint(*node, parent ? pathPointAtLayer(last, parent->firstPoint(), 0)
+                                  : PathPoint(last.x, last.y, 0));
+    }
+    for (const PathNodePtr& node : active) {
+        if (node->points.size() >= 2) {
+            node->bottomFlag = true;
+            roots_.push_back(node);
+            continue;
+        }
+        // A target that was reached but never moved: its columns end on the platform.
+        for (const PathNodePtr& child : {node->firstChild(), node->secondChild()}) {
+            if (child) {
+                child->bottomFlag = true;
+                roots_.push_back(child);
+            }
+        }
+    }
+}
+
+void PathPlanner::planLayer(std::vector<PathNodePtr>& active, int layer) {
+    avoidCollisions(active, layer, pillarRadius());
+    mergeNodes(active);
+
+    const size_t count = active.size();
+    for (size_t i = 0; i < count; ++i) {
+        const PathNodePtr& node = active[i];
+        if (!node->bottomFlag && node->lastPoint().layer == layer && !node->hasParent())
+            placeTarget(node);
+    }
+
+    std::vector<PathNodePtr> reached;
+    for (size_t i = 0; i < count; ++i) {
+        const PathNodePtr node = active[i];
+        if (!node->hasParent() || node->lastPoint().layer < layer - 1)
+            continue;
+        if (moveColumn(node, layer, reached))
+            active[i].reset();
+    }
+    removeNulls(active);
+    // The targets reached become active, each once, in the order they were made.
+    std::sort(reached.begin(), reached.end(),
+              [](const PathNodePtr& a, const PathNodePtr& b) { return a->index() < b->index(); });
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    active.insert(active.end(), reached.begin(), reached.end());
+}
+
+bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
+                             std::vector<PathNodePtr>& reached) {
+    const int next = layer - 1;
+    PathNodePtr target = node->parent();
+    const ClipperLib::IntPoint p = pointAtLayer(node->lastPoint(), target->firstPoint(), next);
+    const auto fixPositionOnLayer = [&] {
+        if (node->lastPoint().layer > layer)
+            appendPoint(*node, pathPointAtLayer(node->lastPoint(), target->firstPoint(), layer));
+    };
+
+    if (sliceData_->isInside(p, next, false)) {
+        // The next layer is model: the column stands on it here.
+        if (node->points.size() == 1 && node->firstPoint().layer == layer) {
+            // A target that cannot go on: the columns that reached it end on the model.
+            for (int slot = 0; slot < 2; ++slot) {
+                const PathNodePtr child = slot == 0 ? node->firstChild() : node->secondChild();
+                if (!child)
+                    continue;
+                roots_.push_back(child);
+                child->bottomFlag = true;
+                detach(child, layer);
+            }
+        } else {
+            fixPositionOnLayer();
+            node->bottomFlag = true;
+            detach(node, layer);
+            roots_.push_back(node);
+        }
+        if (layer == 1)
+            node->bottomFlag = false;
+        return true;
+    }
+    if (sliceData_->isInside(p, next, true)) {
+        // Too close to the model: keep what was reached and head somewhere clear.
+        fixPositionOnLayer();
+        detach(node, layer);
+        placeTarget(node);
+        target = node->parent();
+    }
+    if (target->firstPoint().layer != next)
+        return false;
+    appendPoint(*node, target->firstPoint());
+    node->bottomFlag = false;
+    reached.push_back(target);
+    return true;
+}
+
+void PathPlanner::avoidCollisions(std::vector<PathNodePtr>& active, int layer, int radius) {
+    const size_t count = active.size();
+    NeighbourGrid grid(radius);
+    std::vector<ClipperLib::IntPoint> positions(count);
+    std::vector<char> standing(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const PathNodePtr& node = active[i];
+        if (!node || node->lastPoint().layer < layer)
+            continue;
+        positions[i] = positionAt(*node, layer);
+        standing[i] = 1;
+        grid.add(static_cast<int>(i), positions[i]);
+    }
+
+    std::vector<PathNodePtr> merged;
+    for (size_t i = 0; i < count; ++i) {
+        const PathNodePtr a = active[i];
+        if (!a || !standing[i])
+            continue;
+        const PathNodePtr aTarget = a->parent();
+        const int j = grid.firstWithin(positions[i], [&](int k) {
+            const PathNodePtr& b = active[k];
+            if (!b || b == a)
+                return false;
+            // Two columns heading for the same target meet there anyway.
+            return !(aTarget && aTarget == b->parent());
+        });
+        if (j < 0)
+            continue;
+        const PathNodePtr b = active[j];
+        const ClipperLib::IntPoint& pa = positions[i];
+        const ClipperLib::IntPoint& pb = positions[j];
+        detach(a, layer);
+        detach(b, layer);
+
+        const double dx = static_cast<double>(pb.X - pa.X);
+        const double dy = static_cast<double>(pb.Y - pa.Y);
+        const int64_t half = static_cast<int64_t>(std::sqrt(dx * dx + dy * dy)) / 2;
+        const double drop = static_cast<double>(half) * metric_.tanAngle() /
+                            static_cast<double>(metric_.layerHeight());
+        // Never below the platform.
+        const int mergeLayer =
+            std::max(0, static_cast<int>(static_cast<double>(static_cast<float>(layer)) - drop));
+        const PathPoint m((pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2, mergeLayer);
+        merged.push_back(mergeInto(a, b, m));
+        for (const PathNodePtr& node : {a, b}) {
+            PathPoint& last = node->points.back();
+            if (last.layer > mergeLayer) {
+                appendPoint(*node, m);
+            } else {
+                last.x = m.x;
+                last.y = m.y;
+            }
+        }
+        active[i].reset();
+        active[j].reset();
+    }
+    removeNulls(active);
+    active.insert(active.end(), merged.begin(), merged.end());
+}
+
+PathNodePtr PathPlanner::mergeInto(const PathNodePtr& a, const PathNodePtr& b,
+                                   const PathPoint& point) {
+    const PathNodePtr node = makeNode(point, a->model);
+    node->setFirstChild(a);
+    node->setSecondChild(b);
+    a->setParent(node);
+    b->setParent(node);
+    return node;
+}
+
+void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
+    std::vector<PathNodePtr> candidates;
+    std::unordered_set<const PathNode*> listed;
+    for (const PathNodePtr& node : active) {
+        if (!node->points.empty() && node->lastPoint().layer > param_.baseLayers &&
+            !node->hasParent()) {
+            candidates.push_back(node);
+            listed.insert(node.data());
+        }
+    }
+    if (candidates.empty())
+        return;
+    // The targets still waiting for their columns can be paired too.
+    for (const PathNodePtr& node : active) {
+        const PathNodePtr target = node->parent();
+        if (target && listed.insert(target.data()).second && !target->hasParent())
+            candidates.push_back(target);
+    }
+
+    ClosestPairQueue queue(metric_, kPairCellsPerRadius * static_cast<int64_t>(pillarRadius()));
+    for (const PathNodePtr& node : candidates)
+        queue.insert(node);
+    PathNodePtr a;
+    PathNodePtr b;
+    while (queue.closest(&a, &b)) {
+        queue.removePair(a, b);
+        const float half =
+            static_cast<float>(metric_.slopeDistance(a->lastPoint(), b->lastPoint(), false)) * 0.5f;
+        const bool bHigher = b->lastPoint().layer > a->lastPoint().layer;
+        const PathPoint& u = bHigher ? b->lastPoint() : a->lastPoint();
+        const PathPoint& l = bHigher ? a->lastPoint() : b->lastPoint();
+        const float ex = static_cast<float>(u.x - l.x);
+        const float ey = static_cast<float>(u.y - l.y);
+        const float length = std::sqrt(ex * ex + ey * ey);
+        int64_t x;
+        int64_t y;
+        int layers;
+        if (half > 0.0f) {
+            // Half of what is left between them once the upper has come down to the lower.
+            layers = layersToCover(half, metric_.tanAngle(), metric_.layerHeight());
+            x = static_cast<int64_t>(static_cast<double>(l.x) + ex / length * half);
+            y = static_cast<int64_t>(static_cast<double>(l.y) + ey / length * half);
+        } else {
+            // The lower lies within the upper's reach: meet halfway.
+            layers = layersToCover(length * 0.5f, metric_.tanAngle(), metric_.layerHeight());
+            x = (l.x + u.x) / 2;
+            y = (l.y + u.y) / 2;
+        }
+        const int mergeLayer = l.layer - std::max(layers, 1);
+        if (mergeLayer < param_.baseLayers)
+            continue;
+        queue.insert(mergeInto(a, b, PathPoint(x, y, mergeLayer)));
+    }
+}
+
+void PathPlanner::placeTarget(const PathNodePtr& node) {
+    const PathPoint& last = node->lastPoint();
+    PathPoint target;
+    if (!findTargetBelow(last, targetDropLayers, &target))
+        target = PathPoint(last.x, last.y, std::max(0, last.layer - targetDropLayers));
+    const PathNodePtr made = makeNode(target, node->model);
+    made->setFirstChild(node);
+    node->setParent(made);
+}
+
+bool PathPlanner::findTargetBelow(const PathPoint& from, int layers, PathPoint* out) const {
+    int lower = from.layer - layers;
+    if (lower < 0) {
+        layers = from.layer;
+        lower = 0;
+    }
+    const int64_t reach =
+        static_cast<int64_t>(static_cast<float>(metric_.height(layers)) * metric_.tanAngle());
+    const int64_t diagonal = static_cast<int64_t>(static_cast<float>(reach) * 0.70710677f);
+    out->layer = lower;
+
+    IntBox box;
+    sliceData_->layerBounds(box, from.layer, maxStep_);
+    const bool left = from.x < box.minX;
+    const bool right = from.x > box.maxX;
+    const bool front = from.y < box.minY;
+    const bool back = from.y > box.maxY;
+    // A column far from the model is drawn towards it, so that it meets others, by the full
+    // reach (shared between the axes when it lies off on both). A layer without any model
+    // draws nothing anywhere.
+    if (!box.isEmpty() && (left || right || front || back)) {
+        const int64_t step = (left || right) && (front || back) ? diagonal : reach;
+        out->x = from.x + (left ? step : (right ? -step : 0));
+        out->y = from.y + (front ? step : (back ? -step : 0));
+        return true;
+    }
+
+    const ClipperLib::IntPoint candidates[] = {
+        {from.x, from.y},
+        {from.x + reach, from.y},
+        {from.x - reach, from.y},
+        {from.x, from.y + reach},
+        {from.x, from.y - reach},
+        {from.x + diagonal, from.y + diagonal},
+        {from.x + diagonal, from.y - diagonal},
+        {from.x - diagonal, from.y + diagonal},
+        {from.x - diagonal, from.y - diagonal},
+    };
+    IntBox lowerBox;
+    sliceData_->layerBounds(lowerBox, lower, maxStep_);
+    for (const ClipperLib::IntPoint& c : candidates) {
+        if (lowerBox.contains(c) && !sliceData_->isInside(c, lower, true)) {
+            out->x = c.X;
+            out->y = c.Y;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PathPlanner::detach(PathNodePtr node, int layer) {
+    // Down the chain of targets: each loses the column that headed for it.
+    while (node) {
+        const PathNodePtr target = node->parent();
+        if (!target)
+            return;
+        PathNodePtr other;
+        if (target->firstChild() == node) {
+            target->setFirstChild(PathNodePtr());
+            other = target->secondChild();
+        } else {
+            target->setSecondChild(PathNodePtr());
+            other = target->firstChild();
+        }
+        node->setParent(PathNodePtr());
+        if (other) {
+            if (other->lastPoint().layer < layer) {
+                // It has not come down this far yet: it starts over on its own.
+                other->setParent(PathNodePtr());
+                target->setFirstChild(PathNodePtr());
+                target->setSecondChild(PathNodePtr());
+            } else {
+                // It keeps heading for the target from where it stands now.
+                appendPoint(*other,
+                            pathPointAtLayer(other->lastPoint(), target->firstPoint(), layer));
+            }
+        }
+        node = target;
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "geometry/Progress.h"
+#include "support/IntPolygon.h"
+#include "support/SliceSection.h"
+#include "support/SupportPath.h"
+
+#include <QSharedPointer>
+#include <cstdint>
+#include <vector>
+
+class FaceModel;
+struct SupportParam;
+
+// The layout's distances in microns (square microns for maxStepSquared), derived once per
+// run from the support parameters.
+struct LayoutParam {
+    int32_t layerHeight = 0;
+    // How far a layer may stand out over the one below without support.
+    int32_t maxStep = 0;
+    int32_t maxStepSquared = 0;
+    int32_t spacing = 0;
+    int32_t halfSpacing = 0;
+    int32_t tipRadius = 0;
+    int32_t pillarDiameter = 0;
+    int32_t pillarRadius = 0;
+    int32_t rowPitch = 0;
+    int32_t halfRowPitch = 0;
+    // The band around carried ground within which an overhang counts as carried by it.
+    int32_t reach = 0;
+};
+
+// The overhang of one model section on one layer.
+struct OverhangRegion {
+    ClipperLib::Paths polygons;
+    // The section's own outlines in the slice data (not owned).
+    const ClipperLib::Paths* contours = nullptr;
+    // Per contour, its vertex indices sorted by point; built on first use.
+    std::vector<std::vector<uint32_t>> contourIndex;
+    QSharedPointer<FaceModel> model;
+};
+
+using OverhangLayers = std::vector<std::vector<OverhangRegion>>;
+
+// Finds, layer by layer from the bottom up, the parts of every model section that the layer
+// below does not carry, and places contact points in them: rings of points about one
+// spacing apart with points on sharp corners, runs along the model's outline, and points
+// along the skeleton of narrow strips and islands. The layers just above each new point are
+// kept from asking for support right next to it. Every point becomes one SupportPath record
+// with a single point on the overhang's layer.
+class SupportLayout {
+public:
+    void setProgress(ProgressCallback callback, void* user, int from, int to);
+    void run(const SliceLayers& layers, const SupportParam* param, std::vector<SupportPath>* out);
+
+    void computeParam(const SupportParam* param);
+    const LayoutParam& param() const { return param_; }
+    void findOverhangs(const SliceLayers& layers, OverhangLayers& regions);
+    void placePoints(OverhangLayers& regions, std::vector<SupportPath>* out);
+    // Drops the parts of polygons narrower than about 2d; out may be polygons itself.
+    void removeThinParts(const ClipperLib::Paths& polygons, int d, ClipperLib::Paths& out) const;
+    // The square of half-width 1.5 x halfSpacing around point, appended to out.
+    void squareAround(const ClipperLib::IntPoint& point, ClipperLib::Paths& out) const;
+
+    // Contact point placement in one region; each returns the number of records appended.
+    int placeRegion(const ClipperLib::Paths& polygons, OverhangRegion& region,
+                    std::vector<SupportPath>* out);
+    int placeCorners(const ClipperLib::Paths& paths, std::vector<SupportPath>* out);
+    int placeAlongPath(const ClipperLib::Path& path, std::vector<SupportPath>* out);
+    int placeAlongPaths(const ClipperLib::Paths& paths, std::vector<SupportPath>* out);
+    // count points step apart along the path from vertex start, the first at offset + step.
+    int walkPath(const ClipperLib::Path& path, unsigned start, double offset, double step,
+                 int count, std::vector<SupportPath>* out);
+    // Evenly from vertex from to vertex to; a negative margin marks an end that already has
+    // a point.
+    int placeBetween(const ClipperLib::Path& path, unsigned from, unsigned to, int a, int b,
+                     std::vector<SupportPath>* out);
+    int placeSpan(const ClipperLib::Path& path, unsigned from, unsigned to, int margin,
+                  std::vector<SupportPath>* out);
+    // Where the path runs along one of the region's outlines: a and b are the first vertices
+    // on either side where it leaves it.
+    bool findContourRun(const ClipperLib::Path& path, OverhangRegion& region, unsigned& a,
+                        unsigned& b);
+    int placeDetailed(const ClipperLib::Paths& polygons, OverhangRegion& region,
+                      std::vector<SupportPath>* out, bool skipIslandTest);
+    int placeIsland(const HoledPolygon& polygon, OverhangRegion& region,
+                    std::vector<SupportPath>* out);
+    int placeSkeleton(const ClipperLib::Paths& polygons, std::vector<SupportPath>* out);
+    int placeAlongSkeleton(const ClipperLib::Paths& skeleton, std::vector<SupportPath>* out);
+    int placeSkeletonSpans(const ClipperLib::Paths& skeleton, std::vector<SupportPath>* out);
+
+private:
+    void computeOverhang(const ClipperLib::Paths& contours, const SliceLayer& below,
+                         const std::vector<IntBox>& belowBoxes, OverhangRegion& region) const;
+    void suppressAbove(OverhangLayers& regions, size_t layer,
+                       const std::vector<SupportPath>& added) const;
+    void report(unsigned value) const;
+    // Half the step a layer may stand out unsupported: thin-part removal with it drops the
+    // ledges up to one step wide, which the overhang angle allows, and keeps every wider one.
+    int ledgeLimit() const;
+
+    LayoutParam param_;
+    ProgressCallback callback_ = nullptr;
+    void* user_ = nullptr;
+    int from_ = 0;
+    int split_ = 0;
+    int to_ = 0;
+};
+
+// Whether every path of polygon is one of contours (the same points in the same cyclic
+// order): a part of the model with nothing below it.
+bool isContourIsland(const HoledPolygon& polygon, const ClipperLib::Paths& contours);

@@ -1,0 +1,154 @@
+#include "support/SupportSliceData.h"
+
+#include "interface/SupportParam.h"
+#include "scene/SupportEditExit.h"
+#include "support/MeshSlicer.h"
+#include "support/PolygonOps.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+using ClipperLib::IntPoint;
+using ClipperLib::Paths;
+
+namespace {
+
+// The union of contours split into outer contours with their holes and their boxes.
+void toSliceRegions(const Paths& contours, std::vector<SliceRegion>& out) {
+    out.clear();
+    if (contours.empty())
+        return;
+    std::vector<HoledPolygon> polygons;
+    unionToHoledPolygons(contours, polygons);
+    out.reserve(polygons.size());
+    for (HoledPolygon& polygon : polygons) {
+        SliceRegion region;
+        region.reserve(polygon.size());
+        for (ClipperLib::Path& path : polygon) {
+            const IntBox box = pathBounds(path);
+            region.push_back({box, std::move(path)});
+        }
+        out.push_back(std::move(region));
+    }
+}
+
+bool inContour(const RegionContour& contour, const IntPoint& p) {
+    return contour.box.contains(p) && pointInPath(contour.path, p);
+}
+
+} // namespace
+
+bool pointInSliceRegion(const IntPoint& p, const SliceRegion& region) {
+    if (region.empty() || !inContour(region.front(), p))
+        return false;
+    for (size_t i = 1; i < region.size(); ++i) {
+        if (inContour(region[i], p))
+            return false;
+    }
+    return true;
+}
+
+SupportSliceData& SupportSliceData::instance() {
+    static SupportSliceData data;
+    return data;
+}
+
+SupportSliceData::SupportSliceData() {
+    SupportEditExit::setHandler([this] { clear(); });
+}
+
+void SupportSliceData::update(const std::vector<QSharedPointer<FaceModel>>& models,
+                              const SupportParam* param, ProgressCallback callback, void* user,
+                              int from, int to) {
+    bool sliced = false;
+    if (!sameModels(models)) {
+        std::vector<SliceMesh> meshes;
+        meshes.reserve(models.size());
+        for (const QSharedPointer<FaceModel>& model : models) {
+            if (model)
+                meshes.emplace_back(model);
+        }
+        MeshSlicer slicer;
+        slicer.setProgress(callback, user, from, to);
+        slicer.slice(meshes, param->layerHeight, layers_);
+        cachedModels_ = models;
+        layerHeight_ = param->layerHeight;
+        sliced = true;
+    }
+    if (setParam(param) || sliced)
+        buildRegions();
+}
+
+bool SupportSliceData::sameModels(const std::vector<QSharedPointer<FaceModel>>& models) const {
+    if (models.size() != cachedModels_.size())
+        return false;
+    std::unordered_set<const FaceModel*> cached;
+    for (const QSharedPointer<FaceModel>& model : cachedModels_)
+        cached.insert(model.data());
+    return std::all_of(models.begin(), models.end(),
+                       [&cached](const auto& model) { return cached.count(model.data()) != 0; });
+}
+
+bool SupportSliceData::setParam(const SupportParam* param) {
+    const int64_t pillarGrow =
+        static_cast<int64_t>(static_cast<double>(param->pillarDiameter * 0.65f) * 1000.0 + 0.5);
+    const int64_t baseGrow =
+        static_cast<int64_t>(0.5 + 1000.0 * (static_cast<double>(param->baseDiameter) * 0.5));
+    if (pillarGrow == pillarGrow_ && baseGrow == baseGrow_ && param->baseLayers == baseLayers_)
+        return false;
+    pillarGrow_ = pillarGrow;
+    baseGrow_ = baseGrow;
+    baseLayers_ = param->baseLayers;
+    return true;
+}
+
+void SupportSliceData::buildRegions() {
+    const size_t count = layers_.size();
+    regions_.assign(count, {});
+    grownRegions_.assign(count, {});
+    layerBoxes_.assign(count, IntBox());
+    for (size_t i = 0; i < count; ++i) {
+        const SliceLayer& layer = layers_[i];
+        if (layer.empty())
+            continue;
+        Paths contours = layer.front().contours;
+        for (size_t s = 1; s < layer.size(); ++s)
+            unionPaths(contours, layer[s].contours, contours);
+        toSliceRegions(contours, regions_[i]);
+        const int64_t grow = static_cast<int64_t>(i) < baseLayers_ ? baseGrow_ : pillarGrow_;
+        Paths grown;
+        offsetPaths(contours, static_cast<int>(grow), grown);
+        toSliceRegions(grown, grownRegions_[i]);
+        for (const SliceRegion& region : regions_[i])
+            layerBoxes_[i].merge(region.front().box);
+    }
+}
+
+bool SupportSliceData::isInside(const IntPoint& p, int layer, bool grown) const {
+    if (layer < 0 || layer >= static_cast<int>(regions_.size()))
+        return false;
+    const std::vector<SliceRegion>& list = grown ? grownRegions_[layer] : regions_[layer];
+    return std::any_of(list.begin(), list.end(),
+                       [&p](const SliceRegion& region) { return pointInSliceRegion(p, region); });
+}
+
+void SupportSliceData::layerBounds(IntBox& out, int layer, int64_t margin) const {
+    out =
+        layer >= 0 && layer < static_cast<int>(layerBoxes_.size()) ? layerBoxes_[layer] : IntBox();
+    // Plain wrapping arithmetic, so that an empty box comes back moved by the margin.
+    auto shift = [](int64_t v, int64_t d) {
+        return static_cast<int64_t>(static_cast<uint64_t>(v) + static_cast<uint64_t>(d));
+    };
+    out.minX = shift(out.minX, -margin);
+    out.minY = shift(out.minY, -margin);
+    out.maxX = shift(out.maxX, margin);
+    out.maxY = shift(out.maxY, margin);
+}
+
+void SupportSliceData::clear() {
+    SliceLayers().swap(layers_);
+    std::vector<std::vector<SliceRegion>>().swap(regions_);
+    std::vector<std::vector<SliceRegion>>().swap(grownRegions_);
+    std::vector<IntBox>().swap(layerBoxes_);
+    std::vector<QSharedPointer<FaceModel>>().swap(cachedModels_);
+}

@@ -1,0 +1,531 @@
+// The path planner: its measures and path test, the routing of columns layer by layer, the
+// nearest-first pairing and the finishing of the trees.
+
+#include "SupportTestUtil.h"
+#include "interface/SupportParam.h"
+#include "support/ClosestPairQueue.h"
+#include "support/NeighbourGrid.h"
+#include "support/PathPlanner.h"
+#include "support/SupportSliceData.h"
+
+#include <gtest/gtest.h>
+
+#include <QWeakPointer>
+#include <list>
+#include <random>
+
+using namespace supporttest;
+
+// For readable failures.
+void PrintTo(const PathPoint& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ", " << p.layer << ")";
+}
+
+namespace {
+
+// The slice data of the models, or of nothing.
+void sliceScene(const std::vector<QSharedPointer<FaceModel>>& models) {
+    SupportSliceData& slices = SupportSliceData::instance();
+    slices.clear();
+    const SupportParam param;
+    slices.update(models, &param, nullptr, nullptr, 0, 10);
+}
+
+SupportPath contact(int64_t x, int64_t y, int layer) {
+    SupportPath record;
+    record.points.push_back(PathPoint(x, y, layer));
+    record.direction = Vec3(0, 0, -1);
+    return record;
+}
+
+PathNodePtr node(std::vector<PathPoint> points) {
+    PathNodePtr n(new PathNode);
+    n->points = std::move(points);
+    return n;
+}
+
+void link(const PathNodePtr& parent, const PathNodePtr& first, const PathNodePtr& second) {
+    parent->setFirstChild(first);
+    parent->setSecondChild(second);
+    for (const PathNodePtr& child : {first, second}) {
+        if (child)
+            child->setParent(parent);
+    }
+}
+
+class PlannerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sliceScene({});
+        planner.setParam(SupportParam());
+    }
+    void TearDown() override { SupportSliceData::instance().clear(); }
+
+    PathPlanner planner;
+};
+
+TEST(PlannerMeasures, PointAtLayerSlopeDistanceAndTangent) {
+    const PathPoint a(1000, -2000, 10);
+    EXPECT_EQ(PathPlanner::pointAtLayer(a, PathPoint(99, 99, 0), 10),
+              ClipperLib::IntPoint(1000, -2000));
+    EXPECT_EQ(PathPlanner::pointAtLayer(a, PathPoint(3000, 0, 0), 5),
+              ClipperLib::IntPoint(2000, -1000));
+    // The line goes on beyond b.
+    EXPECT_EQ(PathPlanner::pointAtLayer(a, PathPoint(3000, 0, 5), 0),
+              ClipperLib::IntPoint(5000, 2000));
+    // Both ends on one layer: no height to interpolate over, the first end stands.
+    EXPECT_EQ(PathPlanner::pointAtLayer(a, PathPoint(5000, 0, 10), 3),
+              ClipperLib::IntPoint(1000, -2000));
+
+    PathPlanner planner;
+    EXPECT_FLOAT_EQ(planner.tanAngle(), 1.0f);
+    EXPECT_EQ(planner.slopeDistance(PathPoint(0, 0, 10), PathPoint(5000, 0, 0), true), 7000);
+    EXPECT_EQ(planner.slopeDistance(PathPoint(0, 0, 10), PathPoint(5000, 0, 0), false), 3000);
+    EXPECT_EQ(planner.slopeDistance(PathPoint(0, 0, 4), PathPoint(3000, 4000, 4), false), 5000);
+    SupportParam steep;
+    steep.overhangAngle = 30.0f;
+    planner.setParam(steep);
+    EXPECT_NEAR(planner.tanAngle(), 0.57735f, 1e-5f);
+    planner.setParam(SupportParam());
+    EXPECT_EQ(planner.tanAngle(), 1.0f);
+}
+
+TEST_F(PlannerTest, PathTestLooksAtTheLayersBetweenTheEnds) {
+    // A 10 mm cube: its grown region reaches 1.3 mm (1.8 on the two base layers) around it.
+    sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10))});
+    EXPECT_TRUE(planner.isPathClear({}));
+    // Ends inside the model, but only one layer apart: nothing between them to test.
+    EXPECT_TRUE(planner.isPathClear({PathPoint(5000, 5000, 20), PathPoint(5000, 5000, 19)}));
+    // Straight down beside the cube, just outside its clearance.
+    EXPECT_TRUE(planner.isPathClear(
+        {PathPoint(12000, 5000, 40), PathPoint(12000, 5000, 2), PathPoint(12000, 5000, 0)}));
+    EXPECT_FALSE(planner.isPathClear({PathPoint(11000, 5000, 40), PathPoint(11000, 5000, 0)}));
+    // The base layers keep the wider clearance; a path ending above them does not see it.
+    EXPECT_FALSE(planner.isPathClear({PathPoint(11500, 5000, 40), PathPoint(11500, 5000, 0)}));
+    EXPECT_TRUE(planner.isPathClear({PathPoint(11500, 5000, 40), PathPoint(11500, 5000, 2)}));
+    // Leaning through the cube from one side to the other.
+    EXPECT_FALSE(planner.isPathClear({PathPoint(-5000, 5000, 40), PathPoint(15000, 5000, 0)}));
+    // Layers past the slice data hold nothing.
+    EXPECT_TRUE(planner.isPathClear({PathPoint(5000, 5000, 400), PathPoint(5000, 5000, 60)}));
+}
+
+TEST_F(PlannerTest, RunWithoutContactsLeavesEverythingAlone) {
+    std::vector<PathNodePtr> out{node({PathPoint(1, 2, 3)})};
+    int calls = 0;
+    auto count = [](int, void* user) { ++*static_cast<int*>(user); };
+    EXPECT_EQ(planner.run({}, out, count, &calls, 20, 95), 0);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(PlannerTest, ProgressRisesFromATenthOfTheRangeInSmallSteps) {
+    std::vector<int> seen;
+    auto record = [](int percent, void* user) {
+        static_cast<std::vector<int>*>(user)->push_back(percent);
+    };
+    std::vector<PathNodePtr> out;
+    // Tips three layers down: 50 layers to route.
+    planner.run({contact(0, 0, 53), contact(40000, 0, 40)}, out, record, &seen, 20, 95);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 27);
+    EXPECT_LE(seen.back(), 95);
+    EXPECT_GE(seen.back(), 94);
+    for (size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_GT(seen[i], seen[i - 1]);
+        EXPECT_LE(seen[i] - seen[i - 1], 2);
+    }
+}
+
+TEST_F(PlannerTest, TipsGoStraightDownOrAsideOrNowhere) {
+    sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10))});
+    std::vector<SupportPath> records{
+        contact(30000, 0, 40),    // far from the cube: straight below
+        contact(11000, 5000, 30), // the straight tip is too close: aside
+        contact(30000, 0, 2),     // below tipLayers: no column
+        contact(5000, 5000, 20),  // inside the cube: every way is blocked
+    };
+    records.push_back(contact(40000, 0, 40));
+    records.back().direction = Vec3(0, 0, -0.0009f);
+    planner.initNodes(records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].points.back(), PathPoint(30000, 0, 37));
+    // The first candidate of the search that is clear: the full reach of 600 microns in +x.
+    EXPECT_EQ(records[1].points.back(), PathPoint(11600, 5000, 27));
+}
+
+TEST_F(PlannerTest, TargetsAreDrawnTowardsTheModelByTheReach) {
+    sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10))});
+    PathPoint out;
+    // Off the cube's box (widened by 2 mm) in x only: the full reach of 10 layers.
+    ASSERT_TRUE(planner.findTargetBelow(PathPoint(30000, 5000, 40), 10, &out));
+    EXPECT_EQ(out, PathPoint(28000, 5000, 30));
+    // Off it on both axes: the reach is shared, so the column leans no more than allowed.
+    ASSERT_TRUE(planner.findTargetBelow(PathPoint(-20000, 30000, 40), 10, &out));
+    EXPECT_EQ(out, PathPoint(-18586, 28586, 30));
+    // Near the cube: the first clear candidate within the lower layer's box, or none.
+    ASSERT_TRUE(planner.findTargetBelow(PathPoint(11500, 5000, 45), 10, &out));
+    EXPECT_EQ(out, PathPoint(11500, 5000, 35));
+    ASSERT_TRUE(planner.findTargetBelow(PathPoint(9500, 5000, 30), 10, &out));
+    EXPECT_EQ(out, PathPoint(11500, 5000, 20));
+    EXPECT_FALSE(planner.findTargetBelow(PathPoint(11000, 5000, 30), 10, &out));
+    // The target layer is raised to the platform.
+    ASSERT_TRUE(planner.findTargetBelow(PathPoint(30000, 5000, 4), 10, &out));
+    EXPECT_EQ(out, PathPoint(29200, 5000, 0));
+
+    // Above the models, where no layer has any region, nothing draws a column aside: the
+    // search fails and the target goes straight down.
+    EXPECT_FALSE(planner.findTargetBelow(PathPoint(30000, 30000, 80), 10, &out));
+    const PathNodePtr column = node({PathPoint(30000, 30000, 80)});
+    planner.placeTarget(column);
+    ASSERT_TRUE(column->parent());
+    EXPECT_EQ(column->parent()->firstPoint(), PathPoint(30000, 30000, 70));
+    EXPECT_EQ(column->parent()->firstChild(), column);
+    EXPECT_FALSE(column->parent()->topOnModel);
+}
+
+TEST_F(PlannerTest, ColumnsWithinThePillarRadiusMergeAtOnce) {
+    const struct {
+        int64_t apart;
+        bool merged;
+    } cases[] = {{800, true}, {1000, true}, {1001, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.apart);
+        const PathNodePtr a = node({PathPoint(0, 0, 33), PathPoint(0, 0, 30)});
+        const PathNodePtr b = node({PathPoint(c.apart, 0, 33), PathPoint(c.apart, 0, 30)});
+        std::vector<PathNodePtr> active{a, b};
+        planner.avoidCollisions(active, 30, 1000);
+        if (!c.merged) {
+            EXPECT_EQ(active.size(), 2u);
+            continue;
+        }
+        ASSERT_EQ(active.size(), 1u);
+        const PathNodePtr m = active[0];
+        EXPECT_EQ(m->firstChild(), a);
+        EXPECT_EQ(m->secondChild(), b);
+        EXPECT_EQ(a->parent(), m);
+        EXPECT_EQ(a->lastPoint(), m->firstPoint());
+        EXPECT_EQ(b->lastPoint(), m->firstPoint());
+        if (c.apart == 800)
+            EXPECT_EQ(m->firstPoint(), PathPoint(400, 0, 28));
+    }
+
+    // Two columns heading for one target are left to meet there.
+    const PathNodePtr target = node({PathPoint(0, 0, 20)});
+    const PathNodePtr a = node({PathPoint(-300, 0, 33), PathPoint(-300, 0, 30)});
+    const PathNodePtr b = node({PathPoint(300, 0, 33), PathPoint(300, 0, 30)});
+    link(target, a, b);
+    std::vector<PathNodePtr> active{a, b};
+    planner.avoidCollisions(active, 30, 1000);
+    EXPECT_EQ(active.size(), 2u);
+    EXPECT_EQ(a->parent(), target);
+}
+
+TEST_F(PlannerTest, FreeColumnsArePairedNearestFirst) {
+    const struct {
+        PathPoint a;
+        PathPoint b;
+        PathPoint target;
+    } cases[] = {
+        // Half the distance each way, ten layers down at the slope.
+        {PathPoint(0, 0, 30), PathPoint(4000, 0, 30), PathPoint(2000, 0, 20)},
+        // The lower one within the upper's reach: halfway, low enough for 500 microns at 45
+        // degrees (three layers).
+        {PathPoint(0, 0, 30), PathPoint(1000, 0, 20), PathPoint(500, 0, 17)},
+    };
+    for (const auto& c : cases) {
+        const PathNodePtr a = node({PathPoint(c.a.x, c.a.y, c.a.layer + 3), c.a});
+        const PathNodePtr b = node({PathPoint(c.b.x, c.b.y, c.b.layer + 3), c.b});
+        std::vector<PathNodePtr> active{a, b};
+        planner.mergeNodes(active);
+        ASSERT_TRUE(a->parent());
+        EXPECT_EQ(a->parent(), b->parent());
+        EXPECT_EQ(a->parent()->firstPoint(), c.target);
+        EXPECT_EQ(a->parent()->firstChild(), a);
+        EXPECT_EQ(active.size(), 2u) << "the target is not active yet";
+    }
+
+    // Three columns: the nearest two pair first, then their target pairs with the third.
+    const PathNodePtr a = node({PathPoint(0, 0, 60)});
+    const PathNodePtr b = node({PathPoint(3000, 0, 60)});
+    const PathNodePtr c = node({PathPoint(1000, 0, 60)});
+    std::vector<PathNodePtr> active{a, b, c};
+    planner.mergeNodes(active);
+    ASSERT_TRUE(a->parent() && b->parent());
+    EXPECT_EQ(a->parent(), c->parent());
+    EXPECT_EQ(b->parent(), a->parent()->parent());
+
+    // A pair whose target would lie in the base layers is not merged, and neither of the two
+    // pairs with anyone else on this layer.
+    const PathNodePtr low1 = node({PathPoint(0, 0, 5)});
+    const PathNodePtr low2 = node({PathPoint(3000, 0, 5)});
+    const PathNodePtr far = node({PathPoint(9000, 0, 50)});
+    active = {low1, low2, far};
+    planner.mergeNodes(active);
+    EXPECT_FALSE(low1->hasParent());
+    EXPECT_FALSE(low2->hasParent());
+    EXPECT_FALSE(far->hasParent());
+}
+
+TEST_F(PlannerTest, DetachingHandsTheOtherColumnItsPositionAndClimbsDown) {
+    const PathNodePtr lower = node({PathPoint(0, 0, 10)});
+    const PathNodePtr target = node({PathPoint(0, 0, 20)});
+    // Waiting: its tip lies below the layer being routed.
+    const PathNodePtr sibling = node({PathPoint(-3000, 0, 28), PathPoint(-3000, 0, 25)});
+    const PathNodePtr a = node({PathPoint(2000, 0, 40), PathPoint(2000, 0, 32)});
+    const PathNodePtr b = node({PathPoint(-2000, 0, 34), PathPoint(-2000, 0, 32)});
+    link(target, a, b);
+    link(lower, target, sibling);
+    planner.detach(a, 30);
+    EXPECT_FALSE(a->hasParent());
+    EXPECT_FALSE(target->firstChild());
+    // b keeps heading for the target from its place on this layer.
+    EXPECT_EQ(b->parent(), target);
+    EXPECT_EQ(b->lastPoint(), PathPoint(-1666, 0, 30));
+    // Its place is not stored twice.
+    planner.detach(PathNodePtr(), 30);
+    const PathNodePtr c = node({PathPoint(500, 0, 31), PathPoint(500, 0, 30)});
+    target->setFirstChild(c);
+    c->setParent(target);
+    planner.detach(c, 30);
+    EXPECT_EQ(b->points.size(), 3u);
+    // The target left its own target, whose other column had not come down yet.
+    EXPECT_FALSE(target->hasParent());
+    EXPECT_FALSE(sibling->hasParent());
+    EXPECT_FALSE(lower->firstChild() || lower->secondChild());
+}
+
+TEST_F(PlannerTest, JoiningSingleChildrenDropsCornersOnStraightRuns) {
+    const PathNodePtr child = node({PathPoint(0, 0, 20), PathPoint(0, 0, 10)});
+    const PathNodePtr root = node({PathPoint(0, 0, 10), PathPoint(0, 0, 5), PathPoint(0, 0, 0)});
+    child->topOnModel = true;
+    root->topOnModel = false;
+    root->bottomFlag = true;
+    link(root, child, PathNodePtr());
+    planner.simplifyTree(root);
+    EXPECT_EQ(root->points, (std::vector<PathPoint>{PathPoint(0, 0, 20), PathPoint(0, 0, 0)}));
+    EXPECT_TRUE(root->topOnModel);
+    EXPECT_TRUE(root->bottomFlag);
+    EXPECT_FALSE(root->firstChild());
+
+    // A chain of single children collapses; a junction of two stays.
+    const PathNodePtr top1 = node({PathPoint(0, 0, 50), PathPoint(1000, 0, 40)});
+    const PathNodePtr top2 = node({PathPoint(2000, 0, 50), PathPoint(1000, 0, 40)});
+    const PathNodePtr fork = node({PathPoint(1000, 0, 40), PathPoint(1000, 0, 30)});
+    const PathNodePtr bottom =
+        node({PathPoint(1000, 0, 30), PathPoint(500, 0, 20), PathPoint(0, 0, 10)});
+    link(fork, top1, top2);
+    link(bottom, fork, PathNodePtr());
+    planner.simplifyTree(bottom);
+    EXPECT_EQ(bottom->points,
+              (std::vector<PathPoint>{PathPoint(1000, 0, 40), PathPoint(1000, 0, 30),
+                                      PathPoint(0, 0, 10)}));
+    EXPECT_EQ(bottom->firstChild(), top1);
+    EXPECT_EQ(bottom->secondChild(), top2);
+    EXPECT_EQ(top1->parent(), bottom);
+}
+
+TEST_F(PlannerTest, TrimmingGivesEveryRootItsTipOrFootSection) {
+    // On the platform: a foot two layers tall.
+    const PathNodePtr standing =
+        node({PathPoint(0, 0, 30), PathPoint(3000, 0, 10), PathPoint(3000, 0, 0)});
+    EXPECT_TRUE(planner.trimRoot(standing, standing->lastPoint(), 2));
+    EXPECT_EQ(standing->points,
+              (std::vector<PathPoint>{PathPoint(0, 0, 30), PathPoint(3000, 0, 10),
+                                      PathPoint(3000, 0, 2), PathPoint(3000, 0, 0)}));
+    // On the model: a tip three layers tall, straight from the last corner above it.
+    const PathNodePtr onModel = node(
+        {PathPoint(0, 0, 30), PathPoint(0, 0, 14), PathPoint(600, 0, 12), PathPoint(600, 0, 10)});
+    EXPECT_TRUE(planner.trimRoot(onModel, onModel->lastPoint(), 3));
+    EXPECT_EQ(onModel->points,
+              (std::vector<PathPoint>{PathPoint(0, 0, 30), PathPoint(0, 0, 14),
+                                      PathPoint(150, 0, 13), PathPoint(600, 0, 10)}));
+
+    // Too short: its columns are led down to its bottom and become roots in its place.
+    const PathNodePtr stub = node({PathPoint(0, 0, 1), PathPoint(0, 0, 0)});
+    const PathNodePtr tall = node({PathPoint(1000, 0, 20), PathPoint(0, 0, 1)});
+    const PathNodePtr low = node({PathPoint(-200, 0, 1), PathPoint(0, 0, 1)});
+    stub->bottomFlag = true;
+    link(stub, tall, low);
+    EXPECT_TRUE(planner.trimRoot(stub, stub->lastPoint(), 2));
+    EXPECT_EQ(tall->points, (std::vector<PathPoint>{PathPoint(1000, 0, 20), PathPoint(100, 0, 2),
+                                                    PathPoint(0, 0, 0)}));
+    EXPECT_TRUE(tall->bottomFlag);
+    EXPECT_FALSE(stub->secondChild()) << "a child too short as well is dropped";
+    EXPECT_FALSE(low->hasParent());
+    ASSERT_EQ(planner.roots().size(), 3u);
+    EXPECT_EQ(planner.roots()[2], tall);
+}
+
+// Plans the contacts and returns every column of the trees, depth first.
+std::vector<std::vector<PathPoint>> plannedColumns(const std::vector<SupportPath>& contacts) {
+    PathPlanner planner;
+    planner.setParam(SupportParam());
+    std::vector<PathNodePtr> roots;
+    planner.run(contacts, roots, nullptr, nullptr, 20, 95);
+    std::vector<std::vector<PathPoint>> columns;
+    std::vector<PathNodePtr> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        const PathNodePtr n = pending.back();
+        pending.pop_back();
+        columns.push_back(n->points);
+        for (const PathNodePtr& child : {n->secondChild(), n->firstChild()}) {
+            if (child)
+                pending.push_back(child);
+        }
+    }
+    return columns;
+}
+
+std::vector<SupportPath> randomContacts(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int64_t> xy(-30000, 30000);
+    std::uniform_int_distribution<int> layer(20, 120);
+    std::vector<SupportPath> contacts;
+    for (int i = 0; i < count; ++i)
+        contacts.push_back(contact(xy(random), xy(random), layer(random)));
+    return contacts;
+}
+
+TEST_F(PlannerTest, PlansAreTheSameWhereverTheNodesLieInMemory) {
+    sliceScene({boxModel(Vec3(-5, -5, 0), Vec3(5, 5, 8))});
+    const std::vector<SupportPath> contacts = randomContacts(7, 300);
+    const auto first = plannedColumns(contacts);
+    // Memory handed out in between moves the next run's nodes elsewhere.
+    std::vector<std::unique_ptr<char[]>> clutter;
+    for (int i = 0; i < 500; ++i)
+        clutter.emplace_back(new char[16 + (i * 37) % 300]);
+    EXPECT_EQ(plannedColumns(contacts), first);
+}
+
+TEST_F(PlannerTest, TreesOutliveThePlannerAndFreeThemselves) {
+    std::vector<PathNodePtr> roots;
+    std::vector<QWeakPointer<PathNode>> watched;
+    {
+        PathPlanner planner;
+        planner.run(randomContacts(3, 60), roots, nullptr, nullptr, 20, 95);
+        ASSERT_FALSE(roots.empty());
+        std::vector<PathNodePtr> pending = roots;
+        while (!pending.empty()) {
+            const PathNodePtr n = pending.back();
+            pending.pop_back();
+            watched.push_back(n);
+            EXPECT_GE(n->points.size(), 2u);
+            for (const PathNodePtr& child : {n->firstChild(), n->secondChild()}) {
+                if (child) {
+                    EXPECT_EQ(child->parent(), n);
+                    EXPECT_EQ(child->lastPoint(), n->firstPoint());
+                    pending.push_back(child);
+                }
+            }
+        }
+    }
+    for (const auto& weak : watched)
+        EXPECT_TRUE(weak.toStrongRef());
+    roots.clear();
+    for (const auto& weak : watched)
+        EXPECT_FALSE(weak.toStrongRef());
+}
+
+// The search that the pairing queue replaces: every pair after every change, in list order.
+class FullSearch {
+public:
+    explicit FullSearch(const SlopeMetric& metric) : metric_(metric) {}
+    void insert(const PathNodePtr& n) { list_.push_back(n); }
+    bool closest(PathNodePtr* first, PathNodePtr* second) const {
+        int64_t best = INT64_MAX;
+        for (const PathNodePtr& a : list_) {
+            for (const PathNodePtr& b : list_) {
+                if (a == b)
+                    continue;
+                const int64_t d = metric_.slopeDistance(a->lastPoint(), b->lastPoint(), true);
+                if (d > 0 && d < best) {
+                    best = d;
+                    *first = a;
+                    *second = b;
+                }
+            }
+        }
+        return best != INT64_MAX;
+    }
+    void removePair(const PathNodePtr& a, const PathNodePtr& b) {
+        list_.remove(a);
+        list_.remove(b);
+    }
+
+private:
+    SlopeMetric metric_;
+    std::list<PathNodePtr> list_;
+};
+
+// Pairs the points greedily; every third pair gets a node between them that joins in.
+template <class Search>
+std::vector<std::pair<int, int>> pairUp(Search& search, std::vector<PathNodePtr> nodes) {
+    for (const PathNodePtr& n : nodes)
+        search.insert(n);
+    std::vector<std::pair<int, int>> pairs;
+    PathNodePtr a;
+    PathNodePtr b;
+    while (search.closest(&a, &b)) {
+        pairs.emplace_back(a->index(), b->index());
+        search.removePair(a, b);
+        if (pairs.size() % 3 == 0) {
+            const PathPoint& p = a->lastPoint();
+            const PathPoint& q = b->lastPoint();
+            PathNodePtr m =
+                node({PathPoint((p.x + q.x) / 2, (p.y + q.y) / 2, std::min(p.layer, q.layer) - 1)});
+            m->setIndex(static_cast<int>(nodes.size()));
+            nodes.push_back(m);
+            search.insert(m);
+        }
+    }
+    return pairs;
+}
+
+TEST(ClosestPairQueue, PairsLikeTheFullSearch) {
+    const SlopeMetric metric(0.2f, 1.0f);
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        // Clustered, spread and coarse coordinates, so that ties and equal points occur.
+        const int64_t spread = seed % 3 == 0 ? 200000 : 20000;
+        const int64_t grain = seed % 2 == 0 ? 1000 : 1;
+        std::uniform_int_distribution<int64_t> xy(-spread / grain, spread / grain);
+        std::uniform_int_distribution<int> layer(seed % 4 == 0 ? 40 : 5, 60);
+        std::vector<PathNodePtr> nodes;
+        for (int i = 0; i < 150; ++i) {
+            nodes.push_back(
+                node({PathPoint(xy(random) * grain, xy(random) * grain, layer(random))}));
+            nodes.back()->setIndex(i);
+        }
+        FullSearch full(metric);
+        ClosestPairQueue queue(metric, 4000);
+        const auto expected = pairUp(full, nodes);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(pairUp(queue, nodes), expected);
+    }
+}
+
+TEST(NeighbourGrid, FindsTheFirstPointWithinTheRadius) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int64_t> xy(-20000, 20000);
+    std::vector<ClipperLib::IntPoint> points;
+    NeighbourGrid grid(1000);
+    for (int i = 0; i < 400; ++i) {
+        points.emplace_back(xy(random), xy(random));
+        grid.add(i, points.back());
+    }
+    for (int i = 0; i < 400; ++i) {
+        int expected = -1;
+        for (int j = 0; j < 400 && expected < 0; ++j) {
+            const double dx = double(points[j].X - points[i].X);
+            const double dy = double(points[j].Y - points[i].Y);
+            if (j != i && j % 5 != 0 && dx * dx + dy * dy <= 1e6)
+                expected = j;
+        }
+        EXPECT_EQ(grid.firstWithin(points[i], [&](int j) { return j != i && j % 5 != 0; }),
+                  expected)
+            << i;
+    }
+}
+
+} // namespace
