@@ -21,7 +21,7 @@ ComLog::ComLog(const std::string& folder, bool enabled) {
     line_.reserve(2 * kLineStep);
     path_ = join_path(folder, file_name(utc_now()));
     auto file = std::make_unique<File>(path_, false, true);
-    if (!file->open() || !file->seek_to_end())
+    if (!file->open() || !file->append())
         throw std::runtime_error("open log file failure");
     file_ = std::move(file);
 }

@@ -13,8 +13,9 @@ namespace com {
 // operation, each stamped with the UTC time.
 class ComLog {
 public:
-    // With enabled, creates or opens the file (appending to one of the same second); throws
-    // std::runtime_error ("open log file failure") when it cannot.
+    // With enabled, creates or opens the file (appending to one of the same second, which
+    // another connection may be writing too); throws std::runtime_error ("open log file
+    // failure") when it cannot.
     ComLog(const std::string& folder, bool enabled);
 
     bool enabled() const { return file_ != nullptr; }

@@ -44,7 +44,12 @@ ComUsb::ComUsb(uint16_t vid, uint16_t pid, const std::string& logFolder, bool lo
 }
 
 ComUsb::~ComUsb() {
-    ComUsb::disconnect();
+    // A log line that cannot be written must not end the process here; the device is closed
+    // all the same.
+    try {
+        ComUsb::disconnect();
+    } catch (const std::exception&) {
+    }
 }
 
 ComError ComUsb::open_by_ids() {
@@ -113,14 +118,22 @@ ComError ComUsb::take_control(int timeoutMs) {
 ComError ComUsb::disconnect() {
     if (!handle_)
         return COM_SUCCESS;
-    // The device is closed whether or not the printer still answers.
+    // The device is closed whether or not the printer still answers, and also when the
+    // exchange cannot be logged.
+    struct Closer {
+        ComUsb& usb;
+        ~Closer() { usb.close_device(); }
+    } closer{*this};
     const CommandLine line = release_control_line();
     exchange_lines(line, {{line.ack()}, {"Control Release."}, {"ok"}}, kFixedWaitMs);
+    return COM_SUCCESS;
+}
+
+void ComUsb::close_device() {
     api_.release_interface(handle_, 0);
     api_.close(handle_);
     handle_ = nullptr;
     commandIn_ = commandOut_ = fileOut_ = 0;
-    return COM_SUCCESS;
 }
 
 ComError ComUsb::transfer(unsigned char endpoint, uint8_t* data, int length, int& transferred,

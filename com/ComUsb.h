@@ -47,6 +47,8 @@ private:
     ComError open_by_ids();
     ComError open_by_serial();
     ComError take_control(int timeoutMs);
+    // Releases the interface and closes the open device.
+    void close_device();
     // One bulk transfer; a failure is mapped, and logged unless prefix is null.
     ComError transfer(unsigned char endpoint, uint8_t* data, int length, int& transferred,
                       int timeoutMs, const char* prefix, Overflow overflow);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace com {
 
@@ -20,7 +21,12 @@ ComWifi::ComWifi(const std::string& address, uint16_t port, const std::string& l
     : Com(logFolder, logEnabled), address_(address), port_(port) {}
 
 ComWifi::~ComWifi() {
-    ComWifi::disconnect();
+    // A log line that cannot be written must not end the process here; the socket is closed
+    // all the same.
+    try {
+        ComWifi::disconnect();
+    } catch (const std::exception&) {
+    }
 }
 
 ComError ComWifi::connect(int timeoutMs, bool takeControl) {
@@ -53,6 +59,11 @@ ComError ComWifi::take_control() {
 ComError ComWifi::disconnect() {
     if (!socket_.is_open())
         return COM_SUCCESS;
+    // Closed on every way out, also when the exchange cannot be logged.
+    struct Closer {
+        TcpSocket& socket;
+        ~Closer() { socket.close(); }
+    } closer{socket_};
     const CommandLine line = release_control_line();
     ComError result = send_command(line, kControlWaitMs);
     const std::string ack = line.ack();
@@ -65,7 +76,6 @@ ComError ComWifi::disconnect() {
         if (result == COM_SUCCESS && answer != expected)
             result = COM_EXECUTE_FAILURE;
     }
-    socket_.close();
     return result;
 }
 

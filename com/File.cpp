@@ -47,6 +47,9 @@ bool File::open() {
     else
         flags |= O_RDONLY;
     fd_ = ::open(path_.c_str(), flags, 0644);
+    struct stat info {};
+    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)))
+        close();
     return fd_ >= 0;
 }
 
@@ -62,8 +65,9 @@ bool File::write(const void* data, size_t length, size_t& done) {
     });
 }
 
-bool File::seek_to_end() {
-    return lseek(fd_, 0, SEEK_END) >= 0;
+bool File::append() {
+    const int flags = fcntl(fd_, F_GETFL);
+    return flags >= 0 && fcntl(fd_, F_SETFL, flags | O_APPEND) == 0;
 }
 
 int64_t File::size() const {

@@ -15,14 +15,15 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // Read only opens an existing file; with write the file is created when missing and never
-    // truncated, the position at its start. Succeeds at once on an open file.
+    // Read only opens an existing file (a folder is none); with write the file is created when
+    // missing and never truncated, the position at its start. Succeeds at once on an open file.
     bool open();
     bool is_open() const { return fd_ >= 0; }
     // Loop until length bytes are done or a transfer moves none; false on a failed call.
     bool read(void* data, size_t length, size_t& done);
     bool write(const void* data, size_t length, size_t& done);
-    bool seek_to_end();
+    // Every later write goes to the end of the file, also when another writer has added to it.
+    bool append();
     // Size in bytes, negative on failure.
     int64_t size() const;
     void close();

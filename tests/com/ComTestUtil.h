@@ -100,6 +100,11 @@ public:
     }
 
     com::ComError connect(bool takeControl = true) { return com_->connect(kWaitMs, takeControl); }
+    // Destroys the connection, which closes it.
+    void destroyConnection() {
+        wifi_ = nullptr;
+        com_.reset();
+    }
     com::Com& com() { return *com_; }
     // The TCP connection (null over USB).
     com::ComWifi* wifi() { return wifi_; }

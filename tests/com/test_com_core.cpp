@@ -9,8 +9,12 @@
 #include "com/NumberText.h"
 #include "com/ReplyParser.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -257,6 +261,120 @@ TEST(ComLog, AnUnwritableFolderFailsTheConstruction) {
         ADD_FAILURE() << "constructed";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "open log file failure");
+    }
+}
+
+// TMPDIR set to a folder for the life of the object.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& folder) {
+        const char* saved = std::getenv("TMPDIR");
+        hadSaved_ = saved != nullptr;
+        saved_ = saved ? saved : "";
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolder() {
+        if (hadSaved_)
+            setenv("TMPDIR", saved_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+private:
+    bool hadSaved_;
+    std::string saved_;
+};
+
+TEST(ComLog, WithoutAFolderTheLogsGoToTheWorkFolderAndAreRotatedThere) {
+    TestDir temp;
+    const TemporaryFolder tmpdir(temp.path(""));
+    const std::string work = temp.path(".Ulmasquire");
+    {
+        com::ComWifi connection("127.0.0.1", 9, "", true);
+        EXPECT_EQ(connection.log_path().rfind(work + "/libcom-", 0), 0u) << connection.log_path();
+    }
+    const std::string old = work + "/libcom-2015-3-4_28-30-15.log";
+    ASSERT_EQ(readBytes(temp.write(".Ulmasquire/libcom-2015-3-4_28-30-15.log", "old\n")), "old\n");
+    age(old, 25);
+    com::ComWifi connection("127.0.0.1", 9, "", false);
+    struct stat info {};
+    EXPECT_NE(stat(old.c_str(), &info), 0);
+}
+
+// The lines of every log file in a folder.
+std::string allLogs(const std::string& folder) {
+    std::string text;
+    DIR* dir = opendir(folder.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+        if (std::strncmp(entry->d_name, "libcom-", 7) == 0)
+            text += readBytes(folder + "/" + entry->d_name);
+    }
+    if (dir)
+        closedir(dir);
+    return text;
+}
+
+TEST(ComLog, ConnectionsLoggingIntoOneFolderAtOnceLoseNoLine) {
+    TestDir dir;
+    com::ComWifi first("127.0.0.1", 9, dir.path(""), true);
+    com::ComWifi second("127.0.0.1", 9, dir.path(""), true);
+    for (int i = 0; i < 3; ++i) {
+        first.log("first " + std::to_string(i));
+        second.log("second " + std::to_string(i));
+    }
+    const std::string text = allLogs(dir.path(""));
+    for (const char* who : {"first", "second"}) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(text.find(": " + std::string(who) + " " + std::to_string(i) + "\n"),
+                      std::string::npos)
+                << text;
+    }
+}
+
+// Files of this process cannot grow past their present size for the life of the object, as
+// on a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{rlim_t(info.st_size), saved_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = nullptr;
+};
+
+TEST(ComLog, AFullDiskEndsTheOperationWithAnExceptionAndClosingStillWorks) {
+    for (Transport transport : {Transport::Tcp, Transport::Usb}) {
+        SCOPED_TRACE(transport == Transport::Tcp ? "tcp" : "usb");
+        EmulatedPrinter link(transport);
+        ASSERT_EQ(link.connect(), com::COM_SUCCESS);
+        {
+            const FullDisk full(link.com().log_path());
+            try {
+                link.com().turn_fan_on(kWaitMs);
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "It's not enough disk space");
+            }
+            // Closing cannot log either: the device or socket is closed all the same, and
+            // destroying the connection does not end the process.
+            EXPECT_THROW(link.com().disconnect(), std::runtime_error);
+            EXPECT_TRUE(link.com().is_closed());
+            ASSERT_EQ(link.connect(false), com::COM_SUCCESS);
+            link.destroyConnection();
+        }
+        EXPECT_EQ(link.usb.openHandles(), 0);
+        EXPECT_EQ(link.usb.contextRefs(), 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "com/NumberText.h"
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -324,6 +325,9 @@ TEST_P(ProtocolTest, AFullCardRefusesTheUploadBeforeAnyData) {
 TEST_P(ProtocolTest, AMissingFileOrAnOverLongNameFailsBeforeAnythingIsSent) {
     EXPECT_EQ(com().start_print(link_->logs.path("absent.g"), nullptr, nullptr, kWaitMs),
               com::COM_FILE_FAILURE);
+    ASSERT_EQ(mkdir(link_->logs.path("folder.g").c_str(), 0700), 0);
+    EXPECT_EQ(com().start_print(link_->logs.path("folder.g"), nullptr, nullptr, kWaitMs),
+              com::COM_FILE_FAILURE);
     const std::string longName = link_->logs.write(std::string(120, 'p') + ".g", "G1\n");
     EXPECT_EQ(com().start_print(longName, nullptr, nullptr, kWaitMs), com::COM_INVALID_ARGUMENTS);
     EXPECT_EQ(com().send_file(longName, "0:/user/" + std::string(120, 'p'), nullptr, nullptr, 99,
@@ -444,6 +448,32 @@ ComError getInfo(Com& c, int timeoutMs) {
 
 ComError setPlatform(Com& c, int timeoutMs) {
     return c.set_platform_temp(50, timeoutMs);
+}
+
+TEST_P(ProtocolTest, APrintRunsFromPreheatingThroughAPauseToReady) {
+    const std::string path = link_->logs.write("part.g", fileBytes(4000));
+    ASSERT_EQ(com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);
+    auto status = [this] {
+        int xMax = 0, yMax = 0, zMin = 0;
+        std::string machine, move;
+        EXPECT_EQ(com().get_status(xMax, yMax, zMin, machine, move, kWaitMs), com::COM_SUCCESS);
+        return machine + " " + move;
+    };
+    EXPECT_EQ(status(), "BUILDING_FROM_SD WAIT_ON_TOOL");
+    int t[6] = {};
+    for (int i = 0; i < 10 && t[0] < 210; ++i)
+        ASSERT_EQ(com().get_temp(t[0], t[1], t[2], t[3], t[4], t[5], kWaitMs), com::COM_SUCCESS);
+    EXPECT_EQ(std::vector<int>({t[0], t[1], t[4], t[5]}), (std::vector<int>{210, 210, 60, 60}));
+    EXPECT_EQ(status(), "BUILDING_FROM_SD MOVING");
+    ASSERT_EQ(com().pause_print(kWaitMs), com::COM_SUCCESS);
+    EXPECT_EQ(status(), "BUILDING_FROM_SD PAUSED");
+    ASSERT_EQ(com().continue_print(kWaitMs), com::COM_SUCCESS);
+    int done = 0, total = 0;
+    for (int i = 0; i < 10 && (total == 0 || done < total); ++i)
+        ASSERT_EQ(com().get_print_info(done, total, kWaitMs), com::COM_SUCCESS);
+    EXPECT_EQ(total, 4000);
+    EXPECT_EQ(done, 4000);
+    EXPECT_EQ(status(), "READY READY");
 }
 
 using emu::ReplyFault;
