@@ -1,6 +1,7 @@
 // Loads a binary STL (the file named, or a generated sphere of 1,000,000 triangles) into a
 // welded Mesh with normals and box through ModelLoader, times admesh on the same file, and
-// loads an ASCII STL of the same model.
+// loads an ASCII STL of the same model. The load and admesh each run a few times in turn and
+// the fastest of each counts, so that a moment of load on the machine skews neither.
 //
 //   bench_stl_load [FILE]
 #include "BenchUtil.h"
@@ -9,6 +10,7 @@
 #include "geometry/ModelLoader.h"
 #include "interface/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kRuns = 3;
 
 // A UV sphere of radius 100 mm: 1000 segments, 500 inner rings and two poles make
 // 2 * 1000 * 500 = 1,000,000 triangles whose shared corners are bit-identical.
@@ -106,11 +109,21 @@ int main(int argc, char** argv) {
         return 1;
     const std::string& binaryPath = input.path;
 
-    double loadSeconds = 0;
-    const QSharedPointer<Mesh> mesh = timedLoad(binaryPath, loadSeconds);
-    if (!mesh) {
-        std::fprintf(stderr, "cannot load %s\n", binaryPath.c_str());
-        return 1;
+    QSharedPointer<Mesh> mesh;
+    double loadSeconds = HUGE_VAL;
+    double admeshSeconds = HUGE_VAL;
+    for (int run = 0; run < kRuns; ++run) {
+        mesh.reset();
+        double seconds = 0;
+        mesh = timedLoad(binaryPath, seconds);
+        if (!mesh) {
+            std::fprintf(stderr, "cannot load %s\n", binaryPath.c_str());
+            return 1;
+        }
+        loadSeconds = std::min(loadSeconds, seconds);
+        const double admesh = timeAdmesh(binaryPath);
+        if (admesh >= 0)
+            admeshSeconds = std::min(admeshSeconds, admesh);
     }
     bench::printFigure("triangles", mesh->faceCount(), "count");
     bench::printFigure("vertices", mesh->vertexCount(), "count");
@@ -118,8 +131,7 @@ int main(int argc, char** argv) {
     bench::printFigure("load_mb_per_s", fileMiB(binaryPath) / loadSeconds, "MB/s");
     bench::printFigure("peak_rss_mb", bench::peakRssBytes() / kMiB, "MB");
 
-    const double admeshSeconds = timeAdmesh(binaryPath);
-    if (admeshSeconds >= 0) {
+    if (admeshSeconds != HUGE_VAL) {
         bench::printFigure("admesh_s", admeshSeconds, "s");
         bench::printFigure("load_to_admesh", loadSeconds / admeshSeconds, "ratio");
     } else {

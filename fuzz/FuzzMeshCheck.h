@@ -5,6 +5,7 @@
 #include "interface/Mesh.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 // The readers' messages go to standard output; keeping them off keeps the run fast.
@@ -31,4 +32,12 @@ inline void checkReadResult(int result, Mesh& mesh) {
             __builtin_trap();
     }
     mesh.updateBoundingBox();
+}
+
+// Reads the bytes with a fresh Parser through its memory entry point and checks the outcome.
+template <typename Parser> void readAndCheck(const uint8_t* data, size_t size) {
+    Mesh mesh;
+    checkReadResult(
+        Parser(nullptr).loadFromMemory(mesh, reinterpret_cast<const char*>(data), size, nullptr),
+        mesh);
 }

@@ -10,9 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Mesh mesh;
-    checkReadResult(
-        ObjParser(nullptr).loadFromMemory(mesh, reinterpret_cast<const char*>(data), size, nullptr),
-        mesh);
+    readAndCheck<ObjParser>(data, size);
     return 0;
 }

@@ -161,9 +161,7 @@ TEST(GcodeParser, NumbersIgnoreTheLocale) {
     const std::vector<std::string> lines = {"G1 X1.5 Y-2.25 Z0.125 F1234.5 E10.75", "G1 X10. E.5"};
     const std::vector<GcodePoint> inC = parseLines(lines);
     const DecimalCommaLocale comma;
-    if (!comma.ok()) {
-        GTEST_SKIP() << DecimalCommaLocale::kName << " is not installed";
-    }
+    ASSERT_TRUE(comma.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
     const std::vector<GcodePoint> inGerman = parseLines(lines);
     expectPoints(
         inC, {{1.5f, -2.25f, 0.125f, 1234.5f, 10.75, 2}, {10, -2.25f, 0.125f, 1234.5f, 0.5, 2}});

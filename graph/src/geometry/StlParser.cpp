@@ -261,7 +261,7 @@ int StlParser::readBinary(Mesh& mesh, ProgressCallback callback) {
 
     const size_t chunkRecords = std::min<size_t>(kRecordsPerChunk, count);
     std::vector<char> chunk(chunkRecords * kRecordSize);
-    std::vector<Vec3> corners(3 * chunkRecords);
+    std::vector<float> corners(9 * chunkRecords);
     for (uint32_t done = 0; done < count;) {
         const size_t records = std::min<size_t>(chunkRecords, count - done);
         if (input_.read(chunk.data(), records * kRecordSize) != records * kRecordSize) {
@@ -269,12 +269,9 @@ int StlParser::readBinary(Mesh& mesh, ProgressCallback callback) {
                      source_.c_str(), done, input_.error().c_str());
             return fail(mesh);
         }
-        for (size_t r = 0; r < records; ++r) {
-            float xyz[9];
-            std::memcpy(xyz, chunk.data() + r * kRecordSize + 12, sizeof xyz);
-            for (size_t k = 0; k < 3; ++k)
-                corners[3 * r + k] = Vec3(xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]);
-        }
+        // The three corners follow the record's normal.
+        for (size_t r = 0; r < records; ++r)
+            std::memcpy(&corners[9 * r], chunk.data() + r * kRecordSize + 12, 9 * sizeof(float));
         if (!welder.addTriangles(corners.data(), records)) {
             printLog(__FILE__, __LINE__,
                      "Coordinate Not Finite Or Out Of Range In Triangles %u To %u "

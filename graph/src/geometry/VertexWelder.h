@@ -21,6 +21,8 @@ struct VertexKey {
 // Builds an indexed vertex list from a stream of triangle corners, welding corners that
 // share a weld cell. The table is open-addressed over a mixing hash of the key, so lattices
 // whose coordinates collide in a plain sum or xor of the bits still take one probe or two.
+// A small table of recently seen keys in front of it answers most corners from the cache,
+// since neighbouring triangles of a file share most of their corners.
 class VertexWelder {
 public:
     // Appends to the given arrays: three floats per new vertex, one index per corner.
@@ -29,29 +31,35 @@ public:
     void reserve(size_t vertexCount);
     // Adds the three corners of a triangle. False, with nothing added, when a corner has
     // no key (a coordinate that is not finite or out of range).
-    bool addTriangle(const Vec3 corners[3]) { return addTriangles(corners, 1); }
-    // The same for 3 * count corners, in order; a batch lets the table lookups overlap.
-    bool addTriangles(const Vec3* corners, size_t count);
+    bool addTriangle(const Vec3 corners[3]);
+    // The same for count triangles given as nine floats each (x, y, z of three corners).
+    bool addTriangles(const float* xyz, size_t count);
     // Distinct vertices added so far.
     size_t vertexCount() const { return count_; }
 
 private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+
     struct Slot {
         VertexKey key;
         uint32_t index;
-    };
-    static constexpr uint32_t kEmpty = UINT32_MAX;
 
-    void add(const VertexKey& key, uint64_t hash, const Vec3& v);
+        bool holds(const VertexKey& k) const { return index != kEmpty && key == k; }
+    };
+
+    // The index of the corner's vertex, found or added.
+    uint32_t weld(const VertexKey& key, const float* v);
+    // The slot that holds the key, or the empty slot where it belongs.
+    Slot& tableSlot(const VertexKey& key);
     void grow(size_t capacity);
-    static uint64_t hash(const VertexKey& key);
 
     std::vector<float>& vertices_;
     std::vector<uint32_t>& indices_;
     std::vector<Slot> slots_;
     size_t mask_ = 0;
     size_t count_ = 0;
-    // Keys and hashes of the batch being added.
-    std::vector<VertexKey> batchKeys_;
-    std::vector<uint64_t> batchHashes_;
+    // Direct-mapped cache of the weld table.
+    std::vector<Slot> recent_;
+    // Key components of the batch being added, three per corner.
+    std::vector<int32_t> batchKeys_;
 };
