@@ -98,11 +98,11 @@ void FakeUsbApi::free_device_list(com::UsbDeviceRef** list) {
 
 int FakeUsbApi::get_device_descriptor(com::UsbDeviceRef* ref, libusb_device_descriptor* out) {
     const Device* device = reinterpret_cast<const Device*>(ref);
-    if (device->spec.descriptorFails)
+    if (device->plug.descriptorFails)
         return LIBUSB_ERROR_IO;
     *out = libusb_device_descriptor{};
-    out->idVendor = device->spec.vid;
-    out->idProduct = device->spec.pid;
+    out->idVendor = device->plug.vid;
+    out->idProduct = device->plug.pid;
     out->iManufacturer = 1;
     out->iProduct = 2;
     out->iSerialNumber = 3;
@@ -110,18 +110,18 @@ int FakeUsbApi::get_device_descriptor(com::UsbDeviceRef* ref, libusb_device_desc
 }
 
 uint8_t FakeUsbApi::get_bus_number(com::UsbDeviceRef* ref) {
-    return reinterpret_cast<const Device*>(ref)->spec.bus;
+    return reinterpret_cast<const Device*>(ref)->plug.bus;
 }
 
 uint8_t FakeUsbApi::get_device_address(com::UsbDeviceRef* ref) {
-    return reinterpret_cast<const Device*>(ref)->spec.address;
+    return reinterpret_cast<const Device*>(ref)->plug.address;
 }
 
 FakeUsbApi::Handle* FakeUsbApi::openDevice(Device* device) {
     auto handle = std::make_unique<Handle>();
     handle->device = device;
-    if (device->spec.printer)
-        handle->session = std::make_unique<EmuSession>(*device->spec.printer, false);
+    if (device->plug.printer)
+        handle->session = std::make_unique<EmuSession>(*device->plug.printer, false);
     handles_.push_back(std::move(handle));
     return handles_.back().get();
 }
@@ -129,7 +129,7 @@ FakeUsbApi::Handle* FakeUsbApi::openDevice(Device* device) {
 int FakeUsbApi::open(com::UsbDeviceRef* ref, com::UsbHandleRef** out) {
     std::lock_guard<std::mutex> lock(mutex_);
     Device* device = reinterpret_cast<Device*>(ref);
-    if (device->spec.openFails)
+    if (device->plug.openFails)
         return LIBUSB_ERROR_ACCESS;
     *out = reinterpret_cast<com::UsbHandleRef*>(openDevice(device));
     return LIBUSB_SUCCESS;
@@ -138,8 +138,8 @@ int FakeUsbApi::open(com::UsbDeviceRef* ref, com::UsbHandleRef** out) {
 com::UsbHandleRef* FakeUsbApi::open_device_with_vid_pid(uint16_t vid, uint16_t pid) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& device : devices_) {
-        if (!device->unplugged && !device->spec.openFails && device->spec.vid == vid &&
-            device->spec.pid == pid)
+        if (!device->unplugged && !device->plug.openFails && device->plug.vid == vid &&
+            device->plug.pid == pid)
             return reinterpret_cast<com::UsbHandleRef*>(openDevice(device.get()));
     }
     return nullptr;
@@ -189,14 +189,14 @@ int FakeUsbApi::set_auto_detach_kernel_driver(com::UsbHandleRef*, int) {
 int FakeUsbApi::get_string_descriptor_ascii(com::UsbHandleRef* ref, uint8_t index,
                                             unsigned char* data, int length) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const FakeUsbDevice& spec = handleOf(ref)->device->spec;
+    const FakeUsbDevice& plug = handleOf(ref)->device->plug;
     const std::string* text = nullptr;
     if (index == 1)
-        text = &spec.manufacturer;
+        text = &plug.manufacturer;
     else if (index == 2)
-        text = &spec.product;
-    else if (index == 3 && !spec.serialUnreadable)
-        text = &spec.serial;
+        text = &plug.product;
+    else if (index == 3 && !plug.serialUnreadable)
+        text = &plug.serial;
     if (!text)
         return LIBUSB_ERROR_PIPE;
     const int copied = std::min(int(text->size()), length - 1);
@@ -250,7 +250,7 @@ int FakeUsbApi::bulk_transfer(com::UsbHandleRef* ref, unsigned char endpoint, un
         *transferred = length;
     } else if (endpoint == kFileOut) {
         // A stalled printer lets the transfer time out.
-        if (handle->device->spec.printer->uploadStalled()) {
+        if (handle->device->plug.printer->uploadStalled()) {
             std::this_thread::sleep_until(deadline);
             return LIBUSB_ERROR_TIMEOUT;
         }

@@ -78,7 +78,7 @@ public:
 
 private:
     struct Device {
-        FakeUsbDevice spec;
+        FakeUsbDevice plug;
         bool unplugged = false;
     };
     struct Handle {
