@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <polyclipping/clipper.hpp>
 #include <utility>
 #include <vector>
@@ -78,18 +79,24 @@ inline void addCylinder(Mesh& mesh, float cx, float cy, float r, float z0, float
     addPrism(mesh, bottom, top);
 }
 
-// A UV sphere (an ellipsoid when zScale is not 1) with shared vertices.
+// The radius of a star-shaped shell at a polar angle (0 straight down) and an azimuth.
+using RadiusAt = std::function<float(float polar, float azimuth)>;
+
+// A UV sphere (an ellipsoid when zScale is not 1) with shared vertices; radiusAt, when given,
+// sets the radius per vertex instead of r.
 inline void addSphere(Mesh& mesh, const Vec3& c, float r, int rings, int segments,
-                      float zScale = 1.0f) {
-    std::vector<Vec3> points{{c.x, c.y, c.z - r * zScale}, {c.x, c.y, c.z + r * zScale}};
+                      float zScale = 1.0f, const RadiusAt& radiusAt = nullptr) {
+    const auto point = [&](float polar, float a) {
+        const float radius = radiusAt ? radiusAt(polar, a) : r;
+        return Vec3(c.x + radius * std::sin(polar) * std::cos(a),
+                    c.y + radius * std::sin(polar) * std::sin(a),
+                    c.z - radius * zScale * std::cos(polar));
+    };
+    std::vector<Vec3> points{point(0.0f, 0.0f), point(math::kPi, 0.0f)};
     for (int i = 1; i < rings; ++i) {
         const float polar = math::kPi * i / rings;
-        for (int j = 0; j < segments; ++j) {
-            const float a = 2.0f * math::kPi * j / segments;
-            points.emplace_back(c.x + r * std::sin(polar) * std::cos(a),
-                                c.y + r * std::sin(polar) * std::sin(a),
-                                c.z - r * zScale * std::cos(polar));
-        }
+        for (int j = 0; j < segments; ++j)
+            points.push_back(point(polar, 2.0f * math::kPi * j / segments));
     }
     auto ring = [segments](int i, int j) {
         return static_cast<uint32_t>(2 + (i - 1) * segments + (j % segments));
@@ -104,6 +111,12 @@ inline void addSphere(Mesh& mesh, const Vec3& c, float r, int rings, int segment
         }
     }
     addConvexShell(mesh, points, polygons);
+}
+
+// Removes face f of the mesh (its three indices and its normal).
+inline void removeFace(Mesh& mesh, uint32_t f) {
+    mesh.indices.erase(mesh.indices.begin() + 3 * f, mesh.indices.begin() + 3 * f + 3);
+    mesh.faceNormals.erase(mesh.faceNormals.begin() + 3 * f, mesh.faceNormals.begin() + 3 * f + 3);
 }
 
 inline QSharedPointer<FaceModel> makeModel(const QSharedPointer<Mesh>& mesh) {
@@ -122,6 +135,27 @@ inline QSharedPointer<FaceModel> sphereModel(float r, float lift, int rings = 24
                                              int segments = 48) {
     auto mesh = QSharedPointer<Mesh>::create("sphere");
     addSphere(*mesh, Vec3(0.0f, 0.0f, lift + r), r, rings, segments);
+    return makeModel(mesh);
+}
+
+// Looks like a scanned object: a lumpy blob about 24 mm across whose lowest point lies about
+// lift above the platform, bumped by a few waves of several sizes and a fine fixed jitter of
+// its 12,800 small facets, with one facet missing as scans often have.
+inline QSharedPointer<FaceModel> scannedModel(float lift = 4.0f) {
+    const float r = 12.0f;
+    const auto radiusAt = [r](float polar, float a) {
+        // The jitter: a hash of the angles, up to 0.05 mm either way.
+        const uint32_t h = static_cast<uint32_t>(polar * 7919.0f) * 2654435761u ^
+                           static_cast<uint32_t>(a * 104729.0f) * 40503u;
+        const float jitter = 0.05f * (static_cast<float>(h % 2001u) / 1000.0f - 1.0f);
+        return r * (1.0f + 0.12f * std::sin(3.0f * a) * std::sin(2.0f * polar) +
+                    0.08f * std::cos(5.0f * a + 1.0f) * std::sin(4.0f * polar) +
+                    0.05f * std::sin(9.0f * a) * std::sin(7.0f * polar)) +
+               jitter;
+    };
+    auto mesh = QSharedPointer<Mesh>::create("scanned");
+    addSphere(*mesh, Vec3(0.0f, 0.0f, lift + r), r, 80, 80, 0.9f, radiusAt);
+    removeFace(*mesh, 2100);
     return makeModel(mesh);
 }
 

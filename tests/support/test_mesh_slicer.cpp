@@ -27,12 +27,6 @@ SliceLayers sliceModels(const std::vector<QSharedPointer<FaceModel>>& models,
     return layers;
 }
 
-// Removes face f of the mesh (its three indices and its normal).
-void removeFace(Mesh& mesh, uint32_t f) {
-    mesh.indices.erase(mesh.indices.begin() + 3 * f, mesh.indices.begin() + 3 * f + 3);
-    mesh.faceNormals.erase(mesh.faceNormals.begin() + 3 * f, mesh.faceNormals.begin() + 3 * f + 3);
-}
-
 void flipFace(Mesh& mesh, uint32_t f) {
     std::swap(mesh.indices[3 * f + 1], mesh.indices[3 * f + 2]);
 }

@@ -153,6 +153,20 @@ TEST_F(PlannerTest, TipsGoStraightDownOrAsideOrNowhere) {
     EXPECT_EQ(records[1].points.back(), PathPoint(11600, 5000, 27));
 }
 
+TEST_F(PlannerTest, TipsUnderAWallAtTheOverhangAngleGrowLonger) {
+    // Walls that lean out by 45 degrees: at 10 mm the top reaches 10 mm past the foot.
+    auto mesh = QSharedPointer<Mesh>::create("flared");
+    addPrism(*mesh, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}},
+             {{-10, -10, 10}, {20, -10, 10}, {20, 20, 10}, {-10, 20, 10}});
+    sliceScene({makeModel(mesh)});
+    // On the outline of layer 40 (z = 8.1): three layers down the wall has receded only as
+    // far as a tip may lean, so no tip of three layers keeps the clearance; one of four does.
+    std::vector<SupportPath> records{contact(-8100, 5000, 40)};
+    planner.initNodes(records);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].points.back(), PathPoint(-8900, 5000, 36));
+}
+
 TEST_F(PlannerTest, TargetsAreDrawnTowardsTheModelByTheReach) {
     sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10))});
     PathPoint out;
@@ -205,8 +219,9 @@ TEST_F(PlannerTest, ColumnsWithinThePillarRadiusMergeAtOnce) {
         EXPECT_EQ(a->parent(), m);
         EXPECT_EQ(a->lastPoint(), m->firstPoint());
         EXPECT_EQ(b->lastPoint(), m->firstPoint());
-        if (c.apart == 800)
+        if (c.apart == 800) {
             EXPECT_EQ(m->firstPoint(), PathPoint(400, 0, 28));
+        }
     }
 
     // Two columns heading for one target are left to meet there.

@@ -25,20 +25,6 @@ void recordProgress(int percent, void* user) {
     static_cast<std::vector<int>*>(user)->push_back(percent);
 }
 
-// Every column of the trees, depth first.
-NodeList allColumns(const NodeList& roots) {
-    NodeList all;
-    NodeList pending(roots.rbegin(), roots.rend());
-    while (!pending.empty()) {
-        const QSharedPointer<SupportNode> node = pending.back();
-        pending.pop_back();
-        all.push_back(node);
-        const auto& children = node->getChildren();
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-    return all;
-}
-
 class GeneratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,15 +66,16 @@ TEST_F(GeneratorTest, PhasesReportTheirShareAndTheirTimes) {
         EXPECT_EQ(out[i]->getOwner(), model);
         EXPECT_FALSE(out[i]->getParent());
     }
-    for (const auto& column : allColumns(NodeList(out.begin() + 1, out.end())))
-        EXPECT_EQ(column->getOwner(), model);
+    for (const FlatColumn& column : flattenTrees(NodeList(out.begin() + 1, out.end())))
+        EXPECT_EQ(column.node->getOwner(), model);
 
     // 0, 10, 20, 95 and 100 in that order, the phases' own reports between them.
     size_t next = 0;
     const int marks[] = {0, 10, 20, 95, 100};
     for (size_t i = 0; i < progress.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(progress[i], progress[i - 1]);
+        }
         if (next < 5 && progress[i] == marks[next])
             ++next;
     }
@@ -209,8 +196,8 @@ TEST_F(GeneratorTest, GenerationLeaksNeitherTreesNorModels) {
         ASSERT_FALSE(roots.empty());
         for (const auto& root : roots)
             model->addSupport(root);
-        for (const auto& column : allColumns(roots))
-            weakColumns.emplace_back(column);
+        for (const FlatColumn& column : flattenTrees(roots))
+            weakColumns.emplace_back(column.node);
         weakModel = model;
     }
     // The slice data keeps the models of its last slicing until it is cleared.

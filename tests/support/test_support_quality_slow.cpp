@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -38,60 +39,69 @@ std::vector<Column> generate(const QSharedPointer<FaceModel>& model) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 0);
     std::vector<Column> columns;
-    std::vector<std::pair<QSharedPointer<SupportNode>, int>> pending;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        pending.emplace_back(*it, -1);
-    while (!pending.empty()) {
-        const auto [node, parent] = pending.back();
-        pending.pop_back();
-        columns.push_back({node->getPoints(), node->isTopOnModel(), parent});
-        const int index = static_cast<int>(columns.size()) - 1;
-        const auto& children = node->getChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.emplace_back(*it, index);
-    }
+    for (const FlatColumn& c : flattenTrees(roots))
+        columns.push_back({c.node->getPoints(), c.node->isTopOnModel(), c.parent});
     return columns;
 }
 
-// The model's triangles in world coordinates.
+// The model's triangles in world coordinates, filed in square cells of the plane by their
+// extent, so that a vertical ray meets only the triangles of its cell.
 class Solid {
 public:
     explicit Solid(const FaceModel& model) : box_(model.getBoundingBox()) {
         const Mesh& mesh = *model.getMesh();
         for (uint32_t f = 0; f < mesh.faceCount(); ++f) {
-            Vec3 p[3];
-            mesh.getFaceVertices(f, p[0], p[1], p[2]);
-            for (Vec3& v : p)
+            Face face;
+            mesh.getFaceVertices(f, face.p[0], face.p[1], face.p[2]);
+            for (Vec3& v : face.p)
                 v = model.getMatrix().transformPoint(v);
-            triangles_.push_back({p[0], p[1], p[2]});
+            face.normal = Vec3::cross(face.p[1] - face.p[0], face.p[2] - face.p[0]);
+            face.normal.normalize();
+            faces_.push_back(face);
+        }
+        columns_ = std::max(1, static_cast<int>(std::ceil((box_.max.x - box_.min.x) / kCell)));
+        rows_ = std::max(1, static_cast<int>(std::ceil((box_.max.y - box_.min.y) / kCell)));
+        cells_.resize(static_cast<size_t>(columns_) * rows_);
+        for (size_t f = 0; f < faces_.size(); ++f) {
+            const Vec3* p = faces_[f].p;
+            const int x0 = column(std::min({p[0].x, p[1].x, p[2].x}));
+            const int x1 = column(std::max({p[0].x, p[1].x, p[2].x}));
+            const int y0 = row(std::min({p[0].y, p[1].y, p[2].y}));
+            const int y1 = row(std::max({p[0].y, p[1].y, p[2].y}));
+            for (int x = x0; x <= x1; ++x) {
+                for (int y = y0; y <= y1; ++y)
+                    cells_[static_cast<size_t>(y) * columns_ + x].push_back(f);
+            }
         }
     }
 
-    // The generalised winding number: 1 inside a closed shell, 0 outside; overlapping shells
-    // add up, so any value of one half or more is inside.
+    // The winding number by the faces an upward ray leaves through (+1) and enters through
+    // (-1): 1 inside a closed shell, 0 outside; overlapping shells add up. The ray starts a
+    // tenth of a micron aside, off the edges that columns on a line of symmetry would meet.
     bool contains(const Vec3& p) const {
         if (p.x < box_.min.x || p.y < box_.min.y || p.z < box_.min.z || p.x > box_.max.x ||
             p.y > box_.max.y || p.z > box_.max.z)
             return false;
-        double total = 0.0;
-        for (const auto& t : triangles_) {
-            const Vec3 a = t[0] - p;
-            const Vec3 b = t[1] - p;
-            const Vec3 c = t[2] - p;
-            const double la = a.length(), lb = b.length(), lc = c.length();
-            const double det = dot(a, Vec3::cross(b, c));
-            const double div = la * lb * lc + dot(a, b) * lc + dot(b, c) * la + dot(c, a) * lb;
-            total += 2.0 * std::atan2(det, div);
+        const Ray up(p + Vec3(1.23e-4f, 0.57e-4f, 0.0f), Vec3(0, 0, 1));
+        int winding = 0;
+        for (size_t f : cell(p)) {
+            const Face& face = faces_[f];
+            const RayHit hit = intersectRayTriangle(up, face.p[0], face.p[1], face.p[2]);
+            if (hit.hit && hit.t >= 0.0f && face.normal.z != 0.0f)
+                winding += face.normal.z > 0.0f ? 1 : -1;
         }
-        return total / (4.0 * M_PI) >= 0.5;
+        return winding >= 1;
     }
 
     // The distance down to the nearest surface under p; FLT_MAX when there is none.
     float depthBelow(const Vec3& p) const {
+        if (p.x < box_.min.x || p.y < box_.min.y || p.x > box_.max.x || p.y > box_.max.y)
+            return FLT_MAX;
         const Ray down(p, Vec3(0, 0, -1));
         float nearest = FLT_MAX;
-        for (const auto& t : triangles_) {
-            const RayHit hit = intersectRayTriangle(down, t[0], t[1], t[2]);
+        for (size_t f : cell(p)) {
+            const Face& face = faces_[f];
+            const RayHit hit = intersectRayTriangle(down, face.p[0], face.p[1], face.p[2]);
             if (hit.hit && hit.t >= 0.0f)
                 nearest = std::min(nearest, hit.t);
         }
@@ -99,15 +109,15 @@ public:
     }
 
     // Sample points about step apart on every face that faces down more steeply than tilt
-    // degrees away from straight down.
+    // degrees away from straight down, with the face's tilt from straight down.
     void downFacingSamples(float tilt, float step,
-                           const std::function<void(const Vec3&)>& visit) const {
-        const float limit = -std::cos(tilt * math::kDegToRad);
-        for (const auto& t : triangles_) {
-            Vec3 n = Vec3::cross(t[1] - t[0], t[2] - t[0]);
-            n.normalize();
-            if (n.z >= limit)
+                           const std::function<void(const Vec3&, float)>& visit) const {
+        for (const Face& face : faces_) {
+            const float faceTilt =
+                std::acos(std::clamp(-face.normal.z, -1.0f, 1.0f)) / math::kDegToRad;
+            if (faceTilt >= tilt)
                 continue;
+            const Vec3* t = face.p;
             const float size =
                 std::max(Vec3::distance(t[0], t[1]),
                          std::max(Vec3::distance(t[1], t[2]), Vec3::distance(t[2], t[0])));
@@ -119,15 +129,34 @@ public:
                 for (int j = 0; i + j <= k; ++j) {
                     const float u = float(i) / k, v = float(j) / k;
                     const Vec3 p = t[0] + (t[1] - t[0]) * u + (t[2] - t[0]) * v;
-                    visit(p + (centre - p) * 0.02f);
+                    visit(p + (centre - p) * 0.02f, faceTilt);
                 }
             }
         }
     }
 
 private:
+    static constexpr float kCell = 1.0f;
+    struct Face {
+        Vec3 p[3];
+        Vec3 normal;
+    };
+
+    int column(float x) const {
+        return std::clamp(static_cast<int>((x - box_.min.x) / kCell), 0, columns_ - 1);
+    }
+    int row(float y) const {
+        return std::clamp(static_cast<int>((y - box_.min.y) / kCell), 0, rows_ - 1);
+    }
+    const std::vector<size_t>& cell(const Vec3& p) const {
+        return cells_[static_cast<size_t>(row(p.y)) * columns_ + column(p.x)];
+    }
+
     BoundingBox box_;
-    std::vector<std::array<Vec3, 3>> triangles_;
+    std::vector<Face> faces_;
+    int columns_ = 1;
+    int rows_ = 1;
+    std::vector<std::vector<size_t>> cells_;
 };
 
 struct Scene {
@@ -198,32 +227,35 @@ TEST_P(SupportQuality, SupportsHoldUpTheModelSoundly) {
     // Every overhang at least 5 degrees past the overhang angle has a contact point within
     // one spacing; points resting on the model (or inside another shell of it) and on the
     // platform need none. The layout measures the overhang layer by layer and drops ledges
-    // narrower than two layer steps, so an overhang just past the angle is carried by the
-    // points of the steeper part next to it, a little farther away.
+    // no wider than the overhang angle allows per layer, so an overhang just past the angle
+    // is carried by the points of the steeper part next to it, a little farther away.
     std::vector<Vec3> contacts;
     for (const Column& c : columns) {
         if (c.topOnModel)
             contacts.push_back(c.points.front());
     }
-    const auto farthestContact = [&](float tilt, int* samples) {
-        float worst = 0.0f;
-        solid.downFacingSamples(tilt, 0.5f, [&](const Vec3& p) {
-            if (p.z < layer || solid.contains(p - Vec3(0, 0, 0.3f)) ||
-                solid.depthBelow(p - Vec3(0, 0, 0.01f)) < 0.5f)
-                return;
-            ++*samples;
-            float nearest = FLT_MAX;
-            for (const Vec3& q : contacts)
-                nearest = std::min(nearest, Vec3::distance(p, q));
-            worst = std::max(worst, nearest);
-        });
-        return worst;
-    };
+    // The farthest sample from its nearest contact point, among the faces tilted less than
+    // 5 degrees short of the overhang angle and among all past it.
     const float toDown = 90.0f - param.overhangAngle;
+    const float steepTilt = toDown - 5.0f;
     int steep = 0;
-    int past = 0;
-    EXPECT_LE(farthestContact(toDown - 5.0f, &steep), param.pointSpacing);
-    EXPECT_LE(farthestContact(toDown - 0.5f, &past), 1.25f * param.pointSpacing);
+    float farthestSteep = 0.0f;
+    float farthestPast = 0.0f;
+    solid.downFacingSamples(toDown - 0.5f, 0.5f, [&](const Vec3& p, float tilt) {
+        if (p.z < layer || solid.contains(p - Vec3(0, 0, 0.3f)) ||
+            solid.depthBelow(p - Vec3(0, 0, 0.01f)) < 0.5f)
+            return;
+        float nearest = FLT_MAX;
+        for (const Vec3& q : contacts)
+            nearest = std::min(nearest, Vec3::distance(p, q));
+        farthestPast = std::max(farthestPast, nearest);
+        if (tilt < steepTilt) {
+            ++steep;
+            farthestSteep = std::max(farthestSteep, nearest);
+        }
+    });
+    EXPECT_LE(farthestSteep, param.pointSpacing);
+    EXPECT_LE(farthestPast, 1.25f * param.pointSpacing);
     EXPECT_GT(steep, 0);
 
     // The same scene gives the same supports again.
@@ -241,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     Models, SupportQuality,
     ::testing::Values(Scene{"LiftedSphere", [] { return sphereModel(10.0f, 10.0f); }},
                       Scene{"PlateOnPost", plateOnPostModel}, Scene{"Mushroom", mushroomModel},
-                      Scene{"Arch", [] { return archModel(); }}, Scene{"Bridge", bridgeModel}),
+                      Scene{"Arch", [] { return archModel(); }}, Scene{"Bridge", bridgeModel},
+                      Scene{"Scanned", [] { return scannedModel(); }}),
     [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 // Under a model high above the plate the columns come straight down below it: nothing on

@@ -88,17 +88,8 @@ std::vector<Line> generatedHere(const std::string& path) {
     testing::internal::GetCapturedStdout();
     SupportSliceData::instance().clear();
     std::vector<Line> lines;
-    std::vector<std::pair<QSharedPointer<SupportNode>, int>> pending;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        pending.emplace_back(*it, -1);
-    while (!pending.empty()) {
-        const auto [node, parent] = pending.back();
-        pending.pop_back();
-        lines.push_back({static_cast<int>(lines.size()), parent, node->getPoints()});
-        const auto& children = node->getChildren();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.emplace_back(*it, lines.back().id);
-    }
+    for (const FlatColumn& c : flattenTrees(roots))
+        lines.push_back({static_cast<int>(lines.size()), c.parent, c.node->getPoints()});
     return lines;
 }
 
@@ -155,14 +146,16 @@ TEST(Supportgen, LiftsTheModelAndRefusesBadInput) {
     ASSERT_FALSE(lines.empty());
     std::vector<bool> carries(lines.size(), false);
     for (const Line& line : lines) {
-        if (line.parent >= 0)
+        if (line.parent >= 0) {
             carries[line.parent] = true;
-        else
+        } else {
             EXPECT_FLOAT_EQ(line.points.back().z, 0.0f);
+        }
     }
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!carries[i])
+        if (!carries[i]) {
             EXPECT_GE(lines[i].points.front().z, 5.0f) << i;
+        }
     }
 
     const struct {

@@ -69,6 +69,11 @@ bool setPick(const QString&, ShotOptions* options, QString*) {
     return true;
 }
 
+bool setSupports(const QString&, ShotOptions* options, QString*) {
+    options->supports = true;
+    return true;
+}
+
 // One command-line option: whether a value follows it, and what it does with that value.
 struct OptionSpec {
     const char* name;
@@ -78,7 +83,7 @@ struct OptionSpec {
 
 const OptionSpec kOptions[] = {
     {"--size", true, parseSize}, {"--view", true, parseView}, {"--out", true, parseOut},
-    {"--tool", true, parseTool}, {"--pick", false, setPick},
+    {"--tool", true, parseTool}, {"--pick", false, setPick},  {"--supports", false, setSupports},
 };
 
 const OptionSpec* findOption(const QString& argument) {
@@ -93,7 +98,9 @@ const OptionSpec* findOption(const QString& argument) {
 
 QString shotUsage() {
     return "usage: scene-shot [--size WxH] [--view home|top|bottom|front|back|left|right] "
-           "[--pick] [--tool move|rotate|scale] [--out FILE.png] FILE...\n";
+           "[--supports] [--pick] [--tool move|rotate|scale] [--out FILE.png] FILE...\n"
+           "--supports generates the models' supports and shows them as support editing does;\n"
+           "--pick then picks every column instead of every model.\n";
 }
 
 bool parseShotOptions(const QStringList& arguments, ShotOptions* options, QString* error) {

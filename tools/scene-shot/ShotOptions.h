@@ -8,11 +8,13 @@
 #include <QStringList>
 
 // What scene-shot renders: the files to show, the image size, the camera preset, the PNG to
-// write, whether every model is picked and which edit tool's handles are shown.
+// write, whether the models get their generated supports, whether every model (or, with
+// supports, every column) is picked and which edit tool's handles are shown.
 struct ShotOptions {
     QSize size{800, 600};
     ViewType view = ViewType::Home;
     QString out = "scene.png";
+    bool supports = false;
     bool pick = false;
     EditTool tool = EditTool::None;
     QStringList files;

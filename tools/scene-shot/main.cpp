@@ -1,13 +1,20 @@
 // scene-shot: loads model and G-code files through the scene engine's managers, puts them on
-// the build plate, renders the scene offscreen under the current X display and writes a PNG.
+// the build plate (with --supports, under their generated supports), renders the scene
+// offscreen under the current X display and writes a PNG.
 
 #include "HandleShot.h"
 #include "ShotOptions.h"
 #include "geometry/OffscreenView.h"
 #include "interface/ManagerFactory.h"
+#include "interface/SupportParam.h"
 #include "scene/DrawingMemory.h"
+#include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"
 #include "scene/Scene.h"
+#include "scene/SupportData.h"
+#include "scene/SupportNode.h"
+#include "support/SupportGenerator.h"
+#include "support/SupportSliceData.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -60,6 +67,33 @@ bool loadFile(Managers& managers, const QString& file, bool* preview) {
     return true;
 }
 
+// Generates the supports of every model in the scene with the built-in parameters, hangs
+// each tree on its model and shows the scene as support editing does.
+bool addSupports(Managers& managers) {
+    const SupportParam param;
+    std::vector<QSharedPointer<SupportNode>> roots;
+    if (SupportGenerator().generateSupport(Scene::instance()->models(), &param, &roots, nullptr,
+                                           nullptr) != 0)
+        return false;
+    // The slices hold the models; the columns are drawn without them.
+    SupportSliceData::instance().clear();
+    for (const QSharedPointer<SupportNode>& root : roots) {
+        if (const QSharedPointer<FaceModel> owner = root->getOwner())
+            owner->addSupport(root);
+    }
+    std::fprintf(stderr, "scene-shot: %d support trees\n", static_cast<int>(roots.size()));
+    const SceneMode mode = SceneMode::SupportEdit;
+    managers.scene->setSceneMode(&mode, true);
+    return true;
+}
+
+// The column templates' display lists belong to the view's context: they go while it is
+// current.
+class SupportTemplates {
+public:
+    ~SupportTemplates() { SupportData::instance()->clearTemplates(); }
+};
+
 int run(const ShotOptions& options) {
     OffscreenView view(options.size);
     if (!view.isValid()) {
@@ -67,6 +101,7 @@ int run(const ShotOptions& options) {
         return 1;
     }
     view.makeCurrent();
+    const SupportTemplates templates;
     Managers managers;
     if (!managers.scene || !managers.models) {
         fail("the scene engine could not be started");
@@ -83,6 +118,10 @@ int run(const ShotOptions& options) {
             fail(QString("cannot load %1").arg(file));
             return 1;
         }
+    }
+    if (options.supports && !addSupports(managers)) {
+        fail("support generation failed");
+        return 1;
     }
     if (preview) {
         const SceneMode mode = SceneMode::GcodePreview;

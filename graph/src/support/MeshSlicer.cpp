@@ -136,24 +136,30 @@ void MeshSlicer::slice(const std::vector<SliceMesh>& meshes, float layerHeight,
         sweeps.emplace_back(mesh, h, layerCount);
         tables.emplace_back(mesh.faces().size(), -1);
     }
-    std::vector<CutSegment> segments;
+    std::vector<const std::vector<uint32_t>*> crossing(meshes.size());
     for (int i = 0; i < layerCount; ++i) {
-        const int32_t z = static_cast<int32_t>(h / 2 + i * h);
-        SliceLayer& layer = out[i];
-        layer.reserve(meshes.size());
-        for (size_t m = 0; m < meshes.size(); ++m) {
-            const std::vector<uint32_t>& faces = sweeps[m].advance(i);
-            segments.clear();
-            cutFaces(meshes[m], faces, z, segments, tables[m]);
-            SliceSection section{meshes[m].model(), {}};
-            chainSegments(meshes[m].faces(), segments, tables[m], section.contours);
-            for (const CutSegment& s : segments)
-                tables[m][s.face] = -1;
-            simplifyPaths(section.contours, 50, 10);
-            offsetPathsTwice(section.contours, -160, 160, section.contours);
-            layer.push_back(std::move(section));
-        }
+        for (size_t m = 0; m < meshes.size(); ++m)
+            crossing[m] = &sweeps[m].advance(i);
+        sliceLayer(meshes, crossing, static_cast<int32_t>(h / 2 + i * h), tables, out[i]);
         reportLayer(i + 1, layerCount);
+    }
+}
+
+void MeshSlicer::sliceLayer(const std::vector<SliceMesh>& meshes,
+                            const std::vector<const std::vector<uint32_t>*>& crossing, int32_t z,
+                            std::vector<std::vector<int32_t>>& tables, SliceLayer& out) {
+    out.reserve(meshes.size());
+    std::vector<CutSegment> segments;
+    for (size_t m = 0; m < meshes.size(); ++m) {
+        segments.clear();
+        cutFaces(meshes[m], *crossing[m], z, segments, tables[m]);
+        SliceSection section{meshes[m].model(), {}};
+        chainSegments(meshes[m].faces(), segments, tables[m], section.contours);
+        for (const CutSegment& s : segments)
+            tables[m][s.face] = -1;
+        simplifyPaths(section.contours, 50, 10);
+        offsetPathsTwice(section.contours, -160, 160, section.contours);
+        out.push_back(std::move(section));
     }
 }
 

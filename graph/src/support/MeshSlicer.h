@@ -30,6 +30,11 @@ public:
     // Replaces out with one layer per plane, bottom up, each with one section per mesh.
     void slice(const std::vector<SliceMesh>& meshes, float layerHeight, SliceLayers& out) const;
 
+    // One section per mesh at height z (microns), cut from the faces of each mesh that the
+    // plane crosses; tables as for cutFaces, one per mesh, left as they were given.
+    static void sliceLayer(const std::vector<SliceMesh>& meshes,
+                           const std::vector<const std::vector<uint32_t>*>& crossing, int32_t z,
+                           std::vector<std::vector<int32_t>>& tables, SliceLayer& out);
     // The segments of the listed faces that the plane z crosses; table maps a face index to
     // its segment (it must be sized to the faces and hold -1 for the others).
     static void cutFaces(const SliceMesh& mesh, const std::vector<uint32_t>& faces, int32_t z,

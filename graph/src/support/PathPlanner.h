@@ -53,6 +53,11 @@ public:
 
     // Routing, layer by layer.
     void initNodes(std::vector<SupportPath>& records);
+    // Where the tip of a column from the contact point may end aside, clear of the models;
+    // false when nowhere within reach is.
+    bool findTip(const PathPoint& contact, PathPoint* tip) const;
+    // A column for every record that has its tip (two points or more), in record order.
+    void makeNodes(const std::vector<SupportPath>& records, std::vector<PathNodePtr>& out);
     void planLayers(std::vector<SupportPath>& records, ProgressCallback callback, void* user,
                     int from, int to);
     void planLayer(std::vector<PathNodePtr>& active, int layer);

@@ -47,7 +47,7 @@ void PathPlanner::initNodes(std::vector<SupportPath>& records) {
             continue;
         }
         PathPoint aside;
-        if (findTargetBelow(contact, tip, &aside))
+        if (findTip(contact, &aside))
             record.points.push_back(aside);
     }
     records.erase(std::remove_if(records.begin(), records.end(),
@@ -55,13 +55,32 @@ void PathPlanner::initNodes(std::vector<SupportPath>& records) {
                   records.end());
 }
 
+bool PathPlanner::findTip(const PathPoint& contact, PathPoint* tip) const {
+    // Under a wall that falls away at about the overhang angle a tip of tipLayers leans no
+    // farther from the wall than the wall recedes, and never gains its clearance: there a
+    // longer tip, still within the angle, does.
+    const int tipLayers = param_.tipLayers;
+    for (int layers = tipLayers; layers <= 2 * tipLayers && contact.layer >= layers; ++layers) {
+        if (findTargetBelow(contact, layers, tip))
+            return true;
+    }
+    return false;
+}
+
+void PathPlanner::makeNodes(const std::vector<SupportPath>& records,
+                            std::vector<PathNodePtr>& out) {
+    for (const SupportPath& record : records) {
+        if (record.points.size() >= 2)
+            out.push_back(makeNode(record));
+    }
+}
+
 void PathPlanner::planLayers(std::vector<SupportPath>& records, ProgressCallback callback,
                              void* user, int from, int to) {
     std::vector<PathNodePtr> active;
+    makeNodes(records, active);
     int top = -1;
     for (const SupportPath& record : records) {
-        if (record.points.size() >= 2)
-            active.push_back(makeNode(record));
         if (!record.points.empty())
             top = std::max(top, record.points.back().layer);
     }

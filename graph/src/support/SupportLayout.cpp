@@ -109,24 +109,32 @@ void SupportLayout::findOverhangs(const SliceLayers& layers, OverhangLayers& reg
     }
 }
 
-void SupportLayout::computeOverhang(const Paths& contours, const SliceLayer& below,
-                                    const std::vector<IntBox>& belowBoxes,
-                                    OverhangRegion& region) const {
-    const LayoutParam& p = param_;
-    Paths overhang = contours;
+bool SupportLayout::findOverhangAreas(const Paths& contours, const SliceLayer& below,
+                                      const std::vector<IntBox>& belowBoxes, Paths& overhang,
+                                      Paths& carried) const {
+    overhang = contours;
     const IntBox box = pathsBounds(contours);
     for (size_t s = 0; s < below.size(); ++s) {
         if (!boxesOverlap(box, belowBoxes[s]))
             continue;
         differencePaths(overhang, below[s].contours, overhang);
-        removeSmallPaths(overhang, p.maxStepSquared);
+        removeSmallPaths(overhang, param_.maxStepSquared);
         if (overhang.empty())
-            return;
+            return false;
     }
-    // The carried part of the layer, cleaned of slivers and grown by the reach.
-    Paths carried;
     differencePaths(contours, overhang, carried);
-    offsetPathsTwice(carried, -50, p.reach + 50, carried);
+    offsetPathsTwice(carried, -50, param_.reach + 50, carried);
+    return true;
+}
+
+void SupportLayout::computeOverhang(const Paths& contours, const SliceLayer& below,
+                                    const std::vector<IntBox>& belowBoxes,
+                                    OverhangRegion& region) const {
+    const LayoutParam& p = param_;
+    Paths overhang;
+    Paths carried;
+    if (!findOverhangAreas(contours, below, belowBoxes, overhang, carried))
+        return;
 
     std::vector<HoledPolygon> parts;
     unionToHoledPolygons(overhang, parts);

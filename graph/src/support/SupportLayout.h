@@ -90,6 +90,12 @@ public:
     int placeSkeletonSpans(const ClipperLib::Paths& skeleton, std::vector<SupportPath>* out);
 
 private:
+    // What of the section the sections below do not carry (slivers below one step squared
+    // dropped), and the carried rest cleaned and grown by the reach; false when nothing
+    // stands out.
+    bool findOverhangAreas(const ClipperLib::Paths& contours, const SliceLayer& below,
+                           const std::vector<IntBox>& belowBoxes, ClipperLib::Paths& overhang,
+                           ClipperLib::Paths& carried) const;
     void computeOverhang(const ClipperLib::Paths& contours, const SliceLayer& below,
                          const std::vector<IntBox>& belowBoxes, OverhangRegion& region) const;
     void suppressAbove(OverhangLayers& regions, size_t layer,
