@@ -135,8 +135,10 @@ double frameMilliseconds(GcodeModel& model) {
     return times[times.size() / 2];
 }
 
-// Mesa's software renderer starts one drawing thread per processor of the machine, not of the
-// processors this process may run on; pinned to fewer, the threads only wait for each other.
+// Pinned to fewer processors than the machine has, Mesa's software renderer gives up its
+// rasterizer threads and rasterizes in the drawing thread, a path that the application never
+// takes on a machine of this class. One rasterizer thread per processor this process may use
+// keeps the threaded path, only narrower.
 void matchRendererThreadsToAffinity() {
     cpu_set_t set;
     if (std::getenv("LP_NUM_THREADS") || sched_getaffinity(0, sizeof(set), &set) != 0)

@@ -1,13 +1,16 @@
 #include "GlTestContext.h"
 #include "TestFiles.h"
+#include "geometry/GcodePoint.h"
 #include "geometry/ModelLoader.h"
 #include "scene/ColorTable.h"
 #include "scene/GcodeModel.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -175,5 +178,106 @@ TEST_F(GcodeModelGl, FacesTowardTheViewerShowFromEverySide) {
         glGetDoublev(GL_PROJECTION_MATRIX, pr);
         gluProject(v.beside.x, v.beside.y, v.beside.z, mv, pr, viewport, &x, &y, &z);
         EXPECT_TRUE(GlTestContext::near(image.pixel(int(x), 79 - int(y)), 0, 0, 0));
+    }
+}
+
+namespace {
+
+// Layers of a ring of 72 moves around a zig-zag infill, alternating extruders from layer to
+// layer, with the beads as wide as the filament makes them.
+std::unique_ptr<GcodeModel> ringsAndInfill() {
+    std::vector<GcodePoint> path;
+    double e = 0.0;
+    const auto to = [&path, &e](float x, float y, float z, uint8_t code, double feed) {
+        if (!path.empty() && path.back().extruderCode == code)
+            e += feed * Vec3::distance(path.back().position(), Vec3(x, y, z));
+        path.push_back(GcodePoint(Vec3(x, y, z), e, 1800.0f, code));
+    };
+    for (int layer = 1; layer <= 6; ++layer) {
+        const float z = 0.3f * layer;
+        const uint8_t code = layer % 3 == 0 ? 1 : 2;
+        for (int k = 0; k <= 72; ++k) {
+            const float a = k * 5.0f * 3.14159265f / 180.0f;
+            to(15 + 9 * std::cos(a), 15 + 9 * std::sin(a), z, code, k == 0 ? 0.0 : 0.12);
+        }
+        for (int k = 0; k <= 12; ++k)
+            to(9 + k, k % 2 ? 19.0f : 11.0f, z, code, k == 0 ? 0.0 : 0.1);
+    }
+    auto model = std::make_unique<GcodeModel>("rings.gcode");
+    EXPECT_EQ(0, model->build(path, false, 0, 0, 0));
+    return model;
+}
+
+// Every face of every extrusion box, bottom layer first, left to OpenGL's culling.
+void drawEveryBoxFace(const GcodeModel& model) {
+    static const int kFaces[4][4] = {{0, 1, 7, 6}, {1, 0, 2, 3}, {3, 2, 4, 5}, {6, 7, 5, 4}};
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const int code : {2, 1}) {
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE,
+                     ColorTable::instance().gcodeColorPtr(&code));
+        glBegin(GL_QUADS);
+        for (const GcodeLayer& layer : model.layers()) {
+            for (const GcodeSegment& segment : layer.segments()) {
+                if (!segment.isExtrusion() || segment.extruderCode != code)
+                    continue;
+                Vec3 corners[8];
+                Vec3 normals[4];
+                segment.buildBox(layer.height(), corners, normals);
+                for (int f = 0; f < 4; ++f) {
+                    glNormal3f(normals[f].x, normals[f].y, normals[f].z);
+                    for (int c : kFaces[f])
+                        glVertex3f(corners[c].x, corners[c].y, corners[c].z);
+                }
+            }
+        }
+        glEnd();
+    }
+    glPopAttrib();
+}
+
+} // namespace
+
+TEST_F(GcodeModelGl, SolidPreviewShowsExactlyTheBoxesDrawnWhole) {
+    // What the preview leaves out (faces turned away) or reorders (layers from the top down,
+    // corners shared between faces) must not change a pixel.
+    const std::unique_ptr<GcodeModel> rings = ringsAndInfill();
+    const struct {
+        const char* what;
+        double eye[3];
+    } views[] = {
+        {"above at an angle", {40, -25, 30}},
+        {"nearly level", {-25, 5, 3.5}},
+        {"from below", {10, 40, -30}},
+        {"straight down", {15, 15.001, 60}},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.what);
+        QImage images[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            gl.begin();
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(40, 1.5, 1, 500);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(v.eye[0], v.eye[1], v.eye[2], 15, 15, 1, 0, 0, 1);
+            glEnable(GL_LIGHT0);
+            if (pass == 0)
+                drawEveryBoxFace(*rings);
+            else
+                rings->draw();
+            images[pass] = gl.grab();
+        }
+        ASSERT_GT(GlTestContext::countPixels(images[0], [](QRgb c) { return qGray(c) > 10; }), 200);
+        int differing = 0;
+        for (int y = 0; y < images[0].height(); ++y) {
+            for (int x = 0; x < images[0].width(); ++x)
+                differing += images[0].pixel(x, y) != images[1].pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0);
     }
 }

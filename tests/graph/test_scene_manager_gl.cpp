@@ -1,4 +1,8 @@
 #include "SceneGlTestUtil.h"
+#include "TestFiles.h"
+#include "interface/Mesh.h"
+#include "scene/ModelManagerImpl.h"
+#include "scene/ModelRegistry.h"
 
 #include <QRect>
 #include <algorithm>
@@ -113,6 +117,36 @@ TEST_F(SceneManagerGlTest, CaptureShowsEveryModelAtTheRequestedSize) {
     EXPECT_LT(fill, 0.95);
     EXPECT_FALSE(models.contains(QPoint(0, 0)));
     EXPECT_EQ(rgb.pixel(0, 0), qRgb(0, 0, 0));
+}
+
+// Loading with a context current readies the model for drawing there, as the loading thread
+// does with its context shared with the view: the model draws through lists of its own, and the
+// mesh's own lists, which nothing draws any more, are freed.
+TEST_F(SceneManagerGlTest, ALoadedModelDrawsWithoutTheMeshsOwnLists) {
+    graph::ModelManagerImpl models;
+    context.begin();
+    graph::MeshId* first = models.loadModel(
+        QString::fromStdString(testDataPath("stl_cube_upper_crlf.stl")), nullptr, nullptr);
+    graph::MeshId* second = models.loadModel(
+        QString::fromStdString(testDataPath("stl_cube_upper_crlf.stl")), nullptr, nullptr);
+    const QSharedPointer<FaceModel> a = findModel(first);
+    const QSharedPointer<FaceModel> b = findModel(second);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->getMesh(), b->getMesh());
+    EXPECT_TRUE(a->getMesh()->displayLists.empty());
+
+    a->translate(Vec3(-30, -30, 0));
+    b->translate(Vec3(10, 10, 0));
+    scene->addModel(a);
+    scene->addModel(b);
+    const QImage image = draw();
+    EXPECT_GT(count(image, isModelPixel), 300);
+    for (const QSharedPointer<FaceModel>& model : {a, b}) {
+        const Vec3 c = model->getBoundingBox().center();
+        const Vec3 top(c.x, c.y, model->getBoundingBox().max.z);
+        EXPECT_TRUE(isModelPixel(image.pixel(imagePoint(top))));
+    }
+    EXPECT_TRUE(a->getMesh()->displayLists.empty());
 }
 
 } // namespace

@@ -85,7 +85,8 @@ FaceModel::FaceModel(const FaceModel& other)
       hasOpenEdges_(other.hasOpenEdges_), mesh_(other.mesh_), drawMode_(other.drawMode_),
       transform_(other.transform_), position_(other.position_), worldDirty_(other.worldDirty_),
       worldBoxDirty_(other.worldBoxDirty_), placement_(other.placement_),
-      worldMatrix_(other.worldMatrix_), worldBox_(other.worldBox_), extruder_(other.extruder_) {}
+      worldMatrix_(other.worldMatrix_), worldBox_(other.worldBox_), extruder_(other.extruder_),
+      clusters_(other.clusters_) {}
 
 FaceModel::~FaceModel() {
     releaseOverhangList();

@@ -8,9 +8,11 @@
 
 #include <QSharedPointer>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Mesh;
+class MeshClusters;
 class Scene;
 class SupportNode;
 struct PickResult;
@@ -141,10 +143,14 @@ public:
     // ray's near point, so hits on differently scaled models compare fairly.
     bool pick(PickResult* out, const float point[2], const Matrix4& view) const;
 
+    // Readies the mesh for drawing, the work of a first frame: its faces grouped and, with a
+    // context current, compiled. False when nothing was compiled.
+    bool prepareDrawing();
     // Drawing, inside the scene's frame with the view's context current.
     void draw();
     void beginDraw() const;
     void applyMatrix() const;
+    // The mesh, less the groups of faces that back-face culling would drop (see MeshClusters).
     void drawMesh() const;
     // The model or highlight colour of the extruder, read from the colour table now.
     void setMaterial(bool asColor) const;
@@ -179,6 +185,8 @@ private:
     Scene* scene_ = nullptr;
     int extruder_ = RightExtruder;
     std::vector<QSharedPointer<SupportNode>> supports_;
+    // The mesh as the model draws it; shared with every model of the same mesh.
+    mutable std::shared_ptr<MeshClusters> clusters_;
 };
 
 // The faces of mesh that face steeply downwards once their normals are turned by

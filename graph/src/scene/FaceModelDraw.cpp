@@ -4,6 +4,7 @@
 #include "interface/Mesh.h"
 #include "scene/ColorTable.h"
 #include "scene/FloorShaders.h"
+#include "scene/MeshClusters.h"
 
 #include <GL/gl.h>
 #include <QOpenGLContext>
@@ -64,6 +65,13 @@ void FaceModel::draw() {
     glPopAttrib();
 }
 
+bool FaceModel::prepareDrawing() {
+    if (!mesh_)
+        return false;
+    clusters_ = MeshClusters::of(mesh_);
+    return QOpenGLContext::currentContext() && clusters_->compile();
+}
+
 void FaceModel::beginDraw() const {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
@@ -83,6 +91,11 @@ void FaceModel::applyMatrix() const {
 void FaceModel::drawMesh() const {
     if (!mesh_)
         return;
+    if (!clusters_)
+        clusters_ = MeshClusters::of(mesh_);
+    if (clusters_->draw())
+        return;
+    // Without lists of its own the model still shows through the mesh's lists.
     for (uint32_t list : mesh_->getDisplayLists())
         glCallList(list);
 }

@@ -3,8 +3,8 @@
 #include "geometry/GcodePoint.h"
 #include "geometry/GcodeStats.h"
 #include "geometry/MathConst.h"
-#include "geometry/Matrix4.h"
 #include "scene/ColorTable.h"
+#include "scene/ViewerPosition.h"
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -35,57 +35,15 @@ float beadWidth(double filament, float len, float h) {
     return section > 0.0 ? static_cast<float>(2.0 * std::sqrt(section / math::kPi)) : 0.0f;
 }
 
-// Where the current OpenGL view looks from, in model coordinates: a point for a perspective
-// projection, a direction for an orthographic one. Faces turned away from it are culled before
-// they reach OpenGL, which halves the work of a frame; when the view cannot tell (a singular
-// or mirroring model-view matrix) every face is sent and OpenGL culls alone.
-class Viewer {
-public:
-    static Viewer current() {
-        GLfloat mv[16];
-        GLfloat projection[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        // OpenGL matrices are column-major.
-        const Matrix4 modelview(mv[0], mv[4], mv[8], mv[12], mv[1], mv[5], mv[9], mv[13], mv[2],
-                                mv[6], mv[10], mv[14], mv[3], mv[7], mv[11], mv[15]);
-        Viewer viewer;
-        if (!(modelview.upperLeft().determinant() > 0.0f))
-            return viewer;
-        const Matrix4 inverse = modelview.inverse();
-        const bool perspective = projection[11] != 0.0f;
-        const int column = perspective ? 3 : 2;
-        const float w = perspective ? inverse[15] : 0.0f;
-        Vec3 v(inverse[column], inverse[4 + column], inverse[8 + column]);
-        if (perspective) {
-            if (w == 0.0f)
-                return viewer;
-            v = v * (1.0f / w);
-        }
-        if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) {
-            viewer.known_ = true;
-            viewer.position_ = v;
-            viewer.w_ = perspective ? 1.0f : 0.0f;
-        }
-        return viewer;
-    }
-
-    // Whether the face through the point with the outward normal can be seen.
-    bool sees(const Vec3& normal, const Vec3& onFace) const {
-        return !known_ || dot(normal, position_ - w_ * onFace) > 0.0f;
-    }
-
-private:
-    bool known_ = false;
-    Vec3 position_;
-    float w_ = 0.0f;
-};
-
 // Collects the geometry of one extruder's visible extrusions into a bounded vertex buffer and
-// draws it in batches, so that no per-frame memory grows with the size of the preview.
+// draws it in batches, so that no per-frame memory grows with the size of the preview. Faces
+// turned away from the viewer are left out before they reach OpenGL, which halves the work of
+// a frame.
 class SegmentBatch {
 public:
-    SegmentBatch(bool solid, const Viewer& viewer) : solid_(solid), viewer_(viewer) {
+    // reversed sends the faces of each box last one first.
+    SegmentBatch(bool solid, const ViewerPosition& viewer, bool reversed)
+        : solid_(solid), reversed_(reversed), viewer_(viewer) {
         buffer_.reserve(kBatchSegments * floatsPerSegment());
     }
 
@@ -127,7 +85,8 @@ private:
         Vec3 corners[8];
         Vec3 normals[4];
         segment.buildBox(h, corners, normals);
-        for (int f = 0; f < 4; ++f) {
+        for (int k = 0; k < 4; ++k) {
+            const int f = reversed_ ? 3 - k : k;
             // The face's last corner lies on it.
             if (!viewer_.sees(normals[f], corners[kFaces[f][3]]))
                 continue;
@@ -144,7 +103,8 @@ private:
     }
 
     bool solid_;
-    Viewer viewer_;
+    bool reversed_;
+    ViewerPosition viewer_;
     std::vector<float> buffer_;
 };
 
@@ -302,22 +262,33 @@ void GcodeModel::drawLayers(std::size_t first, std::size_t last) const {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    SegmentBatch batch(solid, Viewer::current());
-    for (const int code : {2, 1}) {
+    // Everything is sent in reverse: the top layers first, so that the hidden parts of lower
+    // layers fail the depth test before they are shaded. A fragment at the same depth as one
+    // drawn before it then wins instead of losing, which keeps every tie as drawing in order
+    // resolves it: the picture is the same.
+    GLint depthTest = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthTest);
+    const bool reversed = depthTest == GL_LESS;
+    if (reversed)
+        glDepthFunc(GL_LEQUAL);
+    SegmentBatch batch(solid, ViewerPosition::current(), reversed);
+    const int codes[2] = {reversed ? 1 : 2, reversed ? 2 : 1};
+    for (const int code : codes) {
         const float* color = ColorTable::instance().gcodeColorPtr(&code);
         if (solid)
             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, color);
         else
             glColor4fv(color);
-        for (std::size_t l = first; l < last; ++l) {
-            const GcodeLayer& layer = layers_[l];
+        for (std::size_t k = first; k < last; ++k) {
+            const GcodeLayer& layer = layers_[reversed ? last - 1 - (k - first) : k];
             if (!solid)
                 glLineWidth(layer.height());
             const auto& segments = layer.segments();
             const int visible = std::min(layer.visibleCount(), layer.segmentCount());
-            for (int s = 0; s < visible; ++s) {
-                if (segments[s].isExtrusion() && segments[s].extruderCode == code)
-                    batch.add(segments[s], layer.height());
+            for (int i = 0; i < visible; ++i) {
+                const GcodeSegment& segment = segments[reversed ? visible - 1 - i : i];
+                if (segment.isExtrusion() && segment.extruderCode == code)
+                    batch.add(segment, layer.height());
             }
             // Lines take their layer's width, which applies when they are drawn.
             if (!solid)

@@ -94,6 +94,11 @@ MeshId* ModelManagerImpl::loadModel(const QString& path, ProgressCallback callba
             prepareMeshIndex(*mesh);
         }
         QSharedPointer<FaceModel> model(new FaceModel(mesh));
+        // Readied here on the loading thread, whose context shares lists with the view, so that
+        // the first frame does not stall. The loader compiled the mesh's own lists in this same
+        // context a moment ago; the model draws through its own, so those only take memory.
+        if (model->prepareDrawing() && !meshKnown)
+            mesh->deleteDisplayLists();
         MeshId* id = nullptr;
         // A load either completes or leaves registry and records as they were.
         try {

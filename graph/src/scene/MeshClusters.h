@@ -1,0 +1,67 @@
+#pragma once
+
+#include "geometry/Vec3.h"
+
+#include <QSharedPointer>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Mesh;
+class ViewerPosition;
+
+// The faces of one mesh in display lists of faces that turn the same way, each list with the
+// cone around its faces' normals and the sphere around its corners. A frame skips the lists
+// whose faces all turn away from the viewer: OpenGL's back-face culling would drop each of
+// those faces anyway, but only after transforming it, and that is most of the cost of drawing
+// the far side of a big model. The picture stays the same.
+//
+// One set serves every model that draws the mesh (see of). The faces are taken from the mesh
+// when the set is made; a mesh does not change once it is placed.
+class MeshClusters {
+public:
+    // The set of mesh: the one that a model drawing it holds already, or a new one.
+    static std::shared_ptr<MeshClusters> of(const QSharedPointer<Mesh>& mesh);
+
+    explicit MeshClusters(QSharedPointer<Mesh> mesh);
+    ~MeshClusters();
+    MeshClusters(const MeshClusters&) = delete;
+    MeshClusters& operator=(const MeshClusters&) = delete;
+
+    // Compiles the lists for the current context's share group unless they exist there; false
+    // when OpenGL cannot make them.
+    bool compile();
+    // Draws, inside the current OpenGL matrices, every list that may show a face; false, with
+    // nothing drawn, when the lists cannot be compiled.
+    bool draw();
+
+    int clusterCount() const { return static_cast<int>(clusters_.size()); }
+    // How many lists may show a face to the viewer.
+    int countSeenBy(const ViewerPosition& viewer) const;
+
+private:
+    struct Cluster {
+        uint32_t begin = 0; // range of order_
+        uint32_t end = 0;
+        Vec3 axis;             // of the cone around the faces' normals
+        float cosAngle = 0.0f; // the cone's half angle
+        float sinAngle = 1.0f;
+        Vec3 centre; // of the sphere around the faces' corners
+        float radius = 0.0f;
+        bool alwaysSeen = true; // no cone narrower than a half space
+    };
+
+    void group();
+    void addCluster(uint32_t begin, uint32_t end, const std::vector<Vec3>& normals);
+    bool isSeenBy(const Cluster& cluster, const ViewerPosition& viewer) const;
+    void releaseLists();
+
+    QSharedPointer<Mesh> mesh_;
+    // Face indices, cluster after cluster, each cluster in the mesh's face order.
+    std::vector<uint32_t> order_;
+    std::vector<Cluster> clusters_;
+    // The first of clusters_.size() consecutive list names, and the share group they live in.
+    uint32_t firstList_ = 0;
+    const void* listGroup_ = nullptr;
+    bool compiled_ = false;
+};
