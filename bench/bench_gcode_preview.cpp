@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -135,17 +134,6 @@ double frameMilliseconds(GcodeModel& model) {
     return times[times.size() / 2];
 }
 
-// Pinned to fewer processors than the machine has, Mesa's software renderer gives up its
-// rasterizer threads and rasterizes in the drawing thread, a path that the application never
-// takes on a machine of this class. One rasterizer thread per processor this process may use
-// keeps the threaded path, only narrower.
-void matchRendererThreadsToAffinity() {
-    cpu_set_t set;
-    if (std::getenv("LP_NUM_THREADS") || sched_getaffinity(0, sizeof(set), &set) != 0)
-        return;
-    setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&set)).c_str(), 1);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +165,7 @@ int main(int argc, char** argv) {
                        "bytes");
 
     if (std::getenv("DISPLAY")) {
-        matchRendererThreadsToAffinity();
+        bench::matchRendererThreadsToAffinity();
         QApplication app(argc, argv);
         const double frame = frameMilliseconds(*model);
         if (frame < 0.0) {

@@ -131,6 +131,7 @@ std::vector<std::pair<int, int>> pickPoints(const FaceModel& model, int perSide)
 
 int main(int argc, char** argv) {
     tuneMemoryForDrawing();
+    bench::matchRendererThreadsToAffinity();
     // Kept until the process ends, as the view's display connection is.
     new QApplication(argc, argv);
     OffscreenView view(QSize(kWidth, kHeight));

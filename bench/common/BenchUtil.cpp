@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sched.h>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +12,13 @@ namespace bench {
 
 double Stopwatch::seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void matchRendererThreadsToAffinity() {
+    cpu_set_t set;
+    if (std::getenv("LP_NUM_THREADS") || sched_getaffinity(0, sizeof(set), &set) != 0)
+        return;
+    setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&set)).c_str(), 1);
 }
 
 long peakRssBytes() {

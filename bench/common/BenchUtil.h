@@ -21,6 +21,12 @@ long peakRssBytes();
 // Current resident set size of this process, in bytes.
 long currentRssBytes();
 
+// Pinned to fewer processors than the machine has, Mesa's software renderer gives up its
+// rasterizer threads and rasterizes in the drawing thread, a path that the application never
+// takes on a machine of this class. One rasterizer thread per processor this process may use
+// keeps the threaded path, only narrower. Call before the first OpenGL context is made.
+void matchRendererThreadsToAffinity();
+
 // Prints one "name: value unit" line and flushes it.
 void printFigure(const std::string& name, double value, const std::string& unit);
 
