@@ -1,9 +1,11 @@
 #pragma once
 
+#include "DecimalCommaLocale.h"
 #include "SceneTestUtil.h"
 #include "scene/CommandStack.h"
 #include "scene/ListOps.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -72,6 +74,23 @@ inline void expectPicksConsistent(const char* when) {
             << when;
     }
 }
+
+// Numbers as a German desktop writes them, for as long as the object lives: with a decimal
+// comma in the C library's locale and in Qt's default locale.
+class GermanNumbers {
+public:
+    GermanNumbers() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    ~GermanNumbers() { QLocale::setDefault(saved_); }
+    GermanNumbers(const GermanNumbers&) = delete;
+    GermanNumbers& operator=(const GermanNumbers&) = delete;
+
+    // Whether the C library's locale is installed and now in force.
+    bool ok() const { return comma_.ok(); }
+
+private:
+    DecimalCommaLocale comma_;
+    QLocale saved_;
+};
 
 // Every history emptied, in the model-editing mode.
 inline void clearHistories() {

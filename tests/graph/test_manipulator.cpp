@@ -1,13 +1,12 @@
 // The drag arithmetic of the manipulator, in a view given as matrices: no window needed.
 
 #include "CommandTestUtil.h"
-#include "DecimalCommaLocale.h"
 #include "scene/BaseFrame.h"
 #include "scene/Manipulator.h"
 #include "scene/ViewMapping.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 using namespace commandtest;
@@ -101,7 +100,11 @@ TEST_F(ManipulatorTest, MoveDragFollowsThePlatformAndIsOneUndoStep) {
     manipulator.setEditTool(EditTool::Move);
     const ViewMapping view = topView();
     begin(view, 100, 100);
-    drag(view, 130, 110);
+    {
+        GermanNumbers german;
+        ASSERT_TRUE(german.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
+        drag(view, 130, 110);
+    }
     expectVec(Vec3(30, 10, 10), centre());
     const Vec3 red(1, 0, 0);
     expectLabel(manipulator.label(0), "X = 30.00mm", 130, 100, red);
@@ -187,10 +190,9 @@ TEST_F(ManipulatorTest, ScaleDragDoublesPerHundredPixelsUpAndNeverFlattens) {
     expectVec(model->getBoundingBox().min, manipulator.scaleBox().box().min);
     {
         // The labels keep their decimal point under a locale whose separator is a comma.
-        DecimalCommaLocale german;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        GermanNumbers german;
+        ASSERT_TRUE(german.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
         drag(view, 100, 160);
-        QLocale::setDefault(QLocale::c());
     }
     expectLabel(manipulator.label(0), "X = 32.00mm", 100, 84, Vec3(1, 0, 0));
     expectLabel(manipulator.label(1), "Y = 32.00mm", 84, 100, Vec3(0, 1, 0));
@@ -229,6 +231,44 @@ TEST_F(ManipulatorTest, NothingIsDraggedWithoutARingOrAPick) {
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(before[k], model->getMatrix()[k]);
     EXPECT_FALSE(CommandStack::instance()->canUndo());
+}
+
+TEST_F(ManipulatorTest, HostileDragPointsLeaveTheModelAndTheHistoryWhole) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        EditTool tool;
+        bool front;
+        bool vertical;
+        float x, y;
+    } cases[] = {
+        {"move to NaN", EditTool::Move, false, false, nan, 120},
+        {"vertical move to NaN", EditTool::Move, true, true, 100, nan},
+        {"vertical move far above", EditTool::Move, true, true, 100, 1e12f},
+        {"scale by NaN", EditTool::Scale, false, false, 100, nan},
+        {"scale far up", EditTool::Scale, false, false, 100, 1e12f},
+        {"scale far down", EditTool::Scale, false, false, 100, -1e12f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Matrix4 before = model->getMatrix();
+        const ViewMapping view = c.front ? frontView() : topView();
+        manipulator.setEditTool(c.tool);
+        begin(view, 100, 105);
+        drag(view, 100, 110, c.vertical);
+        drag(view, c.x, c.y, c.vertical);
+        EXPECT_TRUE(isFinite(model->getMatrix()));
+        EXPECT_GT(size().x, 0.0f);
+        if (c.y > 1e6f && c.vertical) {
+            // The offset was refused; its label is held far above the view.
+            EXPECT_NEAR(model->getBoundingBox().min.z, 0.0f, 1e-3f);
+            EXPECT_GT(manipulator.label(2).y, kSide);
+        }
+        manipulator.endDrag();
+        EXPECT_EQ(undoAll(), 1);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_NEAR(before[k], model->getMatrix()[k], 1e-4f);
+    }
 }
 
 TEST_F(ManipulatorTest, RotateGizmoIsFittedAroundThePickedModels) {

@@ -2,11 +2,10 @@
 // rings picked by their colour, and the handles as the pixels show them.
 
 #include "CommandTestUtil.h"
-#include "DecimalCommaLocale.h"
 #include "SceneGlTestUtil.h"
 #include "scene/Manipulator.h"
 
-#include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 using namespace scenetest;
@@ -57,19 +56,20 @@ protected:
         const float point[2] = {w.x, w.y};
         manipulator.beginDrag(point);
     }
-    void dragTo(const Vec3& w) {
+    void dragTo(const Vec3& w, bool vertical = false) {
         const float point[2] = {w.x, w.y};
-        manipulator.drag(point, false);
+        manipulator.drag(point, vertical);
     }
     // Clicks at a window point as the view does; whether something was hit.
     bool click(const Vec3& w, bool* changed) {
         return manager.pickAt(changed, static_cast<int>(w.x), static_cast<int>(w.y), false);
     }
-    // The ring's point at an angle about the z axis.
-    Vec3 zRingPoint(float degrees) const {
+    // A ring's point at an angle in its own plane, as the ring is drawn.
+    Vec3 ringPoint(RotateGizmo::Ring ring, float degrees) const {
         const RotateGizmo& rings = manipulator.rotateGizmo();
         const float t = degrees * math::kDegToRad;
-        return rings.centre() + Vec3(std::cos(t), std::sin(t), 0) * rings.radius();
+        const Vec3 own = Vec3(std::cos(t), std::sin(t), 0) * rings.radius();
+        return rings.centre() + rings.ring(ring).frame().transformPoint(own);
     }
     // The part of the image between two scene points, grown by a margin.
     QImage around(const QImage& image, const Vec3& a, const Vec3& b, int margin = 4) {
@@ -157,7 +157,7 @@ TEST_F(ManipulatorGlTest, RingsArePickedByColourAndTurnThePickedModel) {
     EXPECT_GT(count(image, isPaleBlue), 100);
     EXPECT_EQ(count(image, isBlue), 0);
 
-    const Vec3 press = over(zRingPoint(45));
+    const Vec3 press = over(ringPoint(RotateGizmo::RingZ, 45));
     bool changed = false;
     EXPECT_TRUE(click(press, &changed));
     EXPECT_TRUE(changed);
@@ -171,8 +171,8 @@ TEST_F(ManipulatorGlTest, RingsArePickedByColourAndTurnThePickedModel) {
     scene->setMode(SceneMode::ModelEdit, true);
 
     begin(press);
-    dragTo(over(zRingPoint(60)));
-    dragTo(over(zRingPoint(75)));
+    dragTo(over(ringPoint(RotateGizmo::RingZ, 60)));
+    dragTo(over(ringPoint(RotateGizmo::RingZ, 75)));
     EXPECT_NEAR(model->getRotation().z, 30.0f, 1.0f);
     EXPECT_NEAR(model->getRotation().length(), 30.0f, 1.0f);
     const SceneLabel& label = manipulator.label(2);
@@ -187,6 +187,86 @@ TEST_F(ManipulatorGlTest, RingsArePickedByColourAndTurnThePickedModel) {
     EXPECT_FALSE(manipulator.rotateGizmo().isAngleDragOn());
     ASSERT_TRUE(CommandStack::instance()->undo());
     EXPECT_NEAR(model->getRotation().length(), 0.0f, 1e-2f);
+    EXPECT_FALSE(CommandStack::instance()->undo());
+}
+
+TEST_F(ManipulatorGlTest, EachRingTurnsThePickedModelAboutItsAxis) {
+    // Each ring seen face on, picked by its colour, and dragged by 30 degrees.
+    const struct {
+        ViewType view;
+        RotateGizmo::Ring ring;
+        Vec3 axis;
+        Vec3 rgb;
+    } cases[] = {
+        {ViewType::Right, RotateGizmo::RingX, Vec3(-1, 0, 0), Vec3(1, 0, 0)},
+        {ViewType::Front, RotateGizmo::RingY, Vec3(0, 1, 0), Vec3(0, 1, 0)},
+        {ViewType::Top, RotateGizmo::RingZ, Vec3(0, 0, 1), Vec3(0, 0, 1)},
+    };
+    manipulator.setEditTool(EditTool::Rotate);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.ring));
+        view(c.view);
+        draw();
+        const Vec3 press = over(ringPoint(c.ring, 45));
+        bool changed = false;
+        ASSERT_TRUE(click(press, &changed));
+        ASSERT_EQ(manipulator.rotateGizmo().selectedRing(), int(c.ring));
+        draw();
+        begin(press);
+        {
+            commandtest::GermanNumbers german;
+            ASSERT_TRUE(german.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
+            dragTo(over(ringPoint(c.ring, 60)));
+            dragTo(over(ringPoint(c.ring, 75)));
+        }
+        const Vec3 turned = model->getRotation();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(turned[k], c.axis[k] * 30.0f, 1.0f);
+
+        const SceneLabel& label = manipulator.label(c.ring - 1);
+        const QString text = label.text;
+        EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d\\d\\x{00B0}$").match(text).hasMatch())
+            << text.toStdString();
+        EXPECT_NEAR(text.chopped(1).toDouble(), 30.0, 1.0);
+        const Vec3 end = over(ringPoint(c.ring, 75));
+        EXPECT_NEAR(label.x, end.x, 2.0f);
+        EXPECT_NEAR(label.y, end.y, 2.0f);
+        EXPECT_EQ(label.r, c.rgb.x);
+        EXPECT_EQ(label.g, c.rgb.y);
+        EXPECT_EQ(label.b, c.rgb.z);
+
+        manipulator.endDrag();
+        ASSERT_TRUE(CommandStack::instance()->undo());
+        EXPECT_NEAR(model->getRotation().length(), 0.0f, 1e-2f);
+        EXPECT_FALSE(CommandStack::instance()->undo());
+        CommandStack::instance()->clear();
+    }
+}
+
+TEST_F(ManipulatorGlTest, VerticalMoveRaisesTheModelByTheHeightUnderTheMouse) {
+    view(ViewType::Front);
+    draw();
+    manipulator.setEditTool(EditTool::Move);
+    const Vec3 c = model->getBoundingBox().center();
+    const float pixelsPerMm = (over(c + Vec3(0, 0, 10)).y - over(c).y) / 10.0f;
+    ASSERT_GT(pixelsPerMm, 0.5f);
+    const Vec3 press = over(c);
+    begin(press);
+    // The first vertical step only takes the height under the mouse as its start.
+    dragTo(press + Vec3(0, 10, 0), true);
+    EXPECT_NEAR(model->getBoundingBox().min.z, 0.0f, 1e-3f);
+    dragTo(press + Vec3(0, 50, 0), true);
+    const float rise = 40.0f / pixelsPerMm;
+    EXPECT_NEAR(model->getBoundingBox().min.z, rise, 0.05f * rise);
+    EXPECT_NEAR(model->getBoundingBox().center().x, c.x, 1e-3f);
+    EXPECT_NEAR(model->getBoundingBox().center().y, c.y, 1e-3f);
+    EXPECT_EQ(manipulator.label(2).text,
+              QString("Z = %1mm").arg(model->getBoundingBox().min.z, 0, 'f', 2));
+    EXPECT_TRUE(manipulator.label(0).text.isEmpty());
+
+    manipulator.endDrag();
+    ASSERT_TRUE(CommandStack::instance()->undo());
+    EXPECT_NEAR(model->getBoundingBox().min.z, 0.0f, 1e-3f);
     EXPECT_FALSE(CommandStack::instance()->undo());
 }
 
@@ -216,10 +296,9 @@ TEST_F(ManipulatorGlTest, ScaleDragDrawsTheBoxAndLabelsTheSize) {
     const Vec3 press = over(Vec3(0, 0, 10));
     begin(press);
     {
-        DecimalCommaLocale german;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        commandtest::GermanNumbers german;
+        ASSERT_TRUE(german.ok()) << "needs the " << DecimalCommaLocale::kName << " locale";
         dragTo(press + Vec3(0, 50, 0));
-        QLocale::setDefault(QLocale::c());
     }
     const BoundingBox box = model->getBoundingBox();
     EXPECT_NEAR(box.size().x, 30.0f, 1e-3f);

@@ -86,9 +86,8 @@ protected:
     }
     static bool undo() { return CommandStack::instance()->undo(); }
     static bool redo() { return CommandStack::instance()->redo(); }
-    // Into support editing and back, as the scene manager does it.
-    void visitSupportEditing() {
-        SceneMode mode = SceneMode::SupportEdit;
+    // Into another mode and back, as the scene manager does it.
+    void visit(SceneMode mode) {
         manager.setSceneMode(&mode, true);
         mode = SceneMode::ModelEdit;
         manager.setSceneMode(&mode, true);
@@ -100,8 +99,8 @@ protected:
     ModelPtr folded = boxModel(Vec3(0, 0, 0), Vec3(6, 6, 6));
 };
 
-// Every command, applied, taken back and applied again, including across a visit to support
-// editing, which has a history of its own.
+// Every command, applied, taken back and applied again, including across visits to support
+// editing and the G-code preview, which have histories of their own.
 struct RoundTrip {
     const char* name;
     std::function<CommandPtr(ModelCommandTest&)> make;
@@ -116,16 +115,27 @@ TEST_P(CommandRoundTripTest, UndoAndRedoReturnToTheSameScene) {
     ASSERT_TRUE(push(std::move(command)));
     const auto after = capture();
     expectPicksConsistent("after push");
-    for (int visit = 0; visit < 2; ++visit) {
+    for (const SceneMode away :
+         {SceneMode::SupportEdit, SceneMode::GcodePreview, SceneMode::ModelEdit}) {
         ASSERT_TRUE(undo());
         expectSame(before, capture(), "after undo");
         expectPicksConsistent("after undo");
         ASSERT_TRUE(redo());
         expectSame(after, capture(), "after redo");
         expectPicksConsistent("after redo");
-        visitSupportEditing();
+        if (away == SceneMode::ModelEdit)
+            break;
+        visit(away);
         EXPECT_TRUE(CommandStack::instance()->canUndo());
+        EXPECT_FALSE(CommandStack::instance()->canRedo());
+        expectSame(after, capture(), "after the visit");
     }
+    // Undone, the command waits for its redo across a visit too.
+    ASSERT_TRUE(undo());
+    visit(SceneMode::GcodePreview);
+    visit(SceneMode::SupportEdit);
+    ASSERT_TRUE(redo());
+    expectSame(after, capture(), "after a redo across visits");
 }
 
 const RoundTrip kRoundTrips[] = {

@@ -11,6 +11,7 @@
 
 #include <GL/gl.h>
 #include <QChar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,10 @@ const float kSmallestScale = 0.001f;
 
 const char* const kAxisFormats[3] = {"X = %1mm", "Y = %1mm", "Z = %1mm"};
 
+// A point near the eye plane or behind it projects far off the view, beyond what an int
+// holds; its label is held there, off the view, instead.
+const float kFarPixel = 1.0e9f;
+
 // Always with a decimal point, whatever the locale.
 QString number(double value) {
     return QString("%1").arg(value, 0, 'f', 2);
@@ -28,6 +33,12 @@ QString number(double value) {
 
 QString lengthText(int axis, float value) {
     return QString(kAxisFormats[axis]).arg(number(value));
+}
+
+int toPixel(float window) {
+    if (std::isnan(window))
+        return static_cast<int>(-kFarPixel);
+    return static_cast<int>(std::min(std::max(window, -kFarPixel), kFarPixel));
 }
 
 Vec3 unitAxis(int axis) {
@@ -288,8 +299,8 @@ void Manipulator::setLabel(int axis, const ViewMapping& view, const Vec3& at, co
                            const GizmoColor& color) {
     const Vec3 w = view.project(at);
     SceneLabel& label = labels_[axis];
-    label.x = static_cast<int>(w.x);
-    label.y = static_cast<int>(w.y);
+    label.x = toPixel(w.x);
+    label.y = toPixel(w.y);
     label.text = text;
     label.r = color[0];
     label.g = color[1];
