@@ -78,6 +78,12 @@ inline std::string fileBytes(size_t size) {
     return bytes;
 }
 
+// Fails the test on every protocol violation the printer saw.
+inline void expectNoViolations(const emu::PrinterEmulator& printer) {
+    for (const std::string& violation : printer.violations())
+        ADD_FAILURE() << "protocol violation: " << violation;
+}
+
 // An emulated printer reached over one transport, and a connection to it.
 class EmulatedPrinter {
 public:
@@ -93,10 +99,13 @@ public:
             com_ = std::make_unique<com::ComUsb>("EMU0000001", logs.path(""), logEnabled, usb);
         }
     }
+    // Fails the test on every protocol violation the printer saw, the closing included.
     ~EmulatedPrinter() {
         // The printer answers the release of control whatever the test left behind.
         printer.clearFaults();
         com_.reset();
+        server.stop();
+        expectNoViolations(printer);
     }
 
     com::ComError connect(bool takeControl = true) { return com_->connect(kWaitMs, takeControl); }
@@ -121,9 +130,3 @@ private:
     std::unique_ptr<com::Com> com_;
     com::ComWifi* wifi_ = nullptr;
 };
-
-// Fails the test on every protocol violation the printer saw.
-inline void expectNoViolations(const emu::PrinterEmulator& printer) {
-    for (const std::string& violation : printer.violations())
-        ADD_FAILURE() << "protocol violation: " << violation;
-}

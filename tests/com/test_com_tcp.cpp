@@ -16,8 +16,6 @@ using com::ComError;
 class TcpTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(link_.connect(), com::COM_SUCCESS); }
-    void TearDown() override { expectNoViolations(link_.printer); }
-
     com::ComWifi& wifi() { return *link_.wifi(); }
     emu::PrinterEmulator& printer() { return link_.printer; }
     std::string upload(size_t size) { return link_.logs.write("job.g", fileBytes(size)); }
@@ -89,6 +87,12 @@ TEST(TcpConnect, AWrongControlAnswerClosesTheSocket) {
     EXPECT_TRUE(link.printer.model().inControl);
     EXPECT_EQ(link.com().disconnect(), com::COM_SUCCESS);
     EXPECT_FALSE(link.printer.model().inControl);
+    EXPECT_TRUE(link.com().is_closed());
+
+    // A release answered otherwise fails, and the socket is closed all the same.
+    ASSERT_EQ(link.connect(), com::COM_SUCCESS);
+    link.printer.addFault({"M602", emu::ReplyFault::OtherSecond});
+    EXPECT_EQ(link.com().disconnect(), com::COM_EXECUTE_FAILURE);
     EXPECT_TRUE(link.com().is_closed());
 }
 

@@ -70,6 +70,7 @@ TEST(UsbList, ADeviceThatCannotBeExaminedHidesNoPrinterAfterIt) {
         EXPECT_EQ(connection.connect(kWaitMs, true), com::COM_SUCCESS);
         EXPECT_TRUE(printer.model().inControl);
     }
+    expectNoViolations(printer);
 }
 
 TEST(UsbList, AnEmptyTableRowMatchesIdsZero) {
@@ -164,7 +165,6 @@ TEST(UsbConnect, AnyAcknowledgedSecondControlLineTakesThePrinterOver) {
     EXPECT_EQ(link.connect(), com::COM_EXECUTE_FAILURE);
     // A failed take-over leaves the device open for its owner to close.
     EXPECT_FALSE(link.com().is_closed());
-    expectNoViolations(link.printer);
 }
 
 TEST(UsbConnect, DisconnectingAPrinterThatIsGoneStillClosesIt) {
@@ -214,7 +214,6 @@ TEST(UsbTransfers, FailedTransfersMapToTheirCodes) {
         sleepMs(10);
         EXPECT_EQ(link.com().set_platform_temp(60, kWaitMs), com::COM_SUCCESS);
         EXPECT_EQ(link.printer.model().platformTarget, 60);
-        expectNoViolations(link.printer);
     }
 }
 
@@ -231,7 +230,6 @@ TEST(UsbTransfers, AnAbsoluteMoveWhoseMoveIsLostStillGoesBackToRelative) {
               com::COM_UNKNOWN_ERROR);
     EXPECT_EQ(link.printer.lines(), (std::vector<std::string>{"~G90\r\n", "~G91\r\n"}));
     EXPECT_FALSE(link.printer.model().absolute);
-    expectNoViolations(link.printer);
 }
 
 TEST(UsbTransfers, TheFileEndpointFailsTheUploadButTheFileIsStillEnded) {
@@ -257,7 +255,6 @@ TEST(UsbTransfers, TheFileEndpointFailsTheUploadButTheFileIsStillEnded) {
         EXPECT_TRUE(link.printer.cardPaths().empty());
         EXPECT_EQ(link.printer.model().abortedUploads, 1);
         EXPECT_EQ(link.com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);
-        expectNoViolations(link.printer);
     }
 }
 

@@ -159,6 +159,9 @@ void EmuSession::queueReply(const std::string& code, std::vector<std::string> li
         if (lines.size() >= 3)
             lines[1] = "Something else.";
         break;
+    case ReplyFault::NoPayload:
+        lines = {lines.front(), lines.back()};
+        break;
     }
     std::vector<std::string> texts;
     for (size_t i = 0; i < lines.size(); ++i)

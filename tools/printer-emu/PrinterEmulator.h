@@ -65,6 +65,7 @@ enum class ReplyFault {
     BareLineFeed, // lines end in "\n" alone (allowed)
     DropAfterAck, // the connection ends right after the acknowledgement
     OtherSecond,  // the second line says something else than expected
+    NoPayload,    // the acknowledgement and "ok" alone
 };
 
 struct Fault {
