@@ -137,4 +137,13 @@ TEST(SamplePointsOnSegment, NothingForStepsThatDoNotAdvance) {
     std::vector<Vec2> out(1);
     samplePointsOnSegment(out, Vec2(3, 3), Vec2(3, 3), 1);
     EXPECT_TRUE(out.empty());
+    // Ends that are not finite, or so far apart that the squared length overflows, give no
+    // end for the steps to pass.
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vec2 ends[][2] = {
+        {Vec2(0, 0), Vec2(nan, 0)}, {Vec2(0, 0), Vec2(inf, 0)}, {Vec2(-3e19f, 0), Vec2(3e19f, 0)}};
+    for (const auto& end : ends) {
+        samplePointsOnSegment(out, end[0], end[1], 1e18f);
+        EXPECT_TRUE(out.empty()) << end[1].x;
+    }
 }

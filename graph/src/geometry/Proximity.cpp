@@ -91,6 +91,9 @@ void samplePointsOnSegment(std::vector<Vec2>& out, const Vec2& a, const Vec2& b,
     const float len = ab.length();
     const Vec2 u = ab.normalized();
     const float len2 = len * len;
+    // Against a segment of no finite length the steps would never pass its end.
+    if (!std::isfinite(len2))
+        return;
     for (int64_t k = 1;; ++k) {
         const float s = step * static_cast<float>(k);
         if (s * s > len2)
