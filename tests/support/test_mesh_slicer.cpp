@@ -9,6 +9,7 @@
 
 #include <QWeakPointer>
 #include <cmath>
+#include <stdexcept>
 
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -281,6 +282,27 @@ TEST_F(SupportSliceDataTest, RegionsHaveHolesAndMergeAcrossModels) {
     EXPECT_EQ(outside.minY, INT64_MAX - 100);
     EXPECT_EQ(outside.maxX, INT64_MIN + 100);
     EXPECT_EQ(outside.maxY, INT64_MIN + 100);
+}
+
+TEST_F(SupportSliceDataTest, AnUpdateThatFailsHalfWayLeavesNoStaleSlices) {
+    auto a = boxModel(Vec3(0, 0, 0), Vec3(10, 10, 4));
+    auto b = boxModel(Vec3(20, 0, 0), Vec3(30, 10, 6));
+    update({a});
+    // The slicing of both is given up half-way (an abort through the callback, say).
+    auto abortHalfWay = [](int percent, void*) {
+        if (percent >= 5)
+            throw std::runtime_error("aborted");
+    };
+    EXPECT_THROW(data.update({a, b}, &param, abortHalfWay, nullptr, 0, 10), std::runtime_error);
+
+    // Back to the first model alone: sliced afresh, not taken from the half-made slices.
+    update({a});
+    EXPECT_GT(progress, 0);
+    ASSERT_EQ(data.layerCount(), 20);
+    for (const SliceLayer& layer : data.layers())
+        EXPECT_EQ(layer.size(), 1u);
+    EXPECT_FALSE(data.isInside(IntPoint(25000, 5000), 10, true));
+    EXPECT_TRUE(data.isInside(IntPoint(5000, 5000), 10, false));
 }
 
 TEST_F(SupportSliceDataTest, EmptyListBeforeAnySlicingHasNoLayers) {
