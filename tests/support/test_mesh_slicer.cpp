@@ -2,6 +2,7 @@
 #include "interface/SupportParam.h"
 #include "scene/SupportEditExit.h"
 #include "support/MeshSlicer.h"
+#include "support/OutlineGaps.h"
 #include "support/PolygonOps.h"
 #include "support/SupportSliceData.h"
 
@@ -9,6 +10,8 @@
 
 #include <QWeakPointer>
 #include <cmath>
+#include <deque>
+#include <random>
 #include <stdexcept>
 
 using ClipperLib::IntPoint;
@@ -151,6 +154,99 @@ TEST(MeshSlicer, JoinsOpenChainsAndClosesGapsOfMissingFaces) {
             ASSERT_EQ(layers[i][0].contours.size(), 1u) << c.name << " layer " << i;
         }
         EXPECT_NEAR(pathsArea(layers[50][0].contours), sphereArea, sphereArea * 0.01) << c.name;
+    }
+}
+
+// The joining of open chains as a plain scan: for each chain not yet taken, the chains after
+// it are tried in order, each at the group's head then its tail, and the scan starts over
+// after every join. Here every chain is one segment.
+Paths joinByScan(const std::vector<CutSegment>& segments) {
+    const size_t n = segments.size();
+    std::vector<bool> taken(n, false);
+    Paths out;
+    Paths unclosed;
+    for (size_t i = 0; i < n; ++i) {
+        if (taken[i])
+            continue;
+        taken[i] = true;
+        std::deque<std::pair<size_t, bool>> pieces{{i, false}}; // segment, reversed
+        IntPoint head = segments[i].p0;
+        IntPoint tail = segments[i].p1;
+        for (size_t j = i + 1; !(head == tail) && j < n; ++j) {
+            if (taken[j])
+                continue;
+            const CutSegment& s = segments[j];
+            if (head == s.p1) {
+                pieces.push_front({j, false});
+                head = s.p0;
+            } else if (head == s.p0) {
+                pieces.push_front({j, true});
+                head = s.p1;
+            } else if (tail == s.p0) {
+                pieces.push_back({j, false});
+                tail = s.p1;
+            } else if (tail == s.p1) {
+                pieces.push_back({j, true});
+                tail = s.p0;
+            } else {
+                continue;
+            }
+            taken[j] = true;
+            j = i;
+        }
+        const auto& start = pieces.front();
+        Path path{start.second ? segments[start.first].p1 : segments[start.first].p0};
+        for (const auto& [s, reversed] : pieces) {
+            const IntPoint& p = reversed ? segments[s].p0 : segments[s].p1;
+            if (!(p == path.back()))
+                path.push_back(p);
+        }
+        if (!(head == tail))
+            unclosed.push_back(path);
+        else if (path.size() >= 2)
+            out.push_back(path);
+    }
+    closeOutlineGaps(unclosed, 2000, out);
+    return out;
+}
+
+TEST(MeshSlicer, JoinsOpenChainsAsThePlainScanDoes) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        // End points on a coarse grid, so that many chains share ends and the order of the
+        // tries decides; a few closed squares, cut up and shuffled, among them.
+        std::uniform_int_distribution<int> grid(0, 3 + round % 5);
+        std::vector<CutSegment> segments;
+        const int loose = 10 + round * 3;
+        for (int k = 0; k < loose; ++k) {
+            const IntPoint a(grid(random) * 1000, grid(random) * 1000);
+            const IntPoint b(grid(random) * 1000, grid(random) * 1000);
+            segments.push_back({0, a, b});
+        }
+        for (int square = 0; square < round % 4; ++square) {
+            const int64_t x = 20000 * (square + 1);
+            const Path corners{IntPoint(x, 0), IntPoint(x + 5000, 0), IntPoint(x + 5000, 5000),
+                               IntPoint(x, 5000)};
+            for (size_t c = 0; c < corners.size(); ++c) {
+                const IntPoint& a = corners[c];
+                const IntPoint& b = corners[(c + 1) % corners.size()];
+                if (random() % 2)
+                    segments.push_back({0, a, b});
+                else
+                    segments.push_back({0, b, a});
+            }
+        }
+        std::shuffle(segments.begin(), segments.end(), random);
+        // Faces without neighbours: every segment starts an open chain of its own.
+        std::vector<SliceFace> faces(segments.size());
+        std::vector<int32_t> table(segments.size());
+        for (size_t s = 0; s < segments.size(); ++s) {
+            segments[s].face = static_cast<int32_t>(s);
+            table[s] = static_cast<int32_t>(s);
+        }
+        Paths joined;
+        MeshSlicer::chainSegments(faces, segments, table, joined);
+        EXPECT_EQ(joined, joinByScan(segments)) << "round " << round;
     }
 }
 
