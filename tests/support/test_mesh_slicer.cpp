@@ -2,6 +2,7 @@
 #include "interface/SupportParam.h"
 #include "scene/SupportEditExit.h"
 #include "support/MeshSlicer.h"
+#include "support/OutlineGaps.h"
 #include "support/PolygonOps.h"
 #include "support/SupportSliceData.h"
 
@@ -9,6 +10,9 @@
 
 #include <QWeakPointer>
 #include <cmath>
+#include <deque>
+#include <random>
+#include <stdexcept>
 
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -153,6 +157,99 @@ TEST(MeshSlicer, JoinsOpenChainsAndClosesGapsOfMissingFaces) {
     }
 }
 
+// The joining of open chains as a plain scan: for each chain not yet taken, the chains after
+// it are tried in order, each at the group's head then its tail, and the scan starts over
+// after every join. Here every chain is one segment.
+Paths joinByScan(const std::vector<CutSegment>& segments) {
+    const size_t n = segments.size();
+    std::vector<bool> taken(n, false);
+    Paths out;
+    Paths unclosed;
+    for (size_t i = 0; i < n; ++i) {
+        if (taken[i])
+            continue;
+        taken[i] = true;
+        std::deque<std::pair<size_t, bool>> pieces{{i, false}}; // segment, reversed
+        IntPoint head = segments[i].p0;
+        IntPoint tail = segments[i].p1;
+        for (size_t j = i + 1; !(head == tail) && j < n; ++j) {
+            if (taken[j])
+                continue;
+            const CutSegment& s = segments[j];
+            if (head == s.p1) {
+                pieces.push_front({j, false});
+                head = s.p0;
+            } else if (head == s.p0) {
+                pieces.push_front({j, true});
+                head = s.p1;
+            } else if (tail == s.p0) {
+                pieces.push_back({j, false});
+                tail = s.p1;
+            } else if (tail == s.p1) {
+                pieces.push_back({j, true});
+                tail = s.p0;
+            } else {
+                continue;
+            }
+            taken[j] = true;
+            j = i;
+        }
+        const auto& start = pieces.front();
+        Path path{start.second ? segments[start.first].p1 : segments[start.first].p0};
+        for (const auto& [s, reversed] : pieces) {
+            const IntPoint& p = reversed ? segments[s].p0 : segments[s].p1;
+            if (!(p == path.back()))
+                path.push_back(p);
+        }
+        if (!(head == tail))
+            unclosed.push_back(path);
+        else if (path.size() >= 2)
+            out.push_back(path);
+    }
+    closeOutlineGaps(unclosed, 2000, out);
+    return out;
+}
+
+TEST(MeshSlicer, JoinsOpenChainsAsThePlainScanDoes) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 40; ++round) {
+        // End points on a coarse grid, so that many chains share ends and the order of the
+        // tries decides; a few closed squares, cut up and shuffled, among them.
+        std::uniform_int_distribution<int> grid(0, 3 + round % 5);
+        std::vector<CutSegment> segments;
+        const int loose = 10 + round * 3;
+        for (int k = 0; k < loose; ++k) {
+            const IntPoint a(grid(random) * 1000, grid(random) * 1000);
+            const IntPoint b(grid(random) * 1000, grid(random) * 1000);
+            segments.push_back({0, a, b});
+        }
+        for (int square = 0; square < round % 4; ++square) {
+            const int64_t x = 20000 * (square + 1);
+            const Path corners{IntPoint(x, 0), IntPoint(x + 5000, 0), IntPoint(x + 5000, 5000),
+                               IntPoint(x, 5000)};
+            for (size_t c = 0; c < corners.size(); ++c) {
+                const IntPoint& a = corners[c];
+                const IntPoint& b = corners[(c + 1) % corners.size()];
+                if (random() % 2)
+                    segments.push_back({0, a, b});
+                else
+                    segments.push_back({0, b, a});
+            }
+        }
+        std::shuffle(segments.begin(), segments.end(), random);
+        // Faces without neighbours: every segment starts an open chain of its own.
+        std::vector<SliceFace> faces(segments.size());
+        std::vector<int32_t> table(segments.size());
+        for (size_t s = 0; s < segments.size(); ++s) {
+            segments[s].face = static_cast<int32_t>(s);
+            table[s] = static_cast<int32_t>(s);
+        }
+        Paths joined;
+        MeshSlicer::chainSegments(faces, segments, table, joined);
+        EXPECT_EQ(joined, joinByScan(segments)) << "round " << round;
+    }
+}
+
 TEST(MeshSlicer, LeavesOutAnOutlineThatStaysWideOpen) {
     // A box without its two side walls at x = 0 and x = 10: two parallel walls only.
     auto model = boxModel(Vec3(0, 0, 0), Vec3(10, 10, 2));
@@ -281,6 +378,27 @@ TEST_F(SupportSliceDataTest, RegionsHaveHolesAndMergeAcrossModels) {
     EXPECT_EQ(outside.minY, INT64_MAX - 100);
     EXPECT_EQ(outside.maxX, INT64_MIN + 100);
     EXPECT_EQ(outside.maxY, INT64_MIN + 100);
+}
+
+TEST_F(SupportSliceDataTest, AnUpdateThatFailsHalfWayLeavesNoStaleSlices) {
+    auto a = boxModel(Vec3(0, 0, 0), Vec3(10, 10, 4));
+    auto b = boxModel(Vec3(20, 0, 0), Vec3(30, 10, 6));
+    update({a});
+    // The slicing of both is given up half-way (an abort through the callback, say).
+    auto abortHalfWay = [](int percent, void*) {
+        if (percent >= 5)
+            throw std::runtime_error("aborted");
+    };
+    EXPECT_THROW(data.update({a, b}, &param, abortHalfWay, nullptr, 0, 10), std::runtime_error);
+
+    // Back to the first model alone: sliced afresh, not taken from the half-made slices.
+    update({a});
+    EXPECT_GT(progress, 0);
+    ASSERT_EQ(data.layerCount(), 20);
+    for (const SliceLayer& layer : data.layers())
+        EXPECT_EQ(layer.size(), 1u);
+    EXPECT_FALSE(data.isInside(IntPoint(25000, 5000), 10, true));
+    EXPECT_TRUE(data.isInside(IntPoint(5000, 5000), 10, false));
 }
 
 TEST_F(SupportSliceDataTest, EmptyListBeforeAnySlicingHasNoLayers) {

@@ -60,23 +60,30 @@ SupportSliceData::SupportSliceData() {
 void SupportSliceData::update(const std::vector<QSharedPointer<FaceModel>>& models,
                               const SupportParam* param, ProgressCallback callback, void* user,
                               int from, int to) {
-    bool sliced = false;
-    if (!sameModels(models)) {
-        std::vector<SliceMesh> meshes;
-        meshes.reserve(models.size());
-        for (const QSharedPointer<FaceModel>& model : models) {
-            if (model)
-                meshes.emplace_back(model);
+    try {
+        bool sliced = false;
+        if (!sameModels(models)) {
+            std::vector<SliceMesh> meshes;
+            meshes.reserve(models.size());
+            for (const QSharedPointer<FaceModel>& model : models) {
+                if (model)
+                    meshes.emplace_back(model);
+            }
+            MeshSlicer slicer;
+            slicer.setProgress(callback, user, from, to);
+            slicer.slice(meshes, param->layerHeight, layers_);
+            cachedModels_ = models;
+            layerHeight_ = param->layerHeight;
+            sliced = true;
         }
-        MeshSlicer slicer;
-        slicer.setProgress(callback, user, from, to);
-        slicer.slice(meshes, param->layerHeight, layers_);
-        cachedModels_ = models;
-        layerHeight_ = param->layerHeight;
-        sliced = true;
+        if (setParam(param) || sliced)
+            buildRegions();
+    } catch (...) {
+        // Half-made slices or regions must not pass for those of the cached models: the
+        // next update slices afresh.
+        clear();
+        throw;
     }
-    if (setParam(param) || sliced)
-        buildRegions();
 }
 
 bool SupportSliceData::sameModels(const std::vector<QSharedPointer<FaceModel>>& models) const {

@@ -38,7 +38,8 @@ public:
 
     // Slices the models when the list differs from the cached one (by identity, in any
     // order), reporting progress between from and to, and rebuilds the regions when it
-    // sliced or when the clearances changed.
+    // sliced or when the clearances changed. When it throws (an aborting callback, memory
+    // exhausted) it forgets everything, so that the next update slices again.
     void update(const std::vector<QSharedPointer<FaceModel>>& models, const SupportParam* param,
                 ProgressCallback callback, void* user, int from, int to);
     const SliceLayers& layers() const { return layers_; }
