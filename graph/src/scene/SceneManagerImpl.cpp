@@ -58,13 +58,16 @@ bool SceneManagerImpl::initialize(float x, float y, float z) {
     Scene* scene = Scene::instance();
     scene->setTarget(Vec3(0.0f, 0.0f, -0.2f * z));
     const bool shaders = FloorShaders::instance().initialize();
-    initialized = camera && light && frame && shaders;
-    if (!initialized) {
+    // Without the shader programs the view still draws, only without the grid's fade and the
+    // platform marking; without camera, light or platform it cannot draw at all.
+    initialized = camera && light && frame;
+    if (initialized)
+        scene->setView(ViewType::Home);
+    if (!initialized || !shaders) {
         std::printf("Fail To Initialize Scene!\n");
         return false;
     }
     std::printf("Success Initialize Scene!\n");
-    scene->setView(ViewType::Home);
     return true;
 }
 
