@@ -16,8 +16,9 @@ namespace graph {
 // initialize needs a current OpenGL context. When any step fails (camera, light, platform or
 // shaders), it says so on standard output and returns false. Failed shaders still leave the
 // manager initialised: the view draws without the grid's fade and the platform marking. A
-// failed camera, light or platform leaves it uninitialised; every call that draws, picks or
-// converts window points then does nothing and reports nothing done.
+// refused build volume replaces nothing: an earlier set-up goes on as it was, and without one
+// the manager stays uninitialised; every call that draws, picks or converts window points
+// then does nothing and reports nothing done.
 class SceneManagerImpl : public SceneManager {
 public:
     SceneManagerImpl() = default;
