@@ -105,30 +105,45 @@ TEST_F(ModelManagerTest, ReloadSharesTheMeshUntilAFileOfThatNameIsWritten) {
     EXPECT_EQ(4u, findModel(third)->getMesh()->faceCount());
 }
 
+// A file that cannot be loaded gives no handle, says why on standard output and leaves the
+// registry, the last file name and the scene (its models and its preview) as they were.
 TEST_F(ModelManagerTest, FailedLoadsChangeNothing) {
     const QString good = write("tetra.obj.stl", kTetrahedron);
-    ASSERT_TRUE(manager->loadModel(good, nullptr, nullptr));
+    place(good, 2);
+    Scene* scene = Scene::instance();
+    scene->setGcodeModel(std::make_unique<GcodeModel>("shown.g"));
     const size_t models = ModelRegistry::instance().models().size();
     const size_t meshes = ModelRegistry::instance().meshes().size();
+    const QString missingGcode = qpath(dir.path("missing.g"));
     const struct {
         QString path;
+        bool gcode;
         const char* message;
     } cases[] = {
-        {write("tetra.stlx", kTetrahedron), "Unsupport File Type(stlx)!\n"},
-        {write("noext", kTetrahedron), "Unsupport File Type()!\n"},
-        {qpath(dir.path("missing.stl")), ""},
-        {write("empty.stl", ""), ""},
-        {write("garbage.obj", "this is not a model\n"), ""},
+        {write("tetra.stlx", kTetrahedron), false, "Unsupport File Type(stlx)!\n"},
+        {write("noext", kTetrahedron), false, "Unsupport File Type()!\n"},
+        {qpath(dir.path("missing.stl")), false, "Cannot Open STL File"},
+        {write("empty.stl", ""), false, "Is Too Short"},
+        {write("garbage.obj", "this is not a model\n"), false, "No Faces In OBJ File"},
+        {write("part.txt", "G1 X1\n"), true, "Unknown File Type(txt)\n"},
+        {missingGcode, true, "Fail To Open Gcode File"},
+        {write("empty.g", ""), true, "Fail To Load Gcode File"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         testing::internal::CaptureStdout();
-        EXPECT_EQ(nullptr, manager->loadModel(c.path, nullptr, nullptr));
+        if (c.gcode)
+            EXPECT_EQ(nullptr, manager->loadGcode(c.path, nullptr, nullptr));
+        else
+            EXPECT_EQ(nullptr, manager->loadModel(c.path, nullptr, nullptr));
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(std::string::npos, out.find(c.message)) << out;
         EXPECT_EQ(models, ModelRegistry::instance().models().size());
         EXPECT_EQ(meshes, ModelRegistry::instance().meshes().size());
         EXPECT_EQ(good, manager->getFileName());
+        EXPECT_EQ(1, scene->modelCount());
+        ASSERT_TRUE(scene->gcodeModel());
+        EXPECT_EQ("shown.g", scene->gcodeModel()->path());
     }
 }
 
@@ -263,6 +278,9 @@ TEST_F(ModelManagerTest, SavesWriteTheChosenModels) {
          -1, false},
         {"pressed",
          [&](const QString& p) { return manager->saveModelsPressed(p, ids, 5, 0, 0, 0); }, 0, true},
+        {"pressed, released handles only",
+         [&](const QString& p) { return manager->saveModelsPressed(p, {nullptr}, 5, 0, 0, 0); }, -1,
+         false},
         {"unknown type",
          [&](const QString& p) { return manager->saveModels(p + ".ply", ids, false, 0, 0); }, -1,
          false},

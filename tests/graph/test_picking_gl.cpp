@@ -62,6 +62,17 @@ TEST_F(PickingTest, OfTwoModelsAtTheSameDistanceTheFirstAddedWins) {
 }
 
 TEST_F(PickingTest, EmptyPlatePicksNothing) {
+    // A plate without models: nothing under any point, nothing selected.
+    for (const Vec3& p : {Vec3(0, 0, 0), Vec3(-30, 30, 0)}) {
+        EXPECT_FALSE(pickOver(p));
+        EXPECT_FALSE(pickOver(p, true));
+        float point[2];
+        windowPoint(imagePoint(p), point);
+        EXPECT_FALSE(manager.pickSurface(point[0], point[1]));
+    }
+    EXPECT_TRUE(picks.picked().empty());
+    EXPECT_TRUE(picks.hovered().isNull());
+
     const auto model = boxModel(Vec3(-10, -10, 0), Vec3(10, 10, 20));
     scene->addModel(model);
     EXPECT_TRUE(pickOver(Vec3(0, 0, 20)));

@@ -3,9 +3,11 @@
 #include "interface/ManagerFactory.h"
 #include "scene/BaseFrame.h"
 #include "scene/Camera.h"
+#include "scene/CommandStack.h"
 #include "scene/GcodeModel.h"
 #include "scene/ModelRegistry.h"
 #include "scene/SceneManagerImpl.h"
+#include "scene/SupportEditExit.h"
 
 #include <QFile>
 #include <QImage>
@@ -34,6 +36,45 @@ TEST_F(SceneManagerTest, ModeChangesReportTheRedrawAndIgnoreTheCurrentMode) {
     EXPECT_TRUE(enter(SceneMode::GcodePreview));
     EXPECT_EQ(manager.getSceneMode(), SceneMode::GcodePreview);
     EXPECT_FALSE(enter(SceneMode::GcodePreview));
+}
+
+// A command that counts how often it is taken back.
+class CountingCommand : public graph::Command {
+public:
+    explicit CountingCommand(int* undone) : undone_(undone) {}
+    void redo() override {}
+    void undo() override { ++*undone_; }
+
+private:
+    int* undone_;
+};
+
+// Leaving support editing forgets its edit history and the support generator's cached
+// slices (through the handler that the support layer registers); staying in the mode, or
+// leaving another mode, touches neither.
+TEST_F(SceneManagerTest, LeavingSupportEditingForgetsItsHistoryAndSlices) {
+    int exits = 0;
+    SupportEditExit::setHandler([&exits] { ++exits; });
+    int undone = 0;
+    CommandStack* history = CommandStack::instance();
+
+    enter(SceneMode::SupportEdit);
+    ASSERT_TRUE(history->push(std::make_unique<CountingCommand>(&undone)));
+    EXPECT_FALSE(enter(SceneMode::SupportEdit));
+    EXPECT_TRUE(history->canUndo());
+    EXPECT_EQ(exits, 0);
+
+    enter(SceneMode::GcodePreview);
+    EXPECT_EQ(exits, 1);
+    enter(SceneMode::ModelEdit);
+    EXPECT_EQ(exits, 1);
+    enter(SceneMode::SupportEdit);
+    EXPECT_FALSE(history->canUndo());
+    EXPECT_FALSE(history->undo());
+    EXPECT_EQ(undone, 0);
+
+    enter(SceneMode::ModelEdit);
+    SupportEditExit::setHandler(nullptr);
 }
 
 TEST_F(SceneManagerTest, SupportEditingHidesTheSelectionAndGivesItBack) {

@@ -68,7 +68,16 @@ TEST_F(SceneManagerGlTest, FailedInitialisationSaysSoAndLeavesEveryCallSafe) {
     EXPECT_TRUE(manager.initialize(100, 100, 100));
     EXPECT_TRUE(manager.isInitialized());
     manager.setViewport(0, 0, kWidth, kHeight);
-    EXPECT_GT(count(draw(), isModelPixel), 100);
+    const int drawn = count(draw(), isModelPixel);
+    EXPECT_GT(drawn, 100);
+
+    // A bad volume then is refused and loses nothing: the view draws on as before.
+    for (const auto& bad : volumes) {
+        SCOPED_TRACE(testing::Message() << bad[0] << " x " << bad[1] << " x " << bad[2]);
+        EXPECT_FALSE(manager.initialize(bad[0], bad[1], bad[2]));
+        EXPECT_TRUE(manager.isInitialized());
+        EXPECT_EQ(count(draw(), isModelPixel), drawn);
+    }
 }
 
 TEST_F(SceneManagerGlTest, ViewportKeepsAUsableSize) {

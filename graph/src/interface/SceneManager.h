@@ -14,7 +14,7 @@ public:
     virtual ~SceneManager() = default;
 
     // Sets the scene up for a build volume of x by y by z millimetres; false when it cannot
-    // (a volume without size, or no shaders).
+    // (a volume without size), or can only draw without the shader programs.
     virtual bool initialize(float x, float y, float z) = 0;
     virtual void uninitialize() = 0;
     virtual bool setBuildVolume(float x, float y, float z) = 0;

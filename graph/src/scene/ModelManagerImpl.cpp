@@ -277,6 +277,9 @@ int ModelManagerImpl::saveModelsPressed(const QString& path, const std::vector<M
             appendModelInstance(instances, *model);
             appendSupportSegments(instances, *model);
         }
+        // As for the other saves: no model to write is a failure, not a success without a file.
+        if (instances.empty())
+            return -1;
         return ModelLoader::savePressed(native, instances, height, modelsBoundingBox(models),
                                         binary, callback, user);
     } catch (...) {

@@ -55,16 +55,22 @@ bool SceneManagerImpl::initialize(float x, float y, float z) {
     const bool light = runStep("Fail to Setup Light!\n", [&] { return setupLight(); });
     const bool frame =
         runStep("Fail To Setup BaseFrame!\n", [&] { return setupBaseFrame(x, y, z); });
-    Scene* scene = Scene::instance();
-    scene->setTarget(Vec3(0.0f, 0.0f, -0.2f * z));
     const bool shaders = FloorShaders::instance().initialize();
-    initialized = camera && light && frame && shaders;
-    if (!initialized) {
+    Scene* scene = Scene::instance();
+    const bool complete = camera && light && frame;
+    if (complete) {
+        scene->setTarget(Vec3(0.0f, 0.0f, -0.2f * z));
+        scene->setView(ViewType::Home);
+    }
+    // Without the shader programs the view still draws, only without the grid's fade and the
+    // platform marking; without camera, light or platform it cannot draw at all. A refused
+    // volume replaces nothing, so an earlier set-up goes on drawing.
+    initialized = scene->camera() && scene->light() && scene->baseFrame();
+    if (!complete || !shaders) {
         std::printf("Fail To Initialize Scene!\n");
         return false;
     }
     std::printf("Success Initialize Scene!\n");
-    scene->setView(ViewType::Home);
     return true;
 }
 

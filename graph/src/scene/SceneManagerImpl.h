@@ -13,10 +13,12 @@ namespace graph {
 // almost no state of its own and works on the Scene, PickSet, FloorShaders and command
 // history singletons.
 //
-// initialize needs a current OpenGL context. When it fails (camera, light, platform or
-// shaders), it says so on standard output, returns false and leaves the manager
-// uninitialised; every call that draws, picks or converts window points then does nothing
-// and reports nothing done.
+// initialize needs a current OpenGL context. When any step fails (camera, light, platform or
+// shaders), it says so on standard output and returns false. Failed shaders still leave the
+// manager initialised: the view draws without the grid's fade and the platform marking. A
+// refused build volume replaces nothing: an earlier set-up goes on as it was, and without one
+// the manager stays uninitialised; every call that draws, picks or converts window points
+// then does nothing and reports nothing done.
 class SceneManagerImpl : public SceneManager {
 public:
     SceneManagerImpl() = default;
