@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs what is missing, builds with the sanitizers and runs every test,
-# then builds the file-reader fuzz targets with clang and runs each for a bounded time.
+# then builds the fuzz targets with clang and runs each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
