@@ -25,6 +25,17 @@ protected:
     emu::PrinterEmulator& printer() { return link_->printer; }
     Com& com() { return link_->com(); }
     int usbFileTransfers() const { return link_->usb.transfers(0x03); }
+    // A file of the given size whose upload the printer holds up for 260 ms at each mark.
+    std::string slowFile(size_t size, std::initializer_list<int64_t> pauses) {
+        for (int64_t at : pauses) {
+            emu::UploadTrigger pause;
+            pause.atBytes = at;
+            pause.event = emu::UploadEvent::Call;
+            pause.call = [] { sleepMs(260); };
+            printer().setUploadTrigger(pause);
+        }
+        return link_->logs.write("slow.g", fileBytes(size));
+    }
 
     std::unique_ptr<EmulatedPrinter> link_;
 };
@@ -402,14 +413,7 @@ TEST_P(ProtocolTest, ACancelBeforeTheUploadStopsItBeforeItsFirstByteOnce) {
 TEST_P(ProtocolTest, ProgressComesAtMostTwiceASecondAndStopsShortOfTheEnd) {
     if (GetParam() == Transport::Tcp)
         GTEST_SKIP() << "the USB seam makes the printer's pauses the sender's own";
-    const std::string path = link_->logs.write("slow.g", fileBytes(40000));
-    for (int64_t at : {8192, 16384, 24576}) {
-        emu::UploadTrigger pause;
-        pause.atBytes = at;
-        pause.event = emu::UploadEvent::Call;
-        pause.call = [] { sleepMs(260); };
-        printer().setUploadTrigger(pause);
-    }
+    const std::string path = slowFile(40000, {8192, 16384, 24576});
     struct Report {
         int percent;
         float speed;
@@ -434,14 +438,7 @@ TEST_P(ProtocolTest, ProgressComesAtMostTwiceASecondAndStopsShortOfTheEnd) {
 TEST_P(ProtocolTest, ACallbackWithoutArgumentHearsOnlyTheFinalHundred) {
     if (GetParam() == Transport::Tcp)
         GTEST_SKIP() << "the USB seam makes the printer's pauses the sender's own";
-    const std::string path = link_->logs.write("slow.g", fileBytes(20000));
-    for (int64_t at : {4096, 8192, 12288}) {
-        emu::UploadTrigger pause;
-        pause.atBytes = at;
-        pause.event = emu::UploadEvent::Call;
-        pause.call = [] { sleepMs(260); };
-        printer().setUploadTrigger(pause);
-    }
+    const std::string path = slowFile(20000, {4096, 8192, 12288});
     static std::vector<int> percents;
     percents.clear();
     auto progress = [](int percent, float, void*) { percents.push_back(percent); };

@@ -2,8 +2,8 @@
 
 #include "GlTestContext.h"
 #include "SceneTestUtil.h"
-#include "scene/ColorTable.h"
 #include "geometry/FrameGrab.h"
+#include "scene/ColorTable.h"
 #include "scene/SceneManagerImpl.h"
 
 #include <QImage>
