@@ -1,11 +1,11 @@
 // Runs the scene-shot program on real files and reads the pictures it writes.
 
 #include "GlTestContext.h"
+#include "SceneShotRun.h"
 #include "TestFiles.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,14 +14,9 @@
 
 namespace {
 
-const char* const kProgram = ULM_BINARY_DIR "/tools/scene-shot/scene-shot";
-
-// A placed model in the default grey, lit: a neutral shade between the volume's dark lines
-// and the light floor.
-bool isModelPixel(QRgb c) {
-    return std::abs(qRed(c) - qGreen(c)) <= 2 && std::abs(qGreen(c) - qBlue(c)) <= 2 &&
-           qRed(c) > 130 && qRed(c) < 200;
-}
+using sceneshot::isModelPixel;
+using sceneshot::runSceneShot;
+using sceneshot::ShotRun;
 
 // The G-code paths in their default blue-grey.
 bool isGcodePixel(QRgb c) {
@@ -31,20 +26,6 @@ bool isGcodePixel(QRgb c) {
 // Grid lines, lighter than the background (212, 224, 235) in red and green.
 bool isGridPixel(QRgb c) {
     return qRed(c) > 218 && qGreen(c) > 226;
-}
-
-struct ShotRun {
-    int exitCode;
-    QString output;
-};
-
-ShotRun runShot(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(kProgram, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << "scene-shot did not finish";
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAll())};
 }
 
 // The handles and labels in their pure colours.
@@ -65,8 +46,8 @@ class SceneShotTest : public ::testing::Test {
 protected:
     QImage shoot(const QStringList& files, const QString& view,
                  const QStringList& options = QStringList()) {
-        const ShotRun run = runShot(QStringList{"--size", "400x300", "--view", view, "--out", out} +
-                                    options + files);
+        const ShotRun run = runSceneShot(
+            QStringList{"--size", "400x300", "--view", view, "--out", out} + options + files);
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         return QImage(out).convertToFormat(QImage::Format_RGB32);
     }
@@ -121,7 +102,7 @@ TEST_F(SceneShotTest, PickedModelsShowTheToolsHandlesAndLabels) {
 }
 
 TEST_F(SceneShotTest, DefaultsToAnEightHundredBySixHundredHomeView) {
-    const ShotRun run = runShot({"--out", out, ULM_SOURCE_DIR "/data/examples/cube.stl"});
+    const ShotRun run = runSceneShot({"--out", out, ULM_SOURCE_DIR "/data/examples/cube.stl"});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(QImage(out).size(), QSize(800, 600));
 }
@@ -145,7 +126,7 @@ TEST_F(SceneShotTest, BadInputWritesNothing) {
         {{"--out"}, "needs a value"},
     };
     for (const auto& c : cases) {
-        const ShotRun run = runShot(c.arguments);
+        const ShotRun run = runSceneShot(c.arguments);
         EXPECT_NE(run.exitCode, 0) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(run.output.contains(c.says)) << run.output.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << c.arguments.join(' ').toStdString();

@@ -12,19 +12,12 @@
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 
-#include <QProcess>
+#include "SceneShotRun.h"
 
 using namespace supporttest;
+using sceneshot::isModelPixel;
 
 namespace {
-
-const char* const kProgram = ULM_BINARY_DIR "/tools/scene-shot/scene-shot";
-
-// The model in its default grey, lit.
-bool isModelPixel(QRgb c) {
-    return std::abs(qRed(c) - qGreen(c)) <= 2 && std::abs(qGreen(c) - qBlue(c)) <= 2 &&
-           qRed(c) > 130 && qRed(c) < 200;
-}
 
 // The lit colours of the columns in support editing: green, and cyan once picked.
 bool isSupportPixel(QRgb c) {
@@ -73,15 +66,11 @@ protected:
     }
 
     Shot shoot(const QStringList& options) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kProgram, QStringList{"--size", "400x300", "--view", "front", "--out", out} +
-                                    options + QStringList{QString::fromStdString(modelFile)});
-        EXPECT_TRUE(process.waitForFinished(120000));
-        const QString messages = QString::fromLocal8Bit(process.readAll());
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << messages.toStdString();
-        return {QImage(out).convertToFormat(QImage::Format_RGB32), messages};
+        const sceneshot::ShotRun run = sceneshot::runSceneShot(
+            QStringList{"--size", "400x300", "--view", "front", "--out", out} + options +
+            QStringList{QString::fromStdString(modelFile)});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        return {QImage(out).convertToFormat(QImage::Format_RGB32), run.output};
     }
 
     TestDir dir;
