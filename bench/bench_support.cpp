@@ -9,6 +9,7 @@
 #include "BenchUtil.h"
 
 #include "geometry/ModelLoader.h"
+#include "geometry/StdoutRedirect.h"
 #include "interface/Mesh.h"
 #include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
@@ -22,7 +23,6 @@
 #include <fcntl.h>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -89,28 +89,12 @@ QSharedPointer<Mesh> plateOnPost() {
     return mesh;
 }
 
-// Whatever the generator prints on standard output (its timing lines) is dropped while this
-// lives, so that the figures stand alone.
-class DiscardStdout {
-public:
-    DiscardStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~DiscardStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    DiscardStdout(const DiscardStdout&) = delete;
-    DiscardStdout& operator=(const DiscardStdout&) = delete;
-
-private:
-    int saved_;
-};
+// Where whatever the generator prints on standard output (its timing lines) is dropped, so
+// that the figures stand alone.
+int discardedOutput() {
+    static const int null = open("/dev/null", O_WRONLY);
+    return null;
+}
 
 int countColumns(const std::vector<QSharedPointer<SupportNode>>& roots, int* contacts) {
     int count = 0;
@@ -137,7 +121,7 @@ bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh) {
     int result = 0;
     double total = 0.0;
     {
-        DiscardStdout quiet;
+        const StdoutRedirect quiet(discardedOutput());
         const bench::Stopwatch watch;
         result = generator.generateSupport({model}, &param, &roots, nullptr, nullptr);
         total = watch.seconds();
@@ -184,7 +168,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         QSharedPointer<Mesh> mesh;
         {
-            DiscardStdout quiet;
+            const StdoutRedirect quiet(discardedOutput());
             mesh = ModelLoader::load(argv[1], nullptr, nullptr);
         }
         if (!mesh) {
