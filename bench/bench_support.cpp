@@ -6,6 +6,7 @@
 // differs.
 //
 //   bench_support [FILE]
+#include "BenchMesh.h"
 #include "BenchUtil.h"
 
 #include "geometry/ModelLoader.h"
@@ -18,7 +19,6 @@
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
@@ -27,46 +27,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-uint32_t addVertex(Mesh& mesh, double x, double y, double z) {
-    mesh.vertices.insert(mesh.vertices.end(), {float(x), float(y), float(z)});
-    return mesh.vertexCount() - 1;
-}
-
-void addFace(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
-    mesh.indices.insert(mesh.indices.end(), {a, b, c});
-    Vec3 n = Vec3::cross(mesh.vertex(b) - mesh.vertex(a), mesh.vertex(c) - mesh.vertex(a));
-    n.normalize();
-    mesh.faceNormals.insert(mesh.faceNormals.end(), {n.x, n.y, n.z});
-}
-
-// A UV sphere of 2 x segments x rings triangles with its lowest point on the plate.
-QSharedPointer<Mesh> sphere(double radius, int segments, int rings) {
-    auto mesh = QSharedPointer<Mesh>::create("bench sphere");
-    Mesh& m = *mesh;
-    const uint32_t south = addVertex(m, 0, 0, 0);
-    const uint32_t north = addVertex(m, 0, 0, 2 * radius);
-    for (int r = 0; r < rings; ++r) {
-        const double theta = kPi * (r + 1) / (rings + 1);
-        for (int s = 0; s < segments; ++s) {
-            const double phi = 2.0 * kPi * s / segments;
-            addVertex(m, radius * std::sin(theta) * std::cos(phi),
-                      radius * std::sin(theta) * std::sin(phi), radius - radius * std::cos(theta));
-        }
-    }
-    const auto at = [segments](int r, int s) { return uint32_t(2 + r * segments + s % segments); };
-    for (int s = 0; s < segments; ++s) {
-        addFace(m, south, at(0, s + 1), at(0, s));
-        addFace(m, north, at(rings - 1, s), at(rings - 1, s + 1));
-        for (int r = 0; r + 1 < rings; ++r) {
-            addFace(m, at(r, s), at(r, s + 1), at(r + 1, s + 1));
-            addFace(m, at(r, s), at(r + 1, s + 1), at(r + 1, s));
-        }
-    }
-    m.updateBoundingBox();
-    return mesh;
-}
+using bench::addFace;
+using bench::addVertex;
 
 void addBox(Mesh& m, const Vec3& lo, const Vec3& hi) {
     uint32_t v[8];
@@ -178,8 +140,8 @@ int main(int argc, char** argv) {
         return measure("", mesh) ? 0 : 1;
     }
     // 2 x 200 x 125 and 2 x 1000 x 500 triangles.
-    const bool ok = measure("sphere_50k_", sphere(30.0, 200, 125)) &&
-                    measure("sphere_1m_", sphere(60.0, 1000, 500)) &&
+    const bool ok = measure("sphere_50k_", bench::uvSphere(30.0, 200, 125)) &&
+                    measure("sphere_1m_", bench::uvSphere(60.0, 1000, 500)) &&
                     measure("plate_", plateOnPost());
     if (ok)
         measureScatteredPlanning(3000);
