@@ -4,6 +4,7 @@
 // over a grid of points across the model's outline on the screen, hits and misses alike;
 // first_pick_ms is the first of them. Needs an X display.
 
+#include "BenchMesh.h"
 #include "BenchUtil.h"
 #include "geometry/MeshPickIndex.h"
 #include "geometry/OffscreenView.h"
@@ -19,7 +20,6 @@
 #include <QSharedPointer>
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -31,44 +31,6 @@ const int kHeight = 600;
 // Pick points per side of the grid over the model.
 const int kPickGrid = 20;
 const float kVolume = 200.0f;
-
-// A sphere of 2 x rings x segments triangles standing on the platform at the origin.
-QSharedPointer<Mesh> sphereMesh(int rings, int segments, float radius) {
-    auto mesh = QSharedPointer<Mesh>::create("sphere");
-    const float pi = 3.14159265f;
-    for (int r = 0; r <= rings; ++r) {
-        const float polar = pi * r / rings;
-        for (int s = 0; s < segments; ++s) {
-            const float azimuth = 2.0f * pi * s / segments;
-            mesh->vertices.insert(mesh->vertices.end(),
-                                  {radius * std::sin(polar) * std::cos(azimuth),
-                                   radius * std::sin(polar) * std::sin(azimuth),
-                                   radius + radius * std::cos(polar)});
-        }
-    }
-    const auto index = [segments](int r, int s) {
-        return static_cast<uint32_t>(r * segments + (s % segments));
-    };
-    const auto addFace = [&mesh, radius](uint32_t a, uint32_t b, uint32_t c) {
-        mesh->indices.insert(mesh->indices.end(), {a, b, c});
-        const Vec3 p0 = mesh->vertex(a);
-        Vec3 n = Vec3::cross(mesh->vertex(b) - p0, mesh->vertex(c) - p0);
-        // The faces at the poles have no area; they face away from the centre.
-        if (n.normalize() == 0.0f)
-            n = p0 - Vec3(0, 0, radius);
-        n.normalize();
-        mesh->faceNormals.insert(mesh->faceNormals.end(), {n.x, n.y, n.z});
-    };
-    for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < segments; ++s) {
-            // Wound counter-clockwise seen from outside.
-            addFace(index(r, s), index(r + 1, s), index(r + 1, s + 1));
-            addFace(index(r, s), index(r + 1, s + 1), index(r, s + 1));
-        }
-    }
-    mesh->updateBoundingBox();
-    return mesh;
-}
 
 // Frames drawn in a row for about a second, five times; the best run counts, so that a moment
 // of load on the machine does not skew the figure.
@@ -92,7 +54,7 @@ double framesPerSecond(graph::SceneManager* scene) {
 QSharedPointer<FaceModel> loadModel(graph::ModelManager* models, const char* file) {
     if (file)
         return findModel(models->loadModel(QString::fromLocal8Bit(file), nullptr, nullptr));
-    const QSharedPointer<Mesh> mesh = sphereMesh(500, 1000, 40.0f);
+    const QSharedPointer<Mesh> mesh = bench::uvSphere(40.0, 1000, 500);
     const auto model = QSharedPointer<FaceModel>::create(mesh);
     const bench::Stopwatch preparing;
     prepareMeshIndex(*mesh);

@@ -6,9 +6,11 @@
 // differs.
 //
 //   bench_support [FILE]
+#include "BenchMesh.h"
 #include "BenchUtil.h"
 
 #include "geometry/ModelLoader.h"
+#include "geometry/StdoutRedirect.h"
 #include "interface/Mesh.h"
 #include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
@@ -17,56 +19,16 @@
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-uint32_t addVertex(Mesh& mesh, double x, double y, double z) {
-    mesh.vertices.insert(mesh.vertices.end(), {float(x), float(y), float(z)});
-    return mesh.vertexCount() - 1;
-}
-
-void addFace(Mesh& mesh, uint32_t a, uint32_t b, uint32_t c) {
-    mesh.indices.insert(mesh.indices.end(), {a, b, c});
-    Vec3 n = Vec3::cross(mesh.vertex(b) - mesh.vertex(a), mesh.vertex(c) - mesh.vertex(a));
-    n.normalize();
-    mesh.faceNormals.insert(mesh.faceNormals.end(), {n.x, n.y, n.z});
-}
-
-// A UV sphere of 2 x segments x rings triangles with its lowest point on the plate.
-QSharedPointer<Mesh> sphere(double radius, int segments, int rings) {
-    auto mesh = QSharedPointer<Mesh>::create("bench sphere");
-    Mesh& m = *mesh;
-    const uint32_t south = addVertex(m, 0, 0, 0);
-    const uint32_t north = addVertex(m, 0, 0, 2 * radius);
-    for (int r = 0; r < rings; ++r) {
-        const double theta = kPi * (r + 1) / (rings + 1);
-        for (int s = 0; s < segments; ++s) {
-            const double phi = 2.0 * kPi * s / segments;
-            addVertex(m, radius * std::sin(theta) * std::cos(phi),
-                      radius * std::sin(theta) * std::sin(phi), radius - radius * std::cos(theta));
-        }
-    }
-    const auto at = [segments](int r, int s) { return uint32_t(2 + r * segments + s % segments); };
-    for (int s = 0; s < segments; ++s) {
-        addFace(m, south, at(0, s + 1), at(0, s));
-        addFace(m, north, at(rings - 1, s), at(rings - 1, s + 1));
-        for (int r = 0; r + 1 < rings; ++r) {
-            addFace(m, at(r, s), at(r, s + 1), at(r + 1, s + 1));
-            addFace(m, at(r, s), at(r + 1, s + 1), at(r + 1, s));
-        }
-    }
-    m.updateBoundingBox();
-    return mesh;
-}
+using bench::addFace;
+using bench::addVertex;
 
 void addBox(Mesh& m, const Vec3& lo, const Vec3& hi) {
     uint32_t v[8];
@@ -89,28 +51,12 @@ QSharedPointer<Mesh> plateOnPost() {
     return mesh;
 }
 
-// Whatever the generator prints on standard output (its timing lines) is dropped while this
-// lives, so that the figures stand alone.
-class DiscardStdout {
-public:
-    DiscardStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~DiscardStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    DiscardStdout(const DiscardStdout&) = delete;
-    DiscardStdout& operator=(const DiscardStdout&) = delete;
-
-private:
-    int saved_;
-};
+// Where whatever the generator prints on standard output (its timing lines) is dropped, so
+// that the figures stand alone.
+int discardedOutput() {
+    static const int null = open("/dev/null", O_WRONLY);
+    return null;
+}
 
 int countColumns(const std::vector<QSharedPointer<SupportNode>>& roots, int* contacts) {
     int count = 0;
@@ -137,7 +83,7 @@ bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh) {
     int result = 0;
     double total = 0.0;
     {
-        DiscardStdout quiet;
+        const StdoutRedirect quiet(discardedOutput());
         const bench::Stopwatch watch;
         result = generator.generateSupport({model}, &param, &roots, nullptr, nullptr);
         total = watch.seconds();
@@ -184,7 +130,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         QSharedPointer<Mesh> mesh;
         {
-            DiscardStdout quiet;
+            const StdoutRedirect quiet(discardedOutput());
             mesh = ModelLoader::load(argv[1], nullptr, nullptr);
         }
         if (!mesh) {
@@ -194,8 +140,8 @@ int main(int argc, char** argv) {
         return measure("", mesh) ? 0 : 1;
     }
     // 2 x 200 x 125 and 2 x 1000 x 500 triangles.
-    const bool ok = measure("sphere_50k_", sphere(30.0, 200, 125)) &&
-                    measure("sphere_1m_", sphere(60.0, 1000, 500)) &&
+    const bool ok = measure("sphere_50k_", bench::uvSphere(30.0, 200, 125)) &&
+                    measure("sphere_1m_", bench::uvSphere(60.0, 1000, 500)) &&
                     measure("plate_", plateOnPost());
     if (ok)
         measureScatteredPlanning(3000);

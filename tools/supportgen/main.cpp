@@ -5,6 +5,7 @@
 #include "ColumnWriter.h"
 #include "SupportgenOptions.h"
 #include "geometry/ModelLoader.h"
+#include "geometry/StdoutRedirect.h"
 #include "interface/ManagerFactory.h"
 #include "interface/MeshInstance.h"
 #include "scene/FaceModel.h"
@@ -16,29 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// While it lives, whatever the libraries print on standard output goes to standard error,
-// so that standard output carries the columns alone.
-class StdoutToStderr {
-public:
-    StdoutToStderr() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-    }
-    ~StdoutToStderr() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
-        }
-    }
-    StdoutToStderr(const StdoutToStderr&) = delete;
-    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
-
-private:
-    int saved_;
-};
 
 // Each percentage once, as the phases may report one again.
 void printProgress(int percent, void* user) {
@@ -79,7 +57,8 @@ int main(int argc, char** argv) {
     QSharedPointer<FaceModel> model;
     int result = 0;
     {
-        StdoutToStderr quiet;
+        // The libraries' messages go to standard error: standard output carries the columns.
+        const StdoutRedirect quiet(STDERR_FILENO);
         graph::MeshId* id =
             models->loadModel(QString::fromStdString(options.model), nullptr, nullptr);
         model = findModel(id);
@@ -96,7 +75,7 @@ int main(int argc, char** argv) {
     }
     if (result == 0 && !options.placedOut.empty()) {
         const std::vector<MeshInstance> placed{MeshInstance(model->getMesh(), model->getMatrix())};
-        StdoutToStderr quiet;
+        const StdoutRedirect quiet(STDERR_FILENO);
         if (ModelLoader::save(options.placedOut, placed, true, nullptr, nullptr) != 0)
             result = fail("cannot write ", options.placedOut);
     }

@@ -14,21 +14,13 @@ inline double scaledCoordinate(float c) {
     return static_cast<double>(shifted) * 1000.0;
 }
 
-bool keyComponent(float c, int32_t& out) {
-    const double scaled = scaledCoordinate(c);
-    // Also false for NaN and infinities.
-    if (!(std::fabs(scaled) < kKeyLimit))
-        return false;
-    out = static_cast<int32_t>(scaled);
-    return true;
-}
-
 // The key components of n coordinates; false when one has none. Branch-free, so that the
 // compiler can work on several coordinates at once.
 bool keyComponents(const float* c, size_t n, int32_t* out) {
     int bad = 0;
     for (size_t i = 0; i < n; ++i) {
         const double scaled = scaledCoordinate(c[i]);
+        // Also out of range for NaN and infinities.
         const bool inRange = std::fabs(scaled) < kKeyLimit;
         bad |= !inRange;
         const double safe = inRange ? scaled : 0.0;
@@ -64,7 +56,12 @@ inline uint32_t recentHash(const VertexKey& key) {
 } // namespace
 
 bool VertexKey::make(const Vec3& v, VertexKey& key) {
-    return keyComponent(v.x, key.x) && keyComponent(v.y, key.y) && keyComponent(v.z, key.z);
+    const float c[3] = {v.x, v.y, v.z};
+    int32_t k[3];
+    if (!keyComponents(c, 3, k))
+        return false;
+    key = {k[0], k[1], k[2]};
+    return true;
 }
 
 VertexWelder::VertexWelder(std::vector<float>& vertices, std::vector<uint32_t>& indices)
