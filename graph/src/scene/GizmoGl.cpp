@@ -29,7 +29,3 @@ Matrix3 eulerDegrees(const Vec3& degrees) {
 void setGlColor(const GizmoColor& color) {
     glColor4f(color[0], color[1], color[2], color[3]);
 }
-
-void glVertex(const Vec3& p) {
-    glVertex3f(p.x, p.y, p.z);
-}

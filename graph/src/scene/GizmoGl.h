@@ -25,4 +25,3 @@ void rotateGl(const Vec3& degrees);
 // The same turn as a matrix.
 Matrix3 eulerDegrees(const Vec3& degrees);
 void setGlColor(const GizmoColor& color);
-void glVertex(const Vec3& p);
