@@ -2,6 +2,17 @@
 
 #include "geometry/MathConst.h"
 
+namespace {
+
+const GizmoColor kAxisColors[3] = {
+    {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+
+} // namespace
+
+const GizmoColor& axisColor(int axis) {
+    return kAxisColors[axis];
+}
+
 GlDrawScope::GlDrawScope(GLbitfield attributes) {
     glPushAttrib(attributes);
     glMatrixMode(GL_MODELVIEW);

@@ -7,9 +7,7 @@
 
 namespace {
 
-// Each ring's pure colour, and the turn that lays it in the plane normal to its axis.
-const GizmoColor kRingColors[3] = {
-    {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+// The turn that lays each ring in the plane normal to its axis; each ring has its axis's colour.
 const Vec3 kRingRotations[3] = {{0.0f, -90.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 // A ring that is not selected shows its colour paled.
 const float kPale = 0.6f;
@@ -31,7 +29,7 @@ RotateGizmo::RotateGizmo(float radius) : radius_(radius), arc_(radius, 0.0) {
     arc_.setShown(false);
     for (int i = 0; i < 3; ++i) {
         rings_[i].setRadius(radius);
-        rings_[i].setColor(kRingColors[i]);
+        rings_[i].setColor(axisColor(i));
         rings_[i].setRotation(kRingRotations[i]);
     }
 }
@@ -118,12 +116,12 @@ void RotateGizmo::draw() {
     for (int i = 0; i < 3; ++i) {
         GizmoRing& ring = rings_[i];
         if (selected_ == i + 1) {
-            ring.setColor(kRingColors[i]);
-            arc_.setColor(kRingColors[i]);
+            ring.setColor(axisColor(i));
+            arc_.setColor(axisColor(i));
             arc_.setRotation(kRingRotations[i] + Vec3(0.0f, 0.0f, startAngle_));
             arc_.draw();
         } else {
-            ring.setColor(paled(kRingColors[i]));
+            ring.setColor(paled(axisColor(i)));
         }
         ring.draw();
     }
@@ -144,7 +142,7 @@ int RotateGizmo::pick(const float point[2]) {
         glDisable(GL_MULTISAMPLE);
         glDisable(GL_DITHER);
         for (int i = 0; i < 3; ++i) {
-            rings_[i].setColor(kRingColors[i]);
+            rings_[i].setColor(axisColor(i));
             rings_[i].draw();
         }
         glReadPixels(static_cast<GLint>(point[0]), static_cast<GLint>(point[1]), 1, 1, GL_RGB,
