@@ -168,8 +168,6 @@ bool RotateGizmo::startAngleAt(const ViewMapping& view, const float point[2], fl
     if (!selectedAngleAt(view, point, &a, &hit))
         return false;
     startAngle_ = a;
-    currentAngle_ = a;
-    changed_ = true;
     setCurrentAngle(a);
     *degrees = a;
     return true;
@@ -181,19 +179,18 @@ bool RotateGizmo::dragAngleAt(const ViewMapping& view, const float point[2], flo
     if (!selectedAngleAt(view, point, &a, hit))
         return false;
     const float diff = currentAngle_ - startAngle_;
-    changed_ = false;
     // Across the seam at 0 and 360 the angle goes on in the direction of the drag.
     if (diff > math::kEpsilon && a + 180.0f - currentAngle_ < -math::kEpsilon)
         a += 360.0f;
     else if (diff < -math::kEpsilon && a - 180.0f - currentAngle_ > math::kEpsilon)
         a -= 360.0f;
-    currentAngle_ = a;
     setCurrentAngle(a);
     *degrees = a;
     return true;
 }
 
 void RotateGizmo::setCurrentAngle(float degrees) {
+    currentAngle_ = degrees;
     float sweep = degrees - startAngle_;
     if (sweep - 360.0f >= -math::kEpsilon)
         sweep -= 360.0f;
