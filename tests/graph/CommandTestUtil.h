@@ -35,6 +35,12 @@ inline std::vector<ModelState> capture() {
     return states;
 }
 
+inline void expectVec(const Vec3& expected, const Vec3& actual, float tolerance = 1e-3f) {
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
 inline bool isFinite(const Matrix4& m) {
     for (int i = 0; i < 16; ++i) {
         if (!std::isfinite(m[i]))

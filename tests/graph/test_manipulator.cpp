@@ -42,12 +42,6 @@ ViewMapping frontView() {
     return orthoView(Vec3(0, -500, 0), Vec3(0, 0, 1));
 }
 
-void expectVec(const Vec3& expected, const Vec3& actual, float tolerance = 1e-3f) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 void expectLabel(const SceneLabel& label, const char* text, int x, int y, const Vec3& rgb) {
     EXPECT_EQ(label.text.toStdString(), text);
     EXPECT_NEAR(label.x, x, 1);

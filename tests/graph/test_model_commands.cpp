@@ -36,12 +36,6 @@ using ModelPtr = QSharedPointer<FaceModel>;
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-void expectVec(const Vec3& expected, const Vec3& actual, float tolerance = 1e-3f) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 bool sameLinearPart(const Matrix4& a, const Matrix4& b, float tolerance = 1e-4f) {
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {

@@ -2,6 +2,17 @@
 
 #include "geometry/MathConst.h"
 
+namespace {
+
+const GizmoColor kAxisColors[3] = {
+    {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+
+} // namespace
+
+const GizmoColor& axisColor(int axis) {
+    return kAxisColors[axis];
+}
+
 GlDrawScope::GlDrawScope(GLbitfield attributes) {
     glPushAttrib(attributes);
     glMatrixMode(GL_MODELVIEW);
@@ -28,8 +39,4 @@ Matrix3 eulerDegrees(const Vec3& degrees) {
 
 void setGlColor(const GizmoColor& color) {
     glColor4f(color[0], color[1], color[2], color[3]);
-}
-
-void glVertex(const Vec3& p) {
-    glVertex3f(p.x, p.y, p.z);
 }

@@ -10,6 +10,10 @@
 
 using GizmoColor = std::array<float, 4>;
 
+// The colour of axis 0 (x), 1 (y) or 2 (z): pure red, green and blue, which the rotate
+// rings' pick relies on.
+const GizmoColor& axisColor(int axis);
+
 // Pushes the attribute groups and the model-view matrix for as long as it lives.
 class GlDrawScope {
 public:
@@ -25,4 +29,3 @@ void rotateGl(const Vec3& degrees);
 // The same turn as a matrix.
 Matrix3 eulerDegrees(const Vec3& degrees);
 void setGlColor(const GizmoColor& color);
-void glVertex(const Vec3& p);

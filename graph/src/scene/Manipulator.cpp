@@ -241,7 +241,7 @@ void Manipulator::dragMove(const ViewMapping& view, const float point[2], bool v
         for (int axis = 0; axis < 3; ++axis) {
             if (std::fabs(d[axis]) > math::kEpsilon) {
                 setLabel(axis, view, moveGizmo_.base() + unitAxis(axis) * d[axis],
-                         lengthText(axis, d[axis]), MoveGizmo::axisColor(axis));
+                         lengthText(axis, d[axis]), axisColor(axis));
             }
         }
     }
@@ -291,7 +291,7 @@ void Manipulator::dragScale(const ViewMapping& view, const float point[2]) {
     const Vec3 at[3] = {Vec3((lo.x + hi.x) / 2, lo.y, hi.z), Vec3(lo.x, (lo.y + hi.y) / 2, hi.z),
                         Vec3(lo.x, lo.y, (lo.z + hi.z) / 2)};
     for (int axis = 0; axis < 3; ++axis) {
-        setLabel(axis, view, at[axis], lengthText(axis, size[axis]), MoveGizmo::axisColor(axis));
+        setLabel(axis, view, at[axis], lengthText(axis, size[axis]), axisColor(axis));
     }
 }
 

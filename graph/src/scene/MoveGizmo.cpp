@@ -6,9 +6,6 @@
 
 namespace {
 
-const GizmoColor kAxisColors[3] = {
-    {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
-
 // Each arrow is drawn along its own +z axis; these turn it along +x, -x, +y, -y, +z, -z.
 const Vec3 kArrowRotations[MoveGizmo::ArrowCount] = {{0.0f, 90.0f, 0.0f},  {0.0f, -90.0f, 0.0f},
                                                      {-90.0f, 0.0f, 0.0f}, {90.0f, 0.0f, 0.0f},
@@ -19,12 +16,8 @@ const Vec3 kArrowRotations[MoveGizmo::ArrowCount] = {{0.0f, 90.0f, 0.0f},  {0.0f
 MoveGizmo::MoveGizmo(const Vec3& base, const Vec3& offset) : base_(base), offset_(offset) {
     for (int i = 0; i < ArrowCount; ++i) {
         arrows_[i].setRotation(kArrowRotations[i]);
-        arrows_[i].setColor(kAxisColors[i / 2]);
+        arrows_[i].setColor(axisColor(i / 2));
     }
-}
-
-const GizmoColor& MoveGizmo::axisColor(int axis) {
-    return kAxisColors[axis];
 }
 
 void MoveGizmo::setOffset(const Vec3& offset) {

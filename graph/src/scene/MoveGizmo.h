@@ -13,9 +13,6 @@ public:
 
     explicit MoveGizmo(const Vec3& base = Vec3(), const Vec3& offset = Vec3());
 
-    // The colour of axis 0 (x), 1 (y) or 2 (z).
-    static const GizmoColor& axisColor(int axis);
-
     const Vec3& base() const { return base_; }
     void setBase(const Vec3& base) { base_ = base; }
     const Vec3& offset() const { return offset_; }

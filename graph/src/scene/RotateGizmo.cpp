@@ -7,9 +7,7 @@
 
 namespace {
 
-// Each ring's pure colour, and the turn that lays it in the plane normal to its axis.
-const GizmoColor kRingColors[3] = {
-    {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+// The turn that lays each ring in the plane normal to its axis; each ring has its axis's colour.
 const Vec3 kRingRotations[3] = {{0.0f, -90.0f, 0.0f}, {-90.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
 // A ring that is not selected shows its colour paled.
 const float kPale = 0.6f;
@@ -31,7 +29,7 @@ RotateGizmo::RotateGizmo(float radius) : radius_(radius), arc_(radius, 0.0) {
     arc_.setShown(false);
     for (int i = 0; i < 3; ++i) {
         rings_[i].setRadius(radius);
-        rings_[i].setColor(kRingColors[i]);
+        rings_[i].setColor(axisColor(i));
         rings_[i].setRotation(kRingRotations[i]);
     }
 }
@@ -118,12 +116,12 @@ void RotateGizmo::draw() {
     for (int i = 0; i < 3; ++i) {
         GizmoRing& ring = rings_[i];
         if (selected_ == i + 1) {
-            ring.setColor(kRingColors[i]);
-            arc_.setColor(kRingColors[i]);
+            ring.setColor(axisColor(i));
+            arc_.setColor(axisColor(i));
             arc_.setRotation(kRingRotations[i] + Vec3(0.0f, 0.0f, startAngle_));
             arc_.draw();
         } else {
-            ring.setColor(paled(kRingColors[i]));
+            ring.setColor(paled(axisColor(i)));
         }
         ring.draw();
     }
@@ -144,7 +142,7 @@ int RotateGizmo::pick(const float point[2]) {
         glDisable(GL_MULTISAMPLE);
         glDisable(GL_DITHER);
         for (int i = 0; i < 3; ++i) {
-            rings_[i].setColor(kRingColors[i]);
+            rings_[i].setColor(axisColor(i));
             rings_[i].draw();
         }
         glReadPixels(static_cast<GLint>(point[0]), static_cast<GLint>(point[1]), 1, 1, GL_RGB,
@@ -170,8 +168,6 @@ bool RotateGizmo::startAngleAt(const ViewMapping& view, const float point[2], fl
     if (!selectedAngleAt(view, point, &a, &hit))
         return false;
     startAngle_ = a;
-    currentAngle_ = a;
-    changed_ = true;
     setCurrentAngle(a);
     *degrees = a;
     return true;
@@ -183,19 +179,18 @@ bool RotateGizmo::dragAngleAt(const ViewMapping& view, const float point[2], flo
     if (!selectedAngleAt(view, point, &a, hit))
         return false;
     const float diff = currentAngle_ - startAngle_;
-    changed_ = false;
     // Across the seam at 0 and 360 the angle goes on in the direction of the drag.
     if (diff > math::kEpsilon && a + 180.0f - currentAngle_ < -math::kEpsilon)
         a += 360.0f;
     else if (diff < -math::kEpsilon && a - 180.0f - currentAngle_ > math::kEpsilon)
         a -= 360.0f;
-    currentAngle_ = a;
     setCurrentAngle(a);
     *degrees = a;
     return true;
 }
 
 void RotateGizmo::setCurrentAngle(float degrees) {
+    currentAngle_ = degrees;
     float sweep = degrees - startAngle_;
     if (sweep - 360.0f >= -math::kEpsilon)
         sweep -= 360.0f;

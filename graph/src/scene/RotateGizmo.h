@@ -65,6 +65,7 @@ private:
     void setUpRings(float lineWidth) const;
     bool selectedAngleAt(const ViewMapping& view, const float point[2], float* degrees,
                          Vec3* hit) const;
+    // The present angle, and the arc's sweep to it from the start angle.
     void setCurrentAngle(float degrees);
 
     bool shown_ = true;
