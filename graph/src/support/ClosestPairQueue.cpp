@@ -1,16 +1,13 @@
 #include "support/ClosestPairQueue.h"
 
+#include "support/IntPolygon.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace {
-
-int32_t floorDiv(int64_t v, int64_t d) {
-    const int64_t q = v / d;
-    return static_cast<int32_t>((v % d != 0 && (v < 0) != (d < 0)) ? q - 1 : q);
-}
 
 // Cells at Chebyshev distance exactly k from the centre in three dimensions.
 int64_t ringCells(int k) {
@@ -49,7 +46,9 @@ ClosestPairQueue::ClosestPairQueue(const SlopeMetric& metric, int64_t cellSize)
 }
 
 ClosestPairQueue::Cell ClosestPairQueue::cellOf(const PathPoint& p) const {
-    return {floorDiv(p.x, cellSize_), floorDiv(p.y, cellSize_), floorDiv(p.layer, cellLayers_)};
+    return {static_cast<int32_t>(floorDiv(p.x, cellSize_)),
+            static_cast<int32_t>(floorDiv(p.y, cellSize_)),
+            static_cast<int32_t>(floorDiv(p.layer, cellLayers_))};
 }
 
 void ClosestPairQueue::insert(const PathNodePtr& node) {

@@ -14,6 +14,12 @@ inline int64_t micronsFromMm(double mm) {
     return static_cast<int64_t>(mm * 1000.0 + 0.5);
 }
 
+// v / d rounded down (d > 0): the index of the grid cell of width d that holds v.
+inline int64_t floorDiv(int64_t v, int64_t d) {
+    const int64_t q = v / d;
+    return v % d != 0 && v < 0 ? q - 1 : q;
+}
+
 // An axis-aligned rectangle, bounds inclusive. The empty box has its minima at the largest
 // and its maxima at the smallest int64, so that merging any point into it gives that point.
 struct IntBox {

@@ -21,10 +21,6 @@ using Vertex = std::array<int32_t, 3>;
 // Gaps that a missing face leaves in an outline are closed up to this width (microns).
 constexpr int64_t kMaxOutlineGap = 2000;
 
-int64_t floorDiv(int64_t v, int64_t d) {
-    return v >= 0 ? v / d : -((-v - 1) / d) - 1;
-}
-
 // The point at height z on the edge from low to high, measured from the lower end.
 IntPoint pointAtHeight(const Vertex& low, const Vertex& high, int32_t z) {
     const __int128 t = static_cast<int64_t>(z) - low[2];

@@ -1,5 +1,7 @@
 #include "support/NeighbourGrid.h"
 
+#include "support/IntPolygon.h"
+
 #include <algorithm>
 
 NeighbourGrid::NeighbourGrid(int64_t radius)
@@ -7,8 +9,7 @@ NeighbourGrid::NeighbourGrid(int64_t radius)
       limit_(static_cast<double>(radius) * static_cast<double>(radius)) {}
 
 int64_t NeighbourGrid::cellOf(int64_t v) const {
-    const int64_t q = v / radius_;
-    return (v % radius_ != 0 && v < 0) ? q - 1 : q;
+    return floorDiv(v, radius_);
 }
 
 uint64_t NeighbourGrid::key(int64_t x, int64_t y) {

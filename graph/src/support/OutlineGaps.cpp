@@ -69,8 +69,7 @@ public:
 
 private:
     std::pair<int64_t, int64_t> cellOf(const IntPoint& p) const {
-        auto floorDiv = [this](int64_t v) { return v >= 0 ? v / cell_ : -((-v - 1) / cell_) - 1; };
-        return {floorDiv(p.X), floorDiv(p.Y)};
+        return {floorDiv(p.X, cell_), floorDiv(p.Y, cell_)};
     }
 
     const Paths& chains_;

@@ -1,6 +1,7 @@
 #include "support/PathPlanner.h"
 
 #include "geometry/MathConst.h"
+#include "support/IntPolygon.h"
 #include "support/SupportSliceData.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ void PathPlanner::setParam(const SupportParam& param) {
 }
 
 int PathPlanner::pillarRadius() const {
-    return static_cast<int>(static_cast<double>(param_.pillarDiameter * 0.5f) * 1000.0 + 0.5);
+    return static_cast<int>(micronsFromMm(param_.pillarDiameter * 0.5f));
 }
 
 PathNodePtr PathPlanner::makeNode(const SupportPath& record) {

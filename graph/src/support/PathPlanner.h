@@ -29,7 +29,6 @@ public:
     PathPlanner& operator=(const PathPlanner&) = delete;
 
     void setParam(const SupportParam& param);
-    const SupportParam& param() const { return param_; }
     float tanAngle() const { return metric_.tanAngle(); }
 
     // Plans the trees of the contact points (each a one-point path) and replaces out with

@@ -1,15 +1,15 @@
 #include "support/SlopeMetric.h"
 
+#include "support/IntPolygon.h"
+
 #include <cmath>
 #include <cstdlib>
 
 SlopeMetric::SlopeMetric(float layerHeight, float tanAngle)
-    : layerHeightMm_(layerHeight), tanAngle_(tanAngle),
-      layerMicrons_(static_cast<int64_t>(static_cast<double>(layerHeight) * 1000.0 + 0.5)) {}
+    : layerHeightMm_(layerHeight), tanAngle_(tanAngle), layerMicrons_(micronsFromMm(layerHeight)) {}
 
 int64_t SlopeMetric::height(int layers) const {
-    const float mm = static_cast<float>(layers) * layerHeightMm_;
-    return static_cast<int64_t>(static_cast<double>(mm) * 1000.0 + 0.5);
+    return micronsFromMm(static_cast<float>(layers) * layerHeightMm_);
 }
 
 float SlopeMetric::gap(int layers) const {

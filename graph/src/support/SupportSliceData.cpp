@@ -97,10 +97,8 @@ bool SupportSliceData::sameModels(const std::vector<QSharedPointer<FaceModel>>& 
 }
 
 bool SupportSliceData::setParam(const SupportParam* param) {
-    const int64_t pillarGrow =
-        static_cast<int64_t>(static_cast<double>(param->pillarDiameter * 0.65f) * 1000.0 + 0.5);
-    const int64_t baseGrow =
-        static_cast<int64_t>(0.5 + 1000.0 * (static_cast<double>(param->baseDiameter) * 0.5));
+    const int64_t pillarGrow = micronsFromMm(param->pillarDiameter * 0.65f);
+    const int64_t baseGrow = micronsFromMm(static_cast<double>(param->baseDiameter) * 0.5);
     if (pillarGrow == pillarGrow_ && baseGrow == baseGrow_ && param->baseLayers == baseLayers_)
         return false;
     pillarGrow_ = pillarGrow;

@@ -162,8 +162,8 @@ bool VoronoiSkeleton::buildTree() {
     return true;
 }
 
-size_t VoronoiSkeleton::degree(int node, const std::vector<SkeletonNode>& nodes) {
-    return nodes[node].vertex->color();
+size_t VoronoiSkeleton::degree(int node) const {
+    return nodes_[node].vertex->color();
 }
 
 void VoronoiSkeleton::setDegree(int node, size_t value) const {

@@ -45,8 +45,7 @@ private:
     void output(ClipperLib::Paths& out) const;
 
     // The vertex's degree, kept in its colour.
-    static size_t degree(int node, const std::vector<SkeletonNode>& nodes);
-    size_t degree(int node) const { return degree(node, nodes_); }
+    size_t degree(int node) const;
     void setDegree(int node, size_t value) const;
     Point& position(int node);
     const Point& position(int node) const;
