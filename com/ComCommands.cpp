@@ -25,6 +25,20 @@ CommandLine moveLine(bool hasX, bool hasY, bool hasZ, bool hasE, bool hasF, floa
     return line;
 }
 
+// Zeroes the outputs and gives the parse of a payload line of axes ("X:1 Y:2 ..."), which
+// stores what the line holds even when its shape is wrong.
+template <size_t N> auto axisParser(const char* const (&keys)[N], float* const (&outputs)[N]) {
+    for (float* output : outputs)
+        *output = 0;
+    return [&keys, &outputs](const std::string& text) {
+        float values[N] = {};
+        const bool parsed = parse_axis_line(text, keys, int(N), values);
+        for (size_t i = 0; i < N; ++i)
+            *outputs[i] = values[i];
+        return parsed;
+    };
+}
+
 } // namespace
 
 template <typename Fields>
@@ -101,36 +115,14 @@ ComError Com::get_temp(int& t0, int& t0Target, int& t1, int& t1Target, int& plat
 
 ComError Com::get_pos(float& x, float& y, float& z, float& a, float& b, int timeoutMs) {
     static const char* const kKeys[] = {"X:", "Y:", "Z:", "A:", "B:"};
-    float values[5] = {};
     float* const outputs[] = {&x, &y, &z, &a, &b};
-    auto store = [&] {
-        for (int i = 0; i < 5; ++i)
-            *outputs[i] = values[i];
-    };
-    store();
-    return payload_query(
-        "M114",
-        [&](const std::string& text) {
-            const bool parsed = parse_axis_line(text, kKeys, 5, values);
-            store();
-            return parsed;
-        },
-        timeoutMs);
+    return payload_query("M114", axisParser(kKeys, outputs), timeoutMs);
 }
 
 ComError Com::get_extruder_dist(float& x, float& y, int timeoutMs) {
     static const char* const kKeys[] = {"X:", "Y:"};
-    float values[2] = {};
-    x = y = 0;
-    return payload_query(
-        "M650",
-        [&](const std::string& text) {
-            const bool parsed = parse_axis_line(text, kKeys, 2, values);
-            x = values[0];
-            y = values[1];
-            return parsed;
-        },
-        timeoutMs);
+    float* const outputs[] = {&x, &y};
+    return payload_query("M650", axisParser(kKeys, outputs), timeoutMs);
 }
 
 ComError Com::get_print_info(int& done, int& total, int timeoutMs) {

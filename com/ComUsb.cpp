@@ -94,9 +94,6 @@ ComError ComUsb::connect(int timeoutMs, bool takeControl) {
     const ComError opened = serial_.empty() ? open_by_ids() : open_by_serial();
     if (opened != COM_SUCCESS)
         return opened;
-    commandIn_ = kCommandIn;
-    commandOut_ = kCommandOut;
-    fileOut_ = kFileOut;
     // Before claiming, so that a kernel driver on the interface is detached for the claim.
     api_.set_auto_detach_kernel_driver(handle_, 1);
     if (api_.claim_interface(handle_, 0) != 0) {
@@ -133,7 +130,6 @@ void ComUsb::close_device() {
     api_.release_interface(handle_, 0);
     api_.close(handle_);
     handle_ = nullptr;
-    commandIn_ = commandOut_ = fileOut_ = 0;
 }
 
 ComError ComUsb::transfer(unsigned char endpoint, uint8_t* data, int length, int& transferred,
@@ -175,7 +171,7 @@ ComError ComUsb::transfer(unsigned char endpoint, uint8_t* data, int length, int
 }
 
 ComError ComUsb::write(const uint8_t* data, int length, int& written, int timeoutMs) {
-    const ComError result = transfer(commandOut_, const_cast<uint8_t*>(data), length, written,
+    const ComError result = transfer(kCommandOut, const_cast<uint8_t*>(data), length, written,
                                      timeoutMs, kWritePrefix, Overflow::Overflow);
     if (result == COM_SUCCESS)
         log_bytes(kWritePrefix, data, size_t(written));
@@ -184,19 +180,19 @@ ComError ComUsb::write(const uint8_t* data, int length, int& written, int timeou
 
 ComError ComUsb::receive(uint8_t* data, int length, int& received, int timeoutMs) {
     const int whole = length >= kPacketSize ? length / kPacketSize * kPacketSize : length;
-    return transfer(commandIn_, data, whole, received, timeoutMs, kReadlinePrefix,
+    return transfer(kCommandIn, data, whole, received, timeoutMs, kReadlinePrefix,
                     Overflow::Unknown);
 }
 
 ComError ComUsb::read(uint8_t* data, int length, int& received, int timeoutMs) {
-    return transfer(commandIn_, data, length, received, timeoutMs, nullptr, Overflow::Overflow);
+    return transfer(kCommandIn, data, length, received, timeoutMs, nullptr, Overflow::Overflow);
 }
 
 ComError ComUsb::clear_buffer(int timeoutMs) {
     forget_input();
     uint8_t scratch[kReceiveCapacity];
     int received = 0;
-    const ComError result = transfer(commandIn_, scratch, kReceiveCapacity, received, timeoutMs,
+    const ComError result = transfer(kCommandIn, scratch, kReceiveCapacity, received, timeoutMs,
                                      kClearPrefix, Overflow::Unknown);
     if (result == COM_SUCCESS)
         log_bytes(kClearPrefix, scratch, size_t(received));
@@ -205,7 +201,7 @@ ComError ComUsb::clear_buffer(int timeoutMs) {
 
 ComError ComUsb::send_file_data(const uint8_t* data, int length, int64_t, int timeoutMs) {
     int sent = 0;
-    const ComError result = transfer(fileOut_, const_cast<uint8_t*>(data), length, sent, timeoutMs,
+    const ComError result = transfer(kFileOut, const_cast<uint8_t*>(data), length, sent, timeoutMs,
                                      kSendFilePrefix, Overflow::Overflow);
     if (result != COM_SUCCESS)
         return result;

@@ -59,9 +59,6 @@ private:
     uint16_t pid_ = 0;
     UsbContextRef context_;
     UsbHandleRef* handle_ = nullptr;
-    unsigned char commandIn_ = 0;
-    unsigned char commandOut_ = 0;
-    unsigned char fileOut_ = 0;
 };
 
 // The connection to the printer of the record's serial number; null when memory runs out.

@@ -45,13 +45,9 @@ ComError ComWifi::take_control() {
         socket_.close();
         return COM_CONNECT_FAILURE;
     }
-    const char* const replies[] = {"CMD M601 Received.", "Control Success.", "ok"};
-    for (const char* expected : replies) {
-        std::string answer;
-        if (read_reply_line(answer, kControlWaitMs) != COM_SUCCESS || answer != expected) {
-            socket_.close();
-            return COM_EXECUTE_FAILURE;
-        }
+    if (read_control_replies(line.ack(), "Control Success.") != COM_SUCCESS) {
+        socket_.close();
+        return COM_EXECUTE_FAILURE;
     }
     return COM_SUCCESS;
 }
@@ -65,18 +61,21 @@ ComError ComWifi::disconnect() {
         ~Closer() { socket.close(); }
     } closer{socket_};
     const CommandLine line = release_control_line();
-    ComError result = send_command(line, kControlWaitMs);
-    const std::string ack = line.ack();
-    const char* const replies[] = {ack.c_str(), "Control Release.", "ok"};
-    for (const char* expected : replies) {
-        if (result != COM_SUCCESS)
-            break;
+    const ComError result = send_command(line, kControlWaitMs);
+    return result != COM_SUCCESS ? result : read_control_replies(line.ack(), "Control Release.");
+}
+
+ComError ComWifi::read_control_replies(const std::string& ack, const char* second) {
+    const std::string_view replies[] = {ack, second, "ok"};
+    for (std::string_view expected : replies) {
         std::string answer;
-        result = read_reply_line(answer, kControlWaitMs);
-        if (result == COM_SUCCESS && answer != expected)
-            result = COM_EXECUTE_FAILURE;
+        const ComError result = read_reply_line(answer, kControlWaitMs);
+        if (result != COM_SUCCESS)
+            return result;
+        if (answer != expected)
+            return COM_EXECUTE_FAILURE;
     }
-    return result;
+    return COM_SUCCESS;
 }
 
 ComError ComWifi::send_all(const uint8_t* data, int length, int& sent, int waitMs,

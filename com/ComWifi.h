@@ -34,6 +34,10 @@ protected:
 
 private:
     ComError take_control();
+    // Reads the three replies of a control exchange, each within the control wait: the
+    // acknowledgement, second, "ok". Another line is COM_EXECUTE_FAILURE, and unlike the
+    // commands' replies, no input is discarded.
+    ComError read_control_replies(const std::string& ack, const char* second);
     // Sends all bytes, each send after a wait of at most waitMs; failures logged with prefix.
     ComError send_all(const uint8_t* data, int length, int& sent, int waitMs, const char* prefix,
                       int64_t sentBefore);

@@ -21,7 +21,6 @@ public:
     // " " + key + integer.
     CommandLine& integer(char key, long long value);
 
-    const std::string& code() const { return code_; }
     // The bytes to send.
     std::string bytes() const { return "~" + code_ + arguments_ + "\r\n"; }
     // The printer's acknowledgement of this command.

@@ -3,8 +3,6 @@
 #include "ComTestUtil.h"
 #include "DecimalCommaLocale.h"
 
-#include "com/NumberText.h"
-
 #include <functional>
 #include <sys/stat.h>
 

@@ -2,20 +2,16 @@
 
 #include "EmuSession.h"
 
+#include "com/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace emu {
 
 namespace {
 
-// "%.3f" in the C locale, whatever the process's locale is.
-std::string fixed3(double value) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    return std::string(text, result.ptr);
-}
+using com::fixed3;
 
 std::string printable(const std::string& raw) {
     std::string text;
