@@ -63,6 +63,15 @@ int GlTestContext::countPixels(const QImage& image, const std::function<bool(QRg
     return count;
 }
 
+int GlTestContext::differingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
 bool GlTestContext::near(QRgb c, int r, int g, int b, int tolerance) {
     return std::abs(qRed(c) - r) <= tolerance && std::abs(qGreen(c) - g) <= tolerance &&
            std::abs(qBlue(c) - b) <= tolerance;

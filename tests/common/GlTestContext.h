@@ -24,6 +24,8 @@ public:
     QImage grab();
 
     static int countPixels(const QImage& image, const std::function<bool(QRgb)>& match);
+    // How many pixels of two pictures of one size differ.
+    static int differingPixels(const QImage& a, const QImage& b);
     // Whether a colour is close to (r, g, b) within the given per-channel tolerance.
     static bool near(QRgb c, int r, int g, int b, int tolerance = 24);
 

@@ -273,11 +273,6 @@ TEST_F(GcodeModelGl, SolidPreviewShowsExactlyTheBoxesDrawnWhole) {
             images[pass] = gl.grab();
         }
         ASSERT_GT(GlTestContext::countPixels(images[0], [](QRgb c) { return qGray(c) > 10; }), 200);
-        int differing = 0;
-        for (int y = 0; y < images[0].height(); ++y) {
-            for (int x = 0; x < images[0].width(); ++x)
-                differing += images[0].pixel(x, y) != images[1].pixel(x, y);
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(GlTestContext::differingPixels(images[0], images[1]), 0);
     }
 }

@@ -126,12 +126,7 @@ protected:
         EXPECT_TRUE(clusters.draw());
         const QImage shown = gl_->grab();
         EXPECT_GT(GlTestContext::countPixels(expected, [](QRgb c) { return qGray(c) > 10; }), 500);
-        int differing = 0;
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x)
-                differing += expected.pixel(x, y) != shown.pixel(x, y);
-        }
-        return differing;
+        return GlTestContext::differingPixels(expected, shown);
     }
 };
 
