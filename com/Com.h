@@ -50,8 +50,9 @@ public:
     // Empties the receive buffer and discards what arrives within timeoutMs.
     virtual ComError clear_buffer(int timeoutMs) = 0;
 
-    // Stops the upload in progress after its current chunk, or the next upload before its
-    // first byte; every upload consumes the request when it returns.
+    // Stops the upload in progress after its current chunk (before its first byte when it
+    // comes during the M28 exchange). Every upload forgets a request made before it began
+    // and consumes one made while it ran, so a cancel never reaches a later upload.
     ComError cancel();
     // Appends one line to the log file when logging is on.
     void log(std::string_view text);

@@ -413,14 +413,59 @@ TEST_P(ProtocolTest, ACancelStopsThatUploadOnlyAndKeepsNoPartialFile) {
     EXPECT_TRUE(printer().cardFile("0:/user/job.g"));
 }
 
-TEST_P(ProtocolTest, ACancelBeforeTheUploadStopsItBeforeItsFirstByteOnce) {
+TEST_P(ProtocolTest, ACancelDuringTheBeginExchangeStopsTheUploadBeforeItsFirstByteOnce) {
     const std::string path = link_->logs.write("job.g", fileBytes(5000));
-    com().cancel();
+    Com* connection = &com();
+    printer().setCommandTrigger("M28", [connection] { connection->cancel(); });
     EXPECT_EQ(com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_CANCELED);
+    EXPECT_EQ(usbFileTransfers(), 0);
+    EXPECT_TRUE(printer().cardPaths().empty());
     if (com().is_closed()) {
         ASSERT_EQ(link_->connect(), com::COM_SUCCESS);
     }
     EXPECT_EQ(com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);
+}
+
+TEST_P(ProtocolTest, ACancelOutsideAnUploadReachesNoLaterUpload) {
+    struct Case {
+        const char* when;
+        const char* code; // the command during whose exchange the cancel comes
+        std::function<ComError(Com&, const std::string& path)> call;
+    } const cases[] = {
+        {"during the print start", "M23",
+         [](Com& c, const std::string& path) {
+             return c.start_print(path, nullptr, nullptr, kWaitMs);
+         }},
+        {"during the flash", "M600",
+         [](Com& c, const std::string& path) {
+             return c.update_firmware(path, nullptr, nullptr, kWaitMs);
+         }},
+        {"between two commands", "M105",
+         [](Com& c, const std::string&) {
+             int t[6];
+             return c.get_temp(t[0], t[1], t[2], t[3], t[4], t[5], kWaitMs);
+         }},
+    };
+    const std::string first = link_->logs.write("first.g", fileBytes(9000));
+    const std::string next = link_->logs.write("next.g", fileBytes(9000));
+    Com* connection = &com();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        printer().setCommandTrigger(c.code, [connection] { connection->cancel(); });
+        // The exchange was past its data: it goes through.
+        ASSERT_EQ(c.call(com(), first), com::COM_SUCCESS);
+        ASSERT_FALSE(com().is_closed());
+        // And the next upload is not stopped by it.
+        EXPECT_EQ(com().start_print(next, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);
+        std::string stored;
+        EXPECT_TRUE(printer().cardFile("0:/user/next.g", &stored));
+        EXPECT_EQ(stored.size(), 9000u);
+        EXPECT_EQ(printer().model().abortedUploads, 0);
+        if (com().is_closed()) {
+            ADD_FAILURE() << "the next upload was cut off";
+            ASSERT_EQ(link_->connect(), com::COM_SUCCESS);
+        }
+    }
 }
 
 TEST_P(ProtocolTest, ProgressComesAtMostTwiceASecondAndStopsShortOfTheEnd) {
