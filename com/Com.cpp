@@ -103,7 +103,18 @@ ComError Com::readline(char* line, int capacity, int& lineLength, int timeoutMs)
         int received = 0;
         const ComError result = receive(receiveBuffer_.data() + receivedLength_,
                                         kReceiveCapacity - receivedLength_, received, wait);
+        // A transfer that fails after bringing part of the reply (a USB transfer that times
+        // out between two pieces) keeps those bytes: a line they complete is handed out, and
+        // a line they begin is continued by the next read.
+        const bool brought = received > 0 && received <= kReceiveCapacity - receivedLength_;
+        if (brought) {
+            log_bytes(kReadlinePrefix, receiveBuffer_.data() + receivedLength_, size_t(received));
+            receivedLength_ += received;
+        }
         if (result != COM_SUCCESS) {
+            if (brought && std::memchr(receiveBuffer_.data() + receivedLength_ - received, '\n',
+                                       size_t(received)))
+                continue;
             lineLength = 0;
             return result;
         }
@@ -112,8 +123,6 @@ ComError Com::readline(char* line, int capacity, int& lineLength, int timeoutMs)
             lineLength = 0;
             return COM_SUCCESS;
         }
-        log_bytes(kReadlinePrefix, receiveBuffer_.data() + receivedLength_, size_t(received));
-        receivedLength_ += received;
     }
 }
 

@@ -37,8 +37,9 @@ public:
     virtual bool is_closed() const = 0;
     virtual ComError write(const uint8_t* data, int length, int& written, int timeoutMs) = 0;
     // Hands out the next reply line without its "\r\n" or "\n", zero-terminated; a line that
-    // arrives in several transfers is joined within timeoutMs. A transfer of no bytes (a
-    // closed peer) yields an empty line.
+    // arrives in several transfers is joined within timeoutMs, and the bytes of a transfer
+    // that failed midway are kept for it. A transfer of no bytes (a closed peer) yields an
+    // empty line.
     virtual ComError readline(char* line, int capacity, int& lineLength, int timeoutMs);
     // Copies a local file to a path on the printer's card (M28, the bytes, M29).
     virtual ComError send_file(const std::string& localPath, const std::string& remotePath,
@@ -49,8 +50,9 @@ public:
     // Empties the receive buffer and discards what arrives within timeoutMs.
     virtual ComError clear_buffer(int timeoutMs) = 0;
 
-    // Stops the upload in progress after its current chunk, or the next upload before its
-    // first byte; every upload consumes the request when it returns.
+    // Stops the upload in progress after its current chunk (before its first byte when it
+    // comes during the M28 exchange). Every upload forgets a request made before it began
+    // and consumes one made while it ran, so a cancel never reaches a later upload.
     ComError cancel();
     // Appends one line to the log file when logging is on.
     void log(std::string_view text);
@@ -107,7 +109,7 @@ protected:
     static constexpr const char* kSendFilePrefix = "com_send_file: ";
 
     // The transfer behind readline: up to length bytes into data within timeoutMs, failures
-    // logged with kReadlinePrefix.
+    // logged with kReadlinePrefix; a failure leaves in received the bytes that came before it.
     virtual ComError receive(uint8_t* data, int length, int& received, int timeoutMs) = 0;
     // One chunk of the upload's data phase; sentBefore counts the bytes already sent.
     virtual ComError send_file_data(const uint8_t* data, int length, int64_t sentBefore,

@@ -42,9 +42,12 @@ std::string file_name_of(const std::string& path) {
 ComError Com::send_file(const std::string& localPath, const std::string& remotePath,
                         FileProgressCallback callback, void* argument, int percentMax,
                         int timeoutMs) {
+    // A cancel stops one upload, not a later one: a request that came after the last upload
+    // ended (during its print start or flash, say) is forgotten here, and one that comes
+    // during this upload is consumed when it ends.
+    cancel_.store(0);
     const ComError result =
         upload(localPath, remotePath, callback, argument, percentMax, timeoutMs);
-    // A cancel stops one upload, not every later one on this connection.
     cancel_.store(0);
     return result;
 }

@@ -272,21 +272,29 @@ TEST_P(ProtocolTest, KeyQueriesWithoutPayloadLinesResetTheirOutputs) {
     EXPECT_EQ(status + move, "");
 }
 
-TEST_P(ProtocolTest, StatusFollowsThePrinterThroughItsStates) {
+TEST_P(ProtocolTest, EveryMachineStateOfTheProtocolReadsAsThatState) {
     struct Case {
         PrinterState state;
         const char* machineStatus;
         const char* moveMode;
     };
     const Case cases[] = {
+        {PrinterState::Ready, "READY", "READY"},
         {PrinterState::Homing, "READY", "HOMING"},
-        {PrinterState::Preheating, "BUILDING_FROM_SD", "WAIT_ON_TOOL"},
-        {PrinterState::Printing, "BUILDING_FROM_SD", "MOVING"},
-        {PrinterState::Paused, "BUILDING_FROM_SD", "PAUSED"},
         {PrinterState::Error, "ERROR", "READY"},
+        {PrinterState::WaitingOnPlatform, "BUILDING_FROM_SD", "WAIT_ON_PLATFORM"},
+        {PrinterState::WaitingOnTool, "BUILDING_FROM_SD", "WAIT_ON_TOOL"},
+        {PrinterState::Printing, "BUILDING_FROM_SD", "READY"},
+        {PrinterState::Paused, "BUILDING_FROM_SD", "PAUSED"},
+        {PrinterState::BuildingOnboard, "BUILDING_ONBOARD", "READY"},
+        {PrinterState::HomingOnboard, "BUILDING_ONBOARD", "HOMING"},
     };
+    static_assert(sizeof cases / sizeof cases[0] == emu::kPrinterStateCount, "a state untried");
     for (const Case& c : cases) {
         SCOPED_TRACE(emu::stateName(c.state));
+        emu::PrinterState named = PrinterState::Error;
+        ASSERT_TRUE(emu::stateByName(emu::stateName(c.state), named));
+        EXPECT_EQ(named, c.state);
         printer().update([&](PrinterModel& m) { m.state = c.state; });
         int xMax = 0, yMax = 0, zMin = 0;
         std::string status, move;
@@ -294,6 +302,13 @@ TEST_P(ProtocolTest, StatusFollowsThePrinterThroughItsStates) {
         EXPECT_EQ(status, c.machineStatus);
         EXPECT_EQ(move, c.moveMode);
     }
+    // Homing is over once it has been seen, on board too.
+    printer().update([](PrinterModel& m) { m.state = PrinterState::HomingOnboard; });
+    int xMax = 0, yMax = 0, zMin = 0;
+    std::string status, move;
+    ASSERT_EQ(com().get_status(xMax, yMax, zMin, status, move, kWaitMs), com::COM_SUCCESS);
+    ASSERT_EQ(com().get_status(xMax, yMax, zMin, status, move, kWaitMs), com::COM_SUCCESS);
+    EXPECT_EQ(status + " " + move, "BUILDING_ONBOARD READY");
 }
 
 TEST_P(ProtocolTest, StartPrintUploadsTheFileAndStartsIt) {
@@ -309,7 +324,7 @@ TEST_P(ProtocolTest, StartPrintUploadsTheFileAndStartsIt) {
     EXPECT_TRUE(stored == bytes);
     // A quick upload reports nothing until the printer has taken the file.
     EXPECT_EQ(percents, std::vector<int>{100});
-    EXPECT_EQ(printer().model().state, PrinterState::Preheating);
+    EXPECT_EQ(printer().model().state, PrinterState::WaitingOnPlatform);
     EXPECT_EQ(printer().lines().front(), "~M28 10000 0:/user/part.g\r\n");
     EXPECT_EQ(printer().lines().back(), "~M23 0:/user/part.g\r\n");
 }
@@ -398,14 +413,59 @@ TEST_P(ProtocolTest, ACancelStopsThatUploadOnlyAndKeepsNoPartialFile) {
     EXPECT_TRUE(printer().cardFile("0:/user/job.g"));
 }
 
-TEST_P(ProtocolTest, ACancelBeforeTheUploadStopsItBeforeItsFirstByteOnce) {
+TEST_P(ProtocolTest, ACancelDuringTheBeginExchangeStopsTheUploadBeforeItsFirstByteOnce) {
     const std::string path = link_->logs.write("job.g", fileBytes(5000));
-    com().cancel();
+    Com* connection = &com();
+    printer().setCommandTrigger("M28", [connection] { connection->cancel(); });
     EXPECT_EQ(com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_CANCELED);
+    EXPECT_EQ(usbFileTransfers(), 0);
+    EXPECT_TRUE(printer().cardPaths().empty());
     if (com().is_closed()) {
         ASSERT_EQ(link_->connect(), com::COM_SUCCESS);
     }
     EXPECT_EQ(com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);
+}
+
+TEST_P(ProtocolTest, ACancelOutsideAnUploadReachesNoLaterUpload) {
+    struct Case {
+        const char* when;
+        const char* code; // the command during whose exchange the cancel comes
+        std::function<ComError(Com&, const std::string& path)> call;
+    } const cases[] = {
+        {"during the print start", "M23",
+         [](Com& c, const std::string& path) {
+             return c.start_print(path, nullptr, nullptr, kWaitMs);
+         }},
+        {"during the flash", "M600",
+         [](Com& c, const std::string& path) {
+             return c.update_firmware(path, nullptr, nullptr, kWaitMs);
+         }},
+        {"between two commands", "M105",
+         [](Com& c, const std::string&) {
+             int t[6];
+             return c.get_temp(t[0], t[1], t[2], t[3], t[4], t[5], kWaitMs);
+         }},
+    };
+    const std::string first = link_->logs.write("first.g", fileBytes(9000));
+    const std::string next = link_->logs.write("next.g", fileBytes(9000));
+    Com* connection = &com();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        printer().setCommandTrigger(c.code, [connection] { connection->cancel(); });
+        // The exchange was past its data: it goes through.
+        ASSERT_EQ(c.call(com(), first), com::COM_SUCCESS);
+        ASSERT_FALSE(com().is_closed());
+        // And the next upload is not stopped by it.
+        EXPECT_EQ(com().start_print(next, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);
+        std::string stored;
+        EXPECT_TRUE(printer().cardFile("0:/user/next.g", &stored));
+        EXPECT_EQ(stored.size(), 9000u);
+        EXPECT_EQ(printer().model().abortedUploads, 0);
+        if (com().is_closed()) {
+            ADD_FAILURE() << "the next upload was cut off";
+            ASSERT_EQ(link_->connect(), com::COM_SUCCESS);
+        }
+    }
 }
 
 TEST_P(ProtocolTest, ProgressComesAtMostTwiceASecondAndStopsShortOfTheEnd) {
@@ -484,7 +544,7 @@ ComError setPlatform(Com& c, int timeoutMs) {
     return c.set_platform_temp(50, timeoutMs);
 }
 
-TEST_P(ProtocolTest, APrintRunsFromPreheatingThroughAPauseToReady) {
+TEST_P(ProtocolTest, APrintRunsFromHeatingThroughAPauseToReady) {
     const std::string path = link_->logs.write("part.g", fileBytes(4000));
     ASSERT_EQ(com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);
     auto status = [this] {
@@ -493,12 +553,16 @@ TEST_P(ProtocolTest, APrintRunsFromPreheatingThroughAPauseToReady) {
         EXPECT_EQ(com().get_status(xMax, yMax, zMin, machine, move, kWaitMs), com::COM_SUCCESS);
         return machine + " " + move;
     };
-    EXPECT_EQ(status(), "BUILDING_FROM_SD WAIT_ON_TOOL");
+    // The platform heats first; the extruder waits for it.
+    EXPECT_EQ(status(), "BUILDING_FROM_SD WAIT_ON_PLATFORM");
     int t[6] = {};
+    ASSERT_EQ(com().get_temp(t[0], t[1], t[2], t[3], t[4], t[5], kWaitMs), com::COM_SUCCESS);
+    EXPECT_EQ(t[0], 25);
+    EXPECT_EQ(status(), "BUILDING_FROM_SD WAIT_ON_TOOL");
     for (int i = 0; i < 10 && t[0] < 210; ++i)
         ASSERT_EQ(com().get_temp(t[0], t[1], t[2], t[3], t[4], t[5], kWaitMs), com::COM_SUCCESS);
     EXPECT_EQ(std::vector<int>({t[0], t[1], t[4], t[5]}), (std::vector<int>{210, 210, 60, 60}));
-    EXPECT_EQ(status(), "BUILDING_FROM_SD MOVING");
+    EXPECT_EQ(status(), "BUILDING_FROM_SD READY");
     ASSERT_EQ(com().pause_print(kWaitMs), com::COM_SUCCESS);
     EXPECT_EQ(status(), "BUILDING_FROM_SD PAUSED");
     ASSERT_EQ(com().continue_print(kWaitMs), com::COM_SUCCESS);

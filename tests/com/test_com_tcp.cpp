@@ -1,10 +1,13 @@
 // The TCP transport against the emulated printer's loopback listener, and the printer-emu
 // program.
 #include "ComTestUtil.h"
+#include "EmuOptions.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <netinet/in.h>
+#include <regex>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,17 +202,21 @@ TEST(PrinterEmulatorChecks, EveryMalformedLineIsAViolation) {
     EXPECT_EQ(printer.violations().size(), 5u);
 }
 
-// Runs printer-emu, returning its process and the port it printed.
-pid_t startProgram(FILE*& output, uint16_t& port) {
+// Runs printer-emu with the arguments, returning its process and the port it printed.
+pid_t startProgram(const std::vector<std::string>& arguments, FILE*& output, uint16_t& port) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return -1;
+    const std::string program = std::string(ULM_BINARY_DIR) + "/tools/printer-emu/printer-emu";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
-        const std::string program = std::string(ULM_BINARY_DIR) + "/tools/printer-emu/printer-emu";
-        execl(program.c_str(), program.c_str(), "--port", "0", static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -220,10 +227,25 @@ pid_t startProgram(FILE*& output, uint16_t& port) {
     return pid;
 }
 
+// Stops the program; returns what it printed, and its exit code in status.
+std::string stopProgram(pid_t pid, FILE* output, int& status) {
+    kill(pid, SIGTERM);
+    std::string printed;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, output))
+        printed += buffer;
+    fclose(output);
+    status = -1;
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) == pid && WIFEXITED(raw))
+        status = WEXITSTATUS(raw);
+    return printed;
+}
+
 TEST(PrinterEmuProgram, ServesAConnectionOnThePortItPrints) {
     FILE* output = nullptr;
     uint16_t port = 0;
-    const pid_t pid = startProgram(output, port);
+    const pid_t pid = startProgram({"--port", "0"}, output, port);
     ASSERT_GT(pid, 0);
     ASSERT_NE(port, 0);
     {
@@ -238,17 +260,102 @@ TEST(PrinterEmuProgram, ServesAConnectionOnThePortItPrints) {
         EXPECT_EQ(type, "Cindovane Vexar 3DPrinter");
     }
     sleepMs(50);
-    kill(pid, SIGTERM);
-    std::string printed;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, output))
-        printed += buffer;
-    fclose(output);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+    int status = -1;
+    const std::string printed = stopProgram(pid, output, status);
+    EXPECT_EQ(status, 0) << printed;
     EXPECT_NE(printed.find("< ~M115"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("> Machine Type: Cindovane Vexar 3DPrinter"), std::string::npos)
+        << printed;
     EXPECT_NE(printed.find("violations: 0"), std::string::npos) << printed;
+}
+
+TEST(PrinterEmuProgram, FaultsAndStateGivenOnItsCommandLineShowOnTheWire) {
+    TestDir logs;
+    const std::string wireLog = logs.path("wire.log");
+    FILE* output = nullptr;
+    uint16_t port = 0;
+    const pid_t pid =
+        startProgram({"--port", "0", "--fault", "wrong-final:M140", "--fault", "malformed:M114:1",
+                      "--state", "building-onboard", "--log", wireLog},
+                     output, port);
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(port, 0);
+    {
+        com::ComWifi wifi("127.0.0.1", port, logs.path(""), false);
+        ASSERT_EQ(wifi.connect(kWaitMs, true), com::COM_SUCCESS);
+        // Every reply to M140 ends in "error"; only the first to M114 is malformed.
+        EXPECT_EQ(wifi.set_platform_temp(50, kWaitMs), com::COM_EXECUTE_FAILURE);
+        EXPECT_EQ(wifi.set_platform_temp(50, kWaitMs), com::COM_EXECUTE_FAILURE);
+        float p[5];
+        EXPECT_EQ(wifi.get_pos(p[0], p[1], p[2], p[3], p[4], kWaitMs), com::COM_EXECUTE_FAILURE);
+        EXPECT_EQ(wifi.get_pos(p[0], p[1], p[2], p[3], p[4], kWaitMs), com::COM_SUCCESS);
+        int xMax, yMax, zMin;
+        std::string machine, move;
+        ASSERT_EQ(wifi.get_status(xMax, yMax, zMin, machine, move, kWaitMs), com::COM_SUCCESS);
+        EXPECT_EQ(machine + " " + move, "BUILDING_ONBOARD READY");
+    }
+    sleepMs(50);
+    int status = -1;
+    const std::string printed = stopProgram(pid, output, status);
+    EXPECT_EQ(status, 0) << printed;
+
+    // The wire log: every line received and answered, behind its UTC time.
+    const std::string log = readBytes(wireLog);
+    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )";
+    const char* const expected[] = {"< ~M601 S1", "> CMD M601 Received.", "< ~M140 S50", "> error",
+                                    "< ~M114",    "> MoveMode: READY",    "< ~M602"};
+    for (const char* line : expected) {
+        EXPECT_TRUE(std::regex_search(log, std::regex("(^|\n)" + stamp + std::string(line) + "\n")))
+            << line << " in\n"
+            << log;
+    }
+}
+
+TEST(PrinterEmuOptions, NameEveryFaultAndStateInTheHelpAndRefuseBadOnes) {
+    const char* const faults[] = {
+        "silent",         "wrong-ack",        "missing-ack",    "wrong-final", "missing-final",
+        "malformed",      "no-line-end",      "over-long",      "garbage",     "flood",
+        "bare-line-feed", "drop-after-ack",   "other-second",   "no-payload",  "slow",
+        "late",           "upload-drop:4096", "upload-stall:1", "card-full",   "late:M105:2",
+        "silent::3",
+    };
+    const std::string help = emu::usageText("printer-emu");
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        const char* argv[] = {"--port", "0", "--fault", fault};
+        emu::EmuOptions options;
+        std::string error;
+        EXPECT_TRUE(emu::parseOptions(4, argv, options, error)) << error;
+        const std::string name = std::string(fault).substr(0, std::string(fault).find(':'));
+        const size_t at = help.find("\n  " + name);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_TRUE(std::strchr(" :", help[at + 3 + name.size()])) << help;
+    }
+    for (int i = 0; i < emu::kPrinterStateCount; ++i)
+        EXPECT_NE(help.find(emu::stateName(emu::PrinterState(i))), std::string::npos);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"--fault", "nosuch"},        {"--fault", "silent:X1"},
+        {"--fault", "silent:M105:0"}, {"--fault", "upload-drop"},
+        {"--fault", "card-full:M28"}, {"--state", "flying"},
+        {"--port", "65536"},          {"--port"},
+        {"--delivery", "sometimes"},  {"--frobnicate"},
+    };
+    for (const auto& arguments : bad) {
+        std::vector<const char*> argv{"--port", "0"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        emu::EmuOptions options;
+        std::string error;
+        EXPECT_FALSE(emu::parseOptions(int(argv.size()), argv.data(), options, error))
+            << arguments[0];
+        // The message names the argument at fault.
+        EXPECT_NE(error.find(arguments.back()), std::string::npos) << error;
+    }
+    const char* noPort[] = {"--state", "ready"};
+    emu::EmuOptions options;
+    std::string error;
+    EXPECT_FALSE(emu::parseOptions(2, noPort, options, error));
+    EXPECT_NE(error.find("--port"), std::string::npos);
 }
 
 } // namespace

@@ -217,6 +217,55 @@ TEST(UsbTransfers, FailedTransfersMapToTheirCodes) {
     }
 }
 
+// The next reply transfer brings the first bytes of the reply, then times out.
+void cutNextReply(EmulatedPrinter& link, int bytesBefore) {
+    emu::UsbTransferFault fault;
+    fault.endpoint = kCommandIn;
+    fault.nth = link.usb.transfers(kCommandIn) + 1;
+    fault.error = LIBUSB_ERROR_TIMEOUT;
+    fault.bytesBefore = bytesBefore;
+    link.usb.addTransferFault(fault);
+}
+
+TEST(UsbTransfers, AReplyCutByATimeoutKeepsTheBytesThatCame) {
+    EmulatedPrinter link(Transport::Usb);
+    ASSERT_EQ(link.connect(), com::COM_SUCCESS);
+    link.printer.update([](emu::PrinterModel& m) {
+        m.t0 = m.t0Target = 200;
+        m.platform = m.platformTarget = 70;
+    });
+    // The reply is "CMD M105 Received.\r\nT0:200/200 T1:25/0 B:70/70\r\nok\r\n".
+    const std::pair<const char*, int> cuts[] = {
+        {"after the acknowledgement", 20},
+        {"inside the temperature line", 24},
+        {"between the carriage return and the line feed", 47},
+        {"inside the final line", 49},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.first);
+        cutNextReply(link, cut.second);
+        int t[6] = {};
+        ASSERT_EQ(link.com().get_temp(t[0], t[1], t[2], t[3], t[4], t[5], 250), com::COM_SUCCESS);
+        EXPECT_EQ(std::vector<int>(t, t + 6), (std::vector<int>{200, 200, 25, 0, 70, 70}));
+    }
+
+    // A piece without a line end times the read out and is continued by the next read.
+    const std::string command = "~M140 S55\r\n";
+    int written = 0;
+    ASSERT_EQ(link.com().write(reinterpret_cast<const uint8_t*>(command.data()),
+                               int(command.size()), written, kWaitMs),
+              com::COM_SUCCESS);
+    cutNextReply(link, 6);
+    char line[128];
+    int length = 0;
+    EXPECT_EQ(link.com().readline(line, sizeof line, length, 100), com::COM_TIMEOUT);
+    for (const char* expected : {"CMD M140 Received.", "ok"}) {
+        ASSERT_EQ(link.com().readline(line, sizeof line, length, kWaitMs), com::COM_SUCCESS);
+        EXPECT_STREQ(line, expected);
+    }
+    EXPECT_EQ(link.printer.model().platformTarget, 55);
+}
+
 TEST(UsbTransfers, AnAbsoluteMoveWhoseMoveIsLostStillGoesBackToRelative) {
     EmulatedPrinter link(Transport::Usb);
     ASSERT_EQ(link.connect(), com::COM_SUCCESS);

@@ -164,8 +164,13 @@ void EmuSession::queueReply(const std::string& code, std::vector<std::string> li
         break;
     }
     std::vector<std::string> texts;
-    for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t i = 0; i < lines.size(); ++i) {
         texts.push_back(lines[i] + (i + 1 < lines.size() || lastEnds ? end : std::string()));
+        printer_.observe("> " + printable(lines[i]));
+        // The noise of a flood comes right after the acknowledgement.
+        for (size_t j = 0; i == 0 && j < flood.size(); ++j)
+            printer_.observe("> " + flood[j]);
+    }
     if (!flood.empty()) {
         // The acknowledgement, then noise lines spread over time, then the rest.
         push(texts[0], at);

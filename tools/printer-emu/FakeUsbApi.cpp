@@ -238,6 +238,20 @@ int FakeUsbApi::bulk_transfer(com::UsbHandleRef* ref, unsigned char endpoint, un
             return LIBUSB_ERROR_IO;
         faulty = dueFault(endpoint, fault);
     }
+    if (faulty && fault.bytesBefore > 0 && endpoint == kCommandIn) {
+        // The first bytes of the reply come, the rest not before the time is up.
+        const size_t wanted = size_t(std::min(fault.bytesBefore, length));
+        std::string got;
+        std::string out;
+        bool dropAfter = false;
+        while (got.size() < wanted &&
+               handle->session->takeOutput(out, wanted - got.size(), deadline, dropAfter))
+            got += out;
+        std::this_thread::sleep_until(deadline);
+        std::memcpy(data, got.data(), got.size());
+        *transferred = int(got.size());
+        return fault.error;
+    }
     if (faulty && !fault.shortTransfer) {
         if (fault.error == LIBUSB_ERROR_TIMEOUT)
             std::this_thread::sleep_until(deadline);

@@ -36,6 +36,9 @@ struct UsbTransferFault {
     int error = LIBUSB_ERROR_IO;
     int times = 1;
     bool shortTransfer = false; // succeeds but moves one byte less
+    // On the reply endpoint: this many bytes of the reply arrive before the transfer fails
+    // with error once its time is up, as a device that stops between two packets makes it.
+    int bytesBefore = 0;
 };
 
 // The libusb calls answered by fake devices: the command endpoint feeds the printer, the

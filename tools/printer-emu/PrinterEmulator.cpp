@@ -13,6 +13,8 @@ namespace {
 
 using com::fixed3;
 
+} // namespace
+
 std::string printable(const std::string& raw) {
     std::string text;
     for (unsigned char c : raw) {
@@ -27,6 +29,8 @@ std::string printable(const std::string& raw) {
     return text;
 }
 
+namespace {
+
 // Moves value towards target by at most step.
 int approach(int value, int target, int step) {
     if (value < target)
@@ -38,22 +42,54 @@ const char* const kFirmwarePath = "0:/sys/lumbrit.bin";
 
 } // namespace
 
+namespace {
+
+struct StateText {
+    PrinterState state;
+    const char* name;
+    const char* machineStatus;
+    const char* moveMode;
+};
+
+const StateText kStates[kPrinterStateCount] = {
+    {PrinterState::Ready, "ready", "READY", "READY"},
+    {PrinterState::Homing, "homing", "READY", "HOMING"},
+    {PrinterState::Error, "error", "ERROR", "READY"},
+    {PrinterState::WaitingOnPlatform, "waiting-on-platform", "BUILDING_FROM_SD",
+     "WAIT_ON_PLATFORM"},
+    {PrinterState::WaitingOnTool, "waiting-on-tool", "BUILDING_FROM_SD", "WAIT_ON_TOOL"},
+    {PrinterState::Printing, "printing", "BUILDING_FROM_SD", "READY"},
+    {PrinterState::Paused, "paused", "BUILDING_FROM_SD", "PAUSED"},
+    {PrinterState::BuildingOnboard, "building-onboard", "BUILDING_ONBOARD", "READY"},
+    {PrinterState::HomingOnboard, "homing-onboard", "BUILDING_ONBOARD", "HOMING"},
+};
+
+const StateText& textOf(PrinterState state) {
+    return kStates[int(state)];
+}
+
+} // namespace
+
 const char* stateName(PrinterState state) {
-    switch (state) {
-    case PrinterState::Ready:
-        return "ready";
-    case PrinterState::Homing:
-        return "homing";
-    case PrinterState::Preheating:
-        return "preheating";
-    case PrinterState::Printing:
-        return "printing";
-    case PrinterState::Paused:
-        return "paused";
-    case PrinterState::Error:
-        return "error";
+    return textOf(state).name;
+}
+
+const char* machineStatusText(PrinterState state) {
+    return textOf(state).machineStatus;
+}
+
+const char* moveModeText(PrinterState state) {
+    return textOf(state).moveMode;
+}
+
+bool stateByName(const std::string& name, PrinterState& state) {
+    for (const StateText& text : kStates) {
+        if (name == text.name) {
+            state = text.state;
+            return true;
+        }
     }
-    return "?";
+    return false;
 }
 
 PrinterEmulator::PrinterEmulator() = default;
@@ -145,6 +181,7 @@ void PrinterEmulator::clearFaults() {
     std::lock_guard<std::mutex> lock(mutex_);
     faults_.clear();
     triggers_.clear();
+    commandTriggers_.clear();
     stalled_ = false;
     delivery_ = Delivery::PerLine;
 }
@@ -156,6 +193,11 @@ bool PrinterEmulator::settled() const {
             return false;
     }
     return true;
+}
+
+void PrinterEmulator::setCommandTrigger(const std::string& code, std::function<void()> call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    commandTriggers_.emplace_back(code, std::move(call));
 }
 
 void PrinterEmulator::sendUnsolicited(const std::string& bytes) {
@@ -181,8 +223,12 @@ void PrinterEmulator::violation(const std::string& text) {
 
 void PrinterEmulator::recordViolation(const std::string& text) {
     violations_.push_back(text);
+    observe("violation: " + text);
+}
+
+void PrinterEmulator::observe(const std::string& what) {
     if (observer_)
-        observer_("violation: " + text);
+        observer_(what);
 }
 
 bool PrinterEmulator::crossTrigger(int64_t before, int64_t after, UploadTrigger& crossed) {
@@ -217,11 +263,26 @@ Fault PrinterEmulator::takeFault(const std::string& code) {
 }
 
 void PrinterEmulator::execute(const std::string& raw, EmuSession& session) {
+    std::function<void()> trigger;
+    if (framingViolation(raw).empty()) {
+        const std::string code = EmuCommand::parse(raw).code;
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = commandTriggers_.begin(); it != commandTriggers_.end(); ++it) {
+            if (it->first == code) {
+                trigger = std::move(it->second);
+                commandTriggers_.erase(it);
+                break;
+            }
+        }
+    }
+    // Outside the lock, so that it may ask the printer anything; the reply cannot leave
+    // before this returns, since the link that brought the line also sends the reply.
+    if (trigger)
+        trigger();
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.push_back(raw);
     const bool framed = raw.size() >= 2 && raw.compare(raw.size() - 2, 2, "\r\n") == 0;
-    if (observer_)
-        observer_("< " + printable(framed ? raw.substr(0, raw.size() - 2) : raw));
+    observe("< " + printable(framed ? raw.substr(0, raw.size() - 2) : raw));
     const std::string framing = framingViolation(raw);
     if (!framing.empty()) {
         recordViolation(framing + ": " + printable(raw));
@@ -263,12 +324,16 @@ std::vector<std::string> PrinterEmulator::standard(const EmuCommand& command) co
 }
 
 void PrinterEmulator::advanceTemperatures() {
-    model_.t0 = approach(model_.t0, model_.t0Target ? model_.t0Target : 25, 50);
-    model_.t1 = approach(model_.t1, model_.t1Target ? model_.t1Target : 25, 50);
+    // A card print heats the platform first and the extruder only once the platform is hot.
+    if (model_.state != PrinterState::WaitingOnPlatform) {
+        model_.t0 = approach(model_.t0, model_.t0Target ? model_.t0Target : 25, 50);
+        model_.t1 = approach(model_.t1, model_.t1Target ? model_.t1Target : 25, 50);
+    }
     model_.platform =
         approach(model_.platform, model_.platformTarget ? model_.platformTarget : 25, 50);
-    const bool heated = model_.t0 == model_.t0Target && model_.platform == model_.platformTarget;
-    if (model_.state == PrinterState::Preheating && heated)
+    if (model_.state == PrinterState::WaitingOnPlatform && model_.platform == model_.platformTarget)
+        model_.state = PrinterState::WaitingOnTool;
+    else if (model_.state == PrinterState::WaitingOnTool && model_.t0 == model_.t0Target)
         model_.state = PrinterState::Printing;
 }
 
@@ -303,20 +368,17 @@ PrinterEmulator::Reply PrinterEmulator::run(const EmuCommand& c) {
                            "Tool Count: " + std::to_string(m.toolCount),
                            "ok"};
     } else if (code == "M119") {
-        static const char* const kStatus[] = {
-            "READY", "READY", "BUILDING_FROM_SD", "BUILDING_FROM_SD", "BUILDING_FROM_SD", "ERROR"};
-        static const char* const kMove[] = {"READY",  "HOMING", "WAIT_ON_TOOL",
-                                            "MOVING", "PAUSED", "READY"};
-        const int s = int(m.state);
         if (argumentsOk(c, c.noArguments()))
             reply.lines = {ack,
                            "Endstop: X-max:" + std::to_string(m.endstopX) + " Y-max:" +
                                std::to_string(m.endstopY) + " Z-min:" + std::to_string(m.endstopZ),
-                           std::string("MachineStatus: ") + kStatus[s],
-                           std::string("MoveMode: ") + kMove[s], "ok"};
+                           std::string("MachineStatus: ") + machineStatusText(m.state),
+                           std::string("MoveMode: ") + moveModeText(m.state), "ok"};
         // Homing is over once it has been seen.
         if (m.state == PrinterState::Homing)
             m.state = PrinterState::Ready;
+        else if (m.state == PrinterState::HomingOnboard)
+            m.state = PrinterState::BuildingOnboard;
     } else if (code == "M105") {
         if (argumentsOk(c, c.noArguments()))
             reply.lines = {ack,
@@ -482,7 +544,7 @@ PrinterEmulator::Reply PrinterEmulator::run(const EmuCommand& c) {
             m.printTotal = int64_t(found->second.size());
             m.t0Target = 210;
             m.platformTarget = 60;
-            m.state = PrinterState::Preheating;
+            m.state = PrinterState::WaitingOnPlatform;
         }
     } else if (code == "M600") {
         const bool image = card_.count(kFirmwarePath) != 0;

@@ -14,7 +14,20 @@ namespace emu {
 
 class EmuSession;
 
-enum class PrinterState { Ready, Homing, Preheating, Printing, Paused, Error };
+// The machine states of the protocol: each is one pair of MachineStatus and MoveMode that the
+// printer reports to M119.
+enum class PrinterState {
+    Ready,             // READY, READY
+    Homing,            // READY, HOMING; over once reported
+    Error,             // ERROR, READY
+    WaitingOnPlatform, // BUILDING_FROM_SD, WAIT_ON_PLATFORM: a card print heats the platform
+    WaitingOnTool,     // BUILDING_FROM_SD, WAIT_ON_TOOL: then the extruder
+    Printing,          // BUILDING_FROM_SD, READY
+    Paused,            // BUILDING_FROM_SD, PAUSED
+    BuildingOnboard,   // BUILDING_ONBOARD, READY: a job the printer started on its own
+    HomingOnboard,     // BUILDING_ONBOARD, HOMING; building on board once reported
+};
+constexpr int kPrinterStateCount = 9;
 
 // Everything the printer knows apart from its card.
 struct PrinterModel {
@@ -110,7 +123,8 @@ public:
     std::vector<std::string> lines() const;
     std::vector<std::string> violations() const;
     void clearLog();
-    // Called with each line received and each violation (the program prints them).
+    // Called with each line received ("< " and the line), each reply line as the printer
+    // queues it ("> " and the line) and each violation ("violation: " and the text).
     void setObserver(std::function<void(const std::string& what)> observer);
 
     // Faults.
@@ -122,6 +136,8 @@ public:
     void clearFaults();
     // Every reply queued so far has left (or, over USB, may be taken).
     bool settled() const;
+    // Runs call when a line with this code arrives, before the printer answers it; once.
+    void setCommandTrigger(const std::string& code, std::function<void()> call);
     // Sends bytes to every open link, unasked.
     void sendUnsolicited(const std::string& bytes);
 
@@ -142,6 +158,7 @@ private:
     void uploadAborted();
     void violation(const std::string& text);
     void recordViolation(const std::string& text); // with the lock held
+    void observe(const std::string& what);         // with the lock held
     void attach(EmuSession* session);
     void detach(EmuSession* session);
 
@@ -162,10 +179,20 @@ private:
     std::vector<Fault> faults_;
     Delivery delivery_ = Delivery::PerLine;
     std::vector<UploadTrigger> triggers_;
+    std::vector<std::pair<std::string, std::function<void()>>> commandTriggers_;
     bool stalled_ = false;
     std::set<EmuSession*> sessions_;
 };
 
+// The bytes with everything but printable ASCII written as "\xNN".
+std::string printable(const std::string& raw);
+
+// The state's name on the emulator's command line ("waiting-on-platform").
 const char* stateName(PrinterState state);
+// The MachineStatus and MoveMode texts the printer reports in the state.
+const char* machineStatusText(PrinterState state);
+const char* moveModeText(PrinterState state);
+// The state of a command-line name; false for an unknown name.
+bool stateByName(const std::string& name, PrinterState& state);
 
 } // namespace emu

@@ -1,38 +1,56 @@
 // Runs an emulated printer on a loopback TCP port until it is interrupted, printing every
-// line it receives and every protocol violation.
+// line it receives or answers and every protocol violation; see --help.
+#include "EmuOptions.h"
 #include "EmuTcpServer.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 
 namespace {
 
-int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s --port N   (N = 0 picks a free port)\n", program);
-    return 2;
+// "2015-03-04 20:30:15.123": the UTC time with milliseconds.
+std::string timestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const long millis =
+        long(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+             1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+    std::snprintf(text + length, sizeof text - length, ".%03ld", millis);
+    return text;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    long port = -1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535)
-                return usage(argv[0]);
-        } else {
-            return usage(argv[0]);
+    emu::EmuOptions options;
+    std::string error;
+    if (!emu::parseOptions(argc - 1, argv + 1, options, error)) {
+        std::fprintf(stderr, "%s: %s; see --help\n", argv[0], error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", emu::usageText(argv[0]).c_str());
+        return 0;
+    }
+    FILE* log = nullptr;
+    if (!options.logPath.empty()) {
+        log = std::fopen(options.logPath.c_str(), "w");
+        if (!log) {
+            std::fprintf(stderr, "%s: cannot open the wire log %s: %s\n", argv[0],
+                         options.logPath.c_str(), std::strerror(errno));
+            return 1;
         }
     }
-    if (port < 0)
-        return usage(argv[0]);
 
     sigset_t signals;
     sigemptyset(&signals);
@@ -41,15 +59,20 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     emu::PrinterEmulator printer;
+    emu::applyOptions(options, printer);
     std::mutex printing;
-    printer.setObserver([&printing](const std::string& what) {
+    printer.setObserver([&printing, log](const std::string& what) {
         std::lock_guard<std::mutex> lock(printing);
         std::printf("%s\n", what.c_str());
         std::fflush(stdout);
+        if (log) {
+            std::fprintf(log, "%s %s\n", timestamp().c_str(), what.c_str());
+            std::fflush(log);
+        }
     });
     emu::EmuTcpServer server(printer);
-    if (!server.start(uint16_t(port))) {
-        std::fprintf(stderr, "cannot listen on 127.0.0.1 port %ld: %s\n", port,
+    if (!server.start(uint16_t(options.port))) {
+        std::fprintf(stderr, "%s: cannot listen on 127.0.0.1 port %ld: %s\n", argv[0], options.port,
                      std::strerror(errno));
         return 1;
     }
@@ -61,6 +84,9 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     server.stop();
+    printer.setObserver(nullptr);
+    if (log)
+        std::fclose(log);
     const size_t violations = printer.violations().size();
     std::printf("lines: %zu\nviolations: %zu\n", printer.lines().size(), violations);
     return violations == 0 ? 0 : 1;
