@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
-// Loading on a thread with a current context builds the lists that draw the model.
-TEST(ModelLoaderGl, LoadBuildsDisplayListsThatDrawTheModel) {
+// Loading compiles no lists, even with a context current (a placed model draws through lists
+// of its own); the mesh's lists come on first use and draw the model.
+TEST(ModelLoaderGl, LoadLeavesTheListsToFirstUseAndTheyDrawTheModel) {
     GlTestContext gl(128, 128);
     const QSharedPointer<Mesh> mesh = ModelLoader::load(
         std::string(ULM_SOURCE_DIR) + "/data/examples/cube.stl", nullptr, nullptr);
     ASSERT_TRUE(mesh);
-    ASSERT_EQ(mesh->displayLists.size(), 1u);
+    EXPECT_TRUE(mesh->displayLists.empty());
+    ASSERT_EQ(mesh->getDisplayLists().size(), 1u);
 
     gl.begin(Qt::black);
     loadOrthoView(-20, 40, -20, 40, -100, 100);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <string>
 
 using namespace commandtest;
 using graph::ModelList;
@@ -285,6 +286,91 @@ TEST_F(ModelCommandTest, ResetsLeaveAModelWithAFoldedTransformOnItsOwnTransform)
     folded->scaleAbout(Vec3(3, 3, 3), 1, Vec3());
     push(std::make_unique<graph::ScaleResetCommand>(one));
     EXPECT_TRUE(sameLinearPart(foldedTransform(), folded->getMatrix()));
+}
+
+// A model turned and then stretched along one world axis has a sheared placement. Each reset
+// must take out only its own part: position reset the translation, rotation reset the turn
+// (a rigid turn of the whole model about the selection's centre), scale reset the stretch
+// (leaving the turn, the bottom centre of the selection fixed). Checked on every world vertex
+// against those maps; undo must give back the very placement.
+TEST_F(ModelCommandTest, ResetsOfATurnedThenStretchedModelKeepItsShape) {
+    struct Case {
+        const char* what;
+        Vec3 firstAxis;
+        float firstAngle;
+        Vec3 stretch;
+        Vec3 secondAxis;
+        float secondAngle;
+    } const cases[] = {
+        {"turn about z, stretch x", Vec3(0, 0, 1), 30.0f, Vec3(2, 1, 1), Vec3(0, 0, 1), 0.0f},
+        {"turn about y, squash z", Vec3(0, 1, 0), 50.0f, Vec3(1, 1, 0.5f), Vec3(0, 0, 1), 0.0f},
+        {"tilted axis, stretch y", Vec3(0.6f, 0.8f, 0), 35.0f, Vec3(1, 3, 1), Vec3(0, 0, 1), 0.0f},
+        {"turn, stretch, turn again", Vec3(0, 0, 1), 40.0f, Vec3(2.5f, 1, 1), Vec3(1, 0, 0), 25.0f},
+    };
+    enum Reset { Position, Rotation, Scale };
+    const char* const resetNames[] = {"position reset", "rotation reset", "scale reset"};
+    for (const Case& c : cases) {
+        for (const Reset reset : {Position, Rotation, Scale}) {
+            const std::string what = std::string(c.what) + ", " + resetNames[reset];
+            const ModelPtr model = boxModel(Vec3(-10, -5, 0), Vec3(10, 5, 8));
+            model->rotate(c.firstAxis, c.firstAngle, 0, Vec3());
+            model->scaleAbout(c.stretch, 1, Vec3());
+            if (c.secondAngle != 0.0f)
+                model->rotate(c.secondAxis, c.secondAngle, 0, Vec3());
+            model->translate(Vec3(7, -4, 3));
+            scene->addModel(model);
+
+            const Matrix4 placement = model->getPlacement();
+            const Vec3 position = model->getPosition();
+            const Matrix4 world = model->getMatrix();
+            const BoundingBox box = model->getBoundingBox();
+            // The world-space map that a correct reset applies to every vertex.
+            Matrix4 map;
+            if (reset == Position) {
+                map = Matrix4::translation(-Vec3(placement[3], placement[7], placement[11]));
+            } else if (reset == Rotation) {
+                const Matrix4 turn = modeltest::rotation(c.secondAxis, c.secondAngle) *
+                                     modeltest::rotation(c.firstAxis, c.firstAngle);
+                Matrix4 untwist;
+                for (int row = 0; row < 3; ++row) {
+                    for (int col = 0; col < 3; ++col)
+                        untwist[row * 4 + col] = turn[col * 4 + row];
+                }
+                const Vec3 centre = box.center();
+                map = Matrix4::translation(centre) * untwist * Matrix4::translation(-centre);
+            } else {
+                const Matrix4 second = modeltest::rotation(c.secondAxis, c.secondAngle);
+                const Matrix4 back = modeltest::rotation(c.secondAxis, -c.secondAngle);
+                const Vec3 shrink(1.0f / c.stretch.x, 1.0f / c.stretch.y, 1.0f / c.stretch.z);
+                const Vec3 centre(box.center().x, box.center().y, box.min.z);
+                map = Matrix4::translation(centre) * second * modeltest::scaling(shrink) * back *
+                      Matrix4::translation(-centre);
+            }
+
+            const ModelList one{model};
+            if (reset == Position)
+                push(std::make_unique<graph::PositionResetCommand>(one));
+            else if (reset == Rotation)
+                push(std::make_unique<graph::RotationResetCommand>(one));
+            else
+                push(std::make_unique<graph::ScaleResetCommand>(one));
+            const Mesh& mesh = *model->getMesh();
+            for (uint32_t v = 0; v < mesh.vertexCount(); ++v) {
+                const Vec3 expected = map.transformPoint(world.transformPoint(mesh.vertex(v)));
+                const Vec3 actual = model->getMatrix().transformPoint(mesh.vertex(v));
+                EXPECT_LT((expected - actual).length(), 2e-3f) << what << ", vertex " << v;
+            }
+
+            ASSERT_TRUE(undo()) << what;
+            for (int k = 0; k < 16; ++k) {
+                EXPECT_EQ(placement[k], model->getPlacement()[k]) << what << ", element " << k;
+                EXPECT_EQ(world[k], model->getMatrix()[k]) << what << ", element " << k;
+            }
+            expectVec(position, model->getPosition(), 0.0f);
+            clearHistories();
+            scene->removeModel(model);
+        }
+    }
 }
 
 TEST_F(ModelCommandTest, ScaleToTheBuildVolume) {

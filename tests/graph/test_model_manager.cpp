@@ -10,9 +10,12 @@
 #include "scene/Scene.h"
 
 #include <QFile>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,6 +106,59 @@ TEST_F(ModelManagerTest, ReloadSharesTheMeshUntilAFileOfThatNameIsWritten) {
     ASSERT_TRUE(third);
     EXPECT_NE(findModel(first)->getMesh(), findModel(third)->getMesh());
     EXPECT_EQ(4u, findModel(third)->getMesh()->faceCount());
+}
+
+// Several files loading at once, each on a loading thread with a manager of its own, while
+// this thread resolves the handles that have come back and reads the registry, as the view
+// does between frames. Under the sanitizers an unguarded registry shows here.
+TEST_F(ModelManagerTest, SeveralFilesLoadWhileHandlesAreResolved) {
+    constexpr int kThreads = 4;
+    constexpr int kFilesEach = 12;
+    std::vector<std::unique_ptr<graph::ModelManagerImpl>> managers;
+    std::vector<std::vector<graph::MeshId*>> ids(kThreads);
+    std::vector<std::vector<QString>> paths(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        managers.push_back(std::make_unique<graph::ModelManagerImpl>());
+        for (int f = 0; f < kFilesEach; ++f) {
+            const std::string name = "part" + std::to_string(t) + "_" + std::to_string(f);
+            paths[t].push_back(write(name + ".stl", kTetrahedron));
+        }
+    }
+    std::atomic<int> loaded{0};
+    std::atomic<int> loadersLeft{kThreads};
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < kThreads; ++t) {
+        loaders.emplace_back([&, t] {
+            for (const QString& path : paths[t]) {
+                ids[t].push_back(managers[t]->loadModel(path, nullptr, nullptr));
+                ++loaded;
+            }
+            --loadersLeft;
+        });
+    }
+    int rounds = 0;
+    while (loadersLeft > 0 || rounds == 0) {
+        for (const QSharedPointer<FaceModel>& model : ModelRegistry::instance().models())
+            EXPECT_EQ(4u, model->getMesh()->faceCount());
+        for (const QSharedPointer<Mesh>& mesh : ModelRegistry::instance().meshes())
+            EXPECT_EQ(mesh, ModelRegistry::instance().findMeshByName(mesh->name));
+        ++rounds;
+    }
+    for (std::thread& t : loaders)
+        t.join();
+
+    EXPECT_EQ(kThreads * kFilesEach, loaded.load());
+    EXPECT_EQ(size_t(kThreads * kFilesEach), ModelRegistry::instance().models().size());
+    EXPECT_EQ(size_t(kThreads * kFilesEach), ModelRegistry::instance().meshes().size());
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(size_t(kFilesEach), ids[t].size());
+        for (int f = 0; f < kFilesEach; ++f) {
+            const QSharedPointer<FaceModel> model = findModel(ids[t][f]);
+            ASSERT_TRUE(model);
+            EXPECT_EQ(paths[t][f].toStdString(), model->getMesh()->name);
+        }
+        EXPECT_EQ(paths[t].back(), managers[t]->getFileName());
+    }
 }
 
 // A file that cannot be loaded gives no handle, says why on standard output and leaves the

@@ -5,7 +5,6 @@
 #include "geometry/StlParser.h"
 #include "interface/Mesh.h"
 
-#include <GL/glx.h>
 #include <cstdio>
 
 QSharedPointer<Mesh> ModelLoader::load(const std::string& path, ProgressCallback callback,
@@ -25,9 +24,8 @@ QSharedPointer<Mesh> ModelLoader::load(const std::string& path, ProgressCallback
         if (result != 0 || mesh->faceCount() == 0)
             return QSharedPointer<Mesh>();
         mesh->updateBoundingBox();
-        // Without a context (a tool or benchmark) the lists are built on first draw.
-        if (glXGetCurrentContext())
-            mesh->buildDisplayLists();
+        // No display lists here: a placed model draws through lists of its own, and anything
+        // that draws the mesh itself gets them on first use (Mesh::getDisplayLists).
         return mesh;
     } catch (...) {
         std::printf("ModelLoader: Fail To Load File, Maybe Not Enough Memory!\n");

@@ -15,8 +15,8 @@ class Mesh;
 // comes back with every progress call; the callback may be null.
 class ModelLoader {
 public:
-    // A new Mesh named by the path with its box (and display lists when an OpenGL context is
-    // current), or null after a message when the file cannot be read or holds no faces.
+    // A new Mesh named by the path with its box, or null after a message when the file cannot
+    // be read or holds no faces. Compiles no display lists (see Mesh::getDisplayLists).
     static QSharedPointer<Mesh> load(const std::string& path, ProgressCallback callback,
                                      void* user);
     // The writer's result; 0 without writing for an empty path or list; -1 for a suffix

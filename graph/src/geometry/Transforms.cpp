@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <cmath>
 
 BoundingBox transformBox(const Matrix4& m, const BoundingBox& box) {
     BoundingBox out;
@@ -51,4 +52,102 @@ void pickRay(Ray& out, float x, float y, const Matrix4& model) {
     Vec3 direction = farPoint - nearPoint;
     direction.normalize();
     out = Ray(nearPoint, direction);
+}
+
+namespace {
+
+using Mat3d = double[3][3];
+
+double determinant(const Mat3d m) {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+double frobenius(const Mat3d m) {
+    double sum = 0.0;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            sum += m[r][c] * m[r][c];
+    }
+    return std::sqrt(sum);
+}
+
+// The inverse transpose: the cofactors divided by the determinant.
+void inverseTranspose(const Mat3d m, double det, Mat3d out) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (r + 1) % 3;
+            const int r2 = (r + 2) % 3;
+            const int c1 = (c + 1) % 3;
+            const int c2 = (c + 2) % 3;
+            out[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    }
+}
+
+} // namespace
+
+bool polarDecompose(const Matrix3& a, Matrix3& rotation, Matrix3& stretch) {
+    rotation = Matrix3::identity();
+    stretch = Matrix3::identity();
+    Mat3d x;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            x[r][c] = a[r * 3 + c];
+    }
+    const double det = determinant(x);
+    if (!std::isnormal(det))
+        return false;
+    const double sign = det < 0.0 ? -1.0 : 1.0;
+    for (auto& row : x) {
+        for (double& v : row)
+            v *= sign;
+    }
+    // Newton's iteration x <- (g x + inverse transpose(x) / g) / 2 keeps the rotation of x and
+    // drives every singular value to 1, quadratically once they are near; the factor g, from
+    // the norms of x and its inverse, balances the largest and smallest singular values so
+    // that even a stretch of 10^4 takes a dozen steps.
+    for (int step = 0; step < 100; ++step) {
+        Mat3d inv;
+        const double d = determinant(x);
+        if (!std::isnormal(d))
+            return false;
+        inverseTranspose(x, d, inv);
+        const double g = std::sqrt(frobenius(inv) / frobenius(x));
+        double change = 0.0;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const double next = 0.5 * (g * x[r][c] + inv[r][c] / g);
+                change = std::fmax(change, std::fabs(next - x[r][c]));
+                x[r][c] = next;
+            }
+        }
+        if (change < 1e-13)
+            break;
+    }
+    // stretch = transpose(rotation) x a, made exactly symmetric.
+    Mat3d s;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k)
+                sum += x[k][r] * a[k * 3 + c];
+            s[r][c] = sum;
+        }
+    }
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            rotation[r * 3 + c] = static_cast<float>(x[r][c]);
+            stretch[r * 3 + c] = static_cast<float>(0.5 * (s[r][c] + s[c][r]));
+        }
+    }
+    for (int i = 0; i < 9; ++i) {
+        if (!std::isfinite(rotation[i]) || !std::isfinite(stretch[i])) {
+            rotation = Matrix3::identity();
+            stretch = Matrix3::identity();
+            return false;
+        }
+    }
+    return true;
 }

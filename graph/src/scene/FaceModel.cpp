@@ -1,6 +1,7 @@
 #include "scene/FaceModel.h"
 
 #include "geometry/MathConst.h"
+#include "geometry/Transforms.h"
 #include "interface/Mesh.h"
 #include "scene/ListOps.h"
 #include "scene/MeshPick.h"
@@ -39,14 +40,21 @@ bool isUsable(const Matrix4& m) {
     return std::isnormal(m.upperLeft().determinant());
 }
 
-// From the rotation that the decomposition finds, so that a scaled matrix still gives its true
-// turn: axis x angle in degrees.
-Vec3 rotationOf(const Matrix4& m) {
-    Vec3 t;
-    Vec3 s;
-    Vec3 rotation;
-    decomposeTransform(m, t, s, rotation);
+// The rotation of m's linear part, without its stretch: axis x angle in degrees. Unlike the
+// rotation of a Gram-Schmidt split it is also the model's true turn when a scale along a world
+// axis followed the turn (a sheared linear part).
+Matrix3 rotationPart(const Matrix4& m) {
+    Matrix3 rotation;
+    Matrix3 stretch;
+    polarDecompose(m.upperLeft(), rotation, stretch);
     return rotation;
+}
+
+Vec3 rotationOf(const Matrix4& m) {
+    Vec3 axis;
+    float angle = 0.0f;
+    rotationPart(m).toAxisAngle(axis, angle);
+    return axis * (angle * math::kRadToDeg);
 }
 
 Vec3 scaleOf(const Matrix4& m) {
@@ -183,12 +191,12 @@ bool FaceModel::translate(const Vec3& d) {
 }
 
 bool FaceModel::moveTo(const Vec3& p) {
-    Vec3 t;
-    Vec3 s;
-    Matrix3 r;
-    placement_.decompose(t, s, r);
-    Matrix4 candidate;
-    candidate.compose(p, s, r);
+    // Only the translation changes: rebuilding the linear part from a scale and a rotation
+    // would drop a shear (a turn followed by a scale along one axis) and change the shape.
+    Matrix4 candidate = placement_;
+    candidate[3] = p.x;
+    candidate[7] = p.y;
+    candidate[11] = p.z;
     if (!applyPlacement(candidate))
         return false;
     position_ = p;
@@ -211,11 +219,8 @@ bool FaceModel::setRotation(const Vec3& axis, float degrees, int pivotMode, cons
     Matrix3 wanted;
     if (!axisRotation(axis, degrees, wanted))
         return false;
-    Vec3 t;
-    Vec3 s;
-    Matrix3 current;
-    placement_.decompose(t, s, current);
-    return rotateAbout(wanted * current.inverse(math::kEpsilon), pivotMode, pivot);
+    // Turning the whole model from the left keeps its shape, stretch included.
+    return rotateAbout(wanted * rotationPart(placement_).transpose(), pivotMode, pivot);
 }
 
 bool FaceModel::rotateX(float degrees) {
@@ -240,8 +245,21 @@ bool FaceModel::scaleAbout(const Vec3& f, int pivotMode, const Vec3& pivot) {
 }
 
 bool FaceModel::setScale(const Vec3& s, int pivotMode, const Vec3& pivot) {
-    const Vec3 current = getScale();
-    return scaleAbout(Vec3(s.x / current.x, s.y / current.y, s.z / current.z), pivotMode, pivot);
+    // The placement's linear part, rotation x stretch, becomes rotation x diag(s): the stretch
+    // goes whole, with any shear in it, and the turn stays. That is the map
+    // rotation x diag(s) x inverse(stretch) x transpose(rotation), applied from the left about
+    // the pivot.
+    Matrix3 rotation;
+    Matrix3 stretch;
+    if (!polarDecompose(placement_.upperLeft(), rotation, stretch))
+        return false;
+    Matrix3 unstretch;
+    if (!stretch.invert(unstretch, 0.0f))
+        return false;
+    const Matrix3 scale(s.x, 0.0f, 0.0f, 0.0f, s.y, 0.0f, 0.0f, 0.0f, s.z);
+    const Matrix3 map = rotation * scale * unstretch * rotation.transpose();
+    const Vec3 c = pivotPoint(pivotMode == 1, pivot);
+    return applyPlacement(aboutPoint(linearPart(map), c) * placement_);
 }
 
 bool FaceModel::scaleUniform(float f, int pivotMode, const Vec3& pivot) {

@@ -56,7 +56,8 @@ public:
     // The box of the mesh vertices in world coordinates.
     const BoundingBox& getBoundingBox() const;
     const Vec3& getPosition() const { return position_; }
-    // The rotation of the placement as axis x angle in degrees.
+    // The rotation of the placement (its linear part is rotation x a symmetric stretch) as
+    // axis x angle in degrees.
     Vec3 getRotation() const;
     Vec3 getScale() const;
     // The box of the mesh vertices mapped by frame x world matrix.
@@ -75,17 +76,19 @@ public:
     // as the given pivot. The edit commands pass these modes with a pivot of their own:
     enum : int { GivenRotationPivot = 1, GivenScalePivot = 2 };
     bool translate(const Vec3& d);
-    // Keeps the placement's rotation and scale.
+    // Sets the placement's translation; its linear part stays as it is.
     bool moveTo(const Vec3& p);
     bool rotateAbout(const Matrix3& r, int pivotMode, const Vec3& pivot);
     bool rotate(const Vec3& axis, float degrees, int pivotMode, const Vec3& pivot);
-    // Makes the placement's rotation the one given (absolute).
+    // Makes the placement's rotation the one given (absolute) by turning the whole model, so
+    // its shape stays.
     bool setRotation(const Vec3& axis, float degrees, int pivotMode, const Vec3& pivot);
     bool rotateX(float degrees);
     bool rotateY(float degrees);
     bool rotateZ(float degrees);
     bool scaleAbout(const Vec3& f, int pivotMode, const Vec3& pivot);
-    // Makes the placement's scale the one given (absolute).
+    // Makes the placement's linear part its rotation times the scale s along the model's own
+    // axes (absolute): any stretch or shear that earlier scalings left goes, the turn stays.
     bool setScale(const Vec3& s, int pivotMode, const Vec3& pivot);
     bool scaleUniform(float f, int pivotMode, const Vec3& pivot);
     bool setPlacement(const Matrix4& m);

@@ -95,10 +95,9 @@ MeshId* ModelManagerImpl::loadModel(const QString& path, ProgressCallback callba
         }
         QSharedPointer<FaceModel> model(new FaceModel(mesh));
         // Readied here on the loading thread, whose context shares lists with the view, so that
-        // the first frame does not stall. The loader compiled the mesh's own lists in this same
-        // context a moment ago; the model draws through its own, so those only take memory.
-        if (model->prepareDrawing() && !meshKnown)
-            mesh->deleteDisplayLists();
+        // the first frame does not stall. These are the only lists compiled for the model: the
+        // loader compiles none for the mesh, which the model does not draw through.
+        model->prepareDrawing();
         MeshId* id = nullptr;
         // A load either completes or leaves registry and records as they were.
         try {

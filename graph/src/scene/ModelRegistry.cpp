@@ -18,10 +18,15 @@ void addOnce(std::vector<QSharedPointer<T>>& list, const QSharedPointer<T>& item
         list.push_back(item);
 }
 
-template <class T> void removeFirst(std::vector<QSharedPointer<T>>& list, const T* key) {
+// Takes the entry with that raw pointer out and hands it back, so that it is released by the
+// caller after the lock.
+template <class T> QSharedPointer<T> takeFirst(std::vector<QSharedPointer<T>>& list, const T* key) {
     const auto it = findRaw(list, key);
-    if (it != list.end())
-        list.erase(it);
+    if (it == list.end())
+        return QSharedPointer<T>();
+    QSharedPointer<T> taken = std::move(*it);
+    list.erase(it);
+    return taken;
 }
 
 } // namespace
@@ -32,16 +37,23 @@ ModelRegistry& ModelRegistry::instance() {
 }
 
 QSharedPointer<FaceModel> ModelRegistry::find(const FaceModel* key) const {
+    if (!key)
+        return QSharedPointer<FaceModel>();
+    std::lock_guard<std::mutex> lock(mutex_);
     const auto it = findRaw(models_, key);
-    return key && it != models_.end() ? *it : QSharedPointer<FaceModel>();
+    return it != models_.end() ? *it : QSharedPointer<FaceModel>();
 }
 
 QSharedPointer<Mesh> ModelRegistry::findMesh(const QSharedPointer<Mesh>& mesh) const {
+    if (!mesh)
+        return QSharedPointer<Mesh>();
+    std::lock_guard<std::mutex> lock(mutex_);
     const auto it = findRaw(meshes_, mesh.data());
-    return mesh && it != meshes_.end() ? *it : QSharedPointer<Mesh>();
+    return it != meshes_.end() ? *it : QSharedPointer<Mesh>();
 }
 
 QSharedPointer<Mesh> ModelRegistry::findMeshByName(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     const auto it =
         std::find_if(meshes_.begin(), meshes_.end(),
                      [&name](const QSharedPointer<Mesh>& m) { return m->name == name; });
@@ -49,27 +61,47 @@ QSharedPointer<Mesh> ModelRegistry::findMeshByName(const std::string& name) cons
 }
 
 void ModelRegistry::addModel(const QSharedPointer<FaceModel>& model) {
+    std::lock_guard<std::mutex> lock(mutex_);
     addOnce(models_, model);
 }
 
 void ModelRegistry::addMesh(const QSharedPointer<Mesh>& mesh) {
+    std::lock_guard<std::mutex> lock(mutex_);
     addOnce(meshes_, mesh);
 }
 
 void ModelRegistry::removeModel(const QSharedPointer<FaceModel>& model) {
-    removeFirst(models_, model.data());
+    QSharedPointer<FaceModel> taken;
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken = takeFirst(models_, model.data());
 }
 
 void ModelRegistry::removeMesh(const QSharedPointer<Mesh>& mesh) {
-    removeFirst(meshes_, mesh.data());
+    QSharedPointer<Mesh> taken;
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken = takeFirst(meshes_, mesh.data());
 }
 
 void ModelRegistry::clear() {
-    models_.clear();
+    std::vector<QSharedPointer<FaceModel>> dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped.swap(models_);
 }
 
 void ModelRegistry::clearMeshes() {
-    meshes_.clear();
+    std::vector<QSharedPointer<Mesh>> dropped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped.swap(meshes_);
+}
+
+std::vector<QSharedPointer<FaceModel>> ModelRegistry::models() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return models_;
+}
+
+std::vector<QSharedPointer<Mesh>> ModelRegistry::meshes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return meshes_;
 }
 
 QSharedPointer<FaceModel> findModel(const graph::MeshId* id) {

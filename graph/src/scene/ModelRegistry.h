@@ -4,6 +4,7 @@
 #include "interface/Handles.h"
 
 #include <QSharedPointer>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ class Mesh;
 // duplicated or read from a project) and of their meshes. It holds strong references: a model
 // taken out of the scene stays alive here, and its handles keep resolving to it, until the
 // registry is cleared. Lists are kept in order of registration, each raw pointer at most once.
+//
+// The loading thread registers while the user-interface thread looks models up, so every
+// operation holds one lock, as the live-handle table does, and the lists are only handed out
+// as copies. References that an operation drops are released after the lock is let go: the
+// last reference to a model or mesh may run a destructor that must not wait on the registry.
 class ModelRegistry {
 public:
     static ModelRegistry& instance();
@@ -33,10 +39,12 @@ public:
     void clear();
     void clearMeshes();
 
-    const std::vector<QSharedPointer<FaceModel>>& models() const { return models_; }
-    const std::vector<QSharedPointer<Mesh>>& meshes() const { return meshes_; }
+    // Copies of the lists as they are now.
+    std::vector<QSharedPointer<FaceModel>> models() const;
+    std::vector<QSharedPointer<Mesh>> meshes() const;
 
 private:
+    mutable std::mutex mutex_;
     std::vector<QSharedPointer<FaceModel>> models_;
     std::vector<QSharedPointer<Mesh>> meshes_;
 };
