@@ -4,7 +4,8 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qtbase5-dev libqt5opengl5-dev libqwt-qt5-dev qttools5-dev-tools
+    qtbase5-dev libqt5opengl5-dev libqwt-qt5-dev qttools5-dev qttools5-dev-tools
+    qttranslations5-l10n
     libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
     libusb-1.0-0-dev libconfuse-dev libpolyclipping-dev libboost-dev
     googletest libgtest-dev libgmock-dev

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QBoxLayout>
+#include <QString>
+#include <initializer_list>
+
+class QWidget;
+
+// Small layout builders shared by the dialogs. Every new layout and widget belongs to the
+// layout or widget it is put into.
+
+// Fixes every widget to the largest sizeHint().width() among them; a null entry ends the list.
+void setSameWidth(std::initializer_list<QWidget*> widgets);
+// A box-shaped QFrame laid into parent with an outer layout of direction dir; returns the
+// frame's own inner layout of direction dir.
+QBoxLayout* createFramedLayout(QWidget* parent, QBoxLayout::Direction dir);
+// A left-to-right layout without parent holding a, then b.
+QBoxLayout* createBoxLayout(QWidget* a, QWidget* b);
+// A left-to-right layout holding a new label with text, then w.
+QBoxLayout* createLabelLayout(const QString& text, QWidget* w);
+// A left-to-right layout, itself centred, holding w.
+QBoxLayout* createCenterLayout(QWidget* w);

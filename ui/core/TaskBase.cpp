@@ -1,0 +1,15 @@
+#include "ui/core/TaskBase.h"
+
+#include "ui/core/TaskMgr.h"
+
+TaskBase::TaskBase() : QObject(nullptr) {
+    moveToThread(TaskMgr::instance());
+}
+
+TaskBase::~TaskBase() = default;
+
+void TaskBase::abort() {}
+
+bool TaskBase::canAbort() const {
+    return false;
+}
