@@ -142,22 +142,18 @@ LineReader::Status LineReader::next(std::string_view& line) {
     }
 }
 
-ModelOutput::~ModelOutput() {
-    if (file_)
-        std::fclose(file_);
-}
+ModelOutput::~ModelOutput() = default;
 
 bool ModelOutput::open(const std::string& path) {
-    if (file_)
-        std::fclose(file_);
     error_.clear();
     failed_ = false;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error_ = std::strerror(errno);
+    buffer_.clear();
+    file_ = std::make_unique<AtomicFile>(path);
+    if (!file_->open()) {
+        error_ = file_->error();
+        file_.reset();
         return false;
     }
-    buffer_.clear();
     buffer_.reserve(kOutputBufferSize);
     return true;
 }
@@ -194,9 +190,9 @@ void ModelOutput::writeTriple(float x, float y, float z) {
 void ModelOutput::flush() {
     if (!file_ || buffer_.empty())
         return;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() && !failed_) {
+    if (!file_->write(buffer_.data(), buffer_.size()) && !failed_) {
         failed_ = true;
-        error_ = std::strerror(errno);
+        error_ = file_->error();
     }
     buffer_.clear();
 }
@@ -205,11 +201,13 @@ bool ModelOutput::close() {
     if (!file_)
         return false;
     flush();
-    if (std::fclose(file_) != 0 && !failed_) {
+    if (failed_) {
+        file_->discard();
+    } else if (!file_->commit()) {
         failed_ = true;
-        error_ = std::strerror(errno);
+        error_ = file_->error();
     }
-    file_ = nullptr;
+    file_.reset();
     return !failed_;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "geometry/AtomicFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +65,9 @@ private:
     bool eof_ = false;
 };
 
-// Buffered binary output that remembers whether any write failed; text formats write their
-// own CR LF line ends.
+// Buffered binary output through an AtomicFile that remembers whether any write failed;
+// text formats write their own CR LF line ends. The target is replaced only by close() after
+// every write succeeded; otherwise it stays as it was.
 class ModelOutput {
 public:
     ModelOutput() = default;
@@ -71,7 +75,7 @@ public:
     ModelOutput(const ModelOutput&) = delete;
     ModelOutput& operator=(const ModelOutput&) = delete;
 
-    // Creates or replaces the file; on failure error() tells why.
+    // Starts writing the file's replacement; on failure error() tells why.
     bool open(const std::string& path);
     void write(const void* data, size_t n);
     void write(std::string_view text) { write(text.data(), text.size()); }
@@ -80,14 +84,15 @@ public:
     void writeInteger(uint64_t value);
     // Three numbers separated by blanks, then CR LF.
     void writeTriple(float x, float y, float z);
-    // Flushes and closes; false when any write or the close failed.
+    // Flushes and puts the file in place; false, with the old file kept, when any write,
+    // the flush or the replacement failed.
     bool close();
     const std::string& error() const { return error_; }
 
 private:
     void flush();
 
-    FILE* file_ = nullptr;
+    std::unique_ptr<AtomicFile> file_;
     std::vector<char> buffer_;
     bool failed_ = false;
     std::string error_;
