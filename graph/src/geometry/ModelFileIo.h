@@ -42,14 +42,16 @@ private:
     std::string error_;
 };
 
-// Splits a ModelInput into lines ended by LF or CR LF. Lines longer than kMaxLine bytes are
-// skipped whole and reported as TooLong; memory stays bounded on any input.
+// Splits a ModelInput into lines ended by LF or CR LF. Lines longer than the limit are
+// skipped whole and reported as TooLong, so memory stays bounded on any input; without a
+// limit every line is read whole, however long.
 class LineReader {
 public:
     static constexpr size_t kMaxLine = 1023;
+    static constexpr size_t kNoLimit = SIZE_MAX;
     enum class Status { Line, TooLong, End, Error };
 
-    explicit LineReader(ModelInput& input);
+    explicit LineReader(ModelInput& input, size_t maxLine = kMaxLine);
     // The next line without its end; valid until the next call.
     Status next(std::string_view& line);
     // Back to the first line.
@@ -59,6 +61,7 @@ private:
     bool fill();
 
     ModelInput& input_;
+    size_t maxLine_;
     std::vector<char> buffer_;
     size_t begin_ = 0;
     size_t end_ = 0;
@@ -112,6 +115,9 @@ std::string_view trimmed(std::string_view text);
 // The next run of non-blank characters at or after pos; empty at the end of the text.
 std::string_view nextToken(std::string_view text, size_t& pos);
 
+// Parses the leading number of text into value; false, with value 0, when text does not
+// start with a number.
+bool parseFloat(std::string_view text, float& value);
 // Parses the leading number of text like atof but independent of the locale: an optional
 // sign, digits, decimal point and exponent. Returns 0 when text starts with no number.
 // Overflow gives an infinity, underflow zero.
