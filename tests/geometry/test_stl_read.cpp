@@ -189,7 +189,7 @@ TEST(StlRead, FailuresNameTheCause) {
         {"binary without triangles", binaryStl({}), "No Faces In STL File (memory)"},
         {"binary with a solid header cut short", binaryStl(kSquare, "solid big", 1000),
          "Is Truncated: 1000 Triangles Declared, Room For 2!"},
-        {"empty", "", "STL File (memory) Is Empty!"},
+        {"empty", "", "Is Too Short: 0 Bytes!"},
         {"shorter than a header", std::string(50, '\x01'), "Is Too Short: 50 Bytes!"},
     };
     for (const auto& c : cases) {

@@ -135,10 +135,6 @@ int StlParser::fail(Mesh& mesh) {
 
 int StlParser::read(Mesh& mesh, ProgressCallback callback) {
     mesh.clear();
-    if (input_.size() == 0) {
-        printLog(__FILE__, __LINE__, "STL File (%s) Is Empty!\n", source_.c_str());
-        return fail(mesh);
-    }
     const bool binary = isBinary(input_);
     if (input_.failed()) {
         printLog(__FILE__, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
