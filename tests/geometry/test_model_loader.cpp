@@ -1,6 +1,8 @@
 #include "geometry/ModelLoader.h"
 #include "interface/Mesh.h"
 
+#include "FileLimitTestUtil.h"
+#include "MeshTestUtil.h"
 #include "TestFiles.h"
 
 #include <QFile>
@@ -115,4 +117,46 @@ TEST(ModelLoader, SaveRefusesWhatItCannotWrite) {
               0);
     for (const char* name : {"cube.ply", "cube.obj", "none.stl"})
         EXPECT_FALSE(exists(dir.path(name))) << name;
+}
+
+// A failed export must neither pass for a written file nor cost the user the old one.
+TEST(ModelLoader, FailedSaveKeepsTheOldFileByteForByte) {
+    QSharedPointer<Mesh> strip(new Mesh("strip"));
+    for (int i = 0; i < 1000; ++i)
+        meshtest::addFace(*strip, Vec3(i, 0, 0), Vec3(i + 1, 0, 0), Vec3(i, 1, 0));
+    const MeshInstanceList list = {MeshInstance(strip, Matrix4())};
+    const struct {
+        const char* name;
+        bool binary;
+    } cases[] = {{"binary.stl", true}, {"ascii.stl", false}, {"model.obj", false}};
+    for (const auto& c : cases) {
+        TestDir dir;
+        const std::string old = std::string("old ") + c.name + "\n";
+        const std::string path = dir.write(c.name, old);
+        // Every format needs far more than the limit for 1000 faces.
+        EXPECT_EQ(
+            writeWithFileSizeLimit(
+                4096, [&] { return ModelLoader::save(path, list, c.binary, nullptr, nullptr); }),
+            1)
+            << c.name;
+        EXPECT_EQ(readBytes(path), old) << c.name;
+        EXPECT_EQ(folderEntries(dir.path("")), QStringList{c.name}) << c.name;
+
+        // The same save without the limit replaces the file and leaves nothing beside it.
+        ASSERT_EQ(ModelLoader::save(path, list, c.binary, nullptr, nullptr), 0) << c.name;
+        const QSharedPointer<Mesh> back = ModelLoader::load(path, nullptr, nullptr);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->faceCount(), 1000u) << c.name;
+        EXPECT_EQ(folderEntries(dir.path("")), QStringList{c.name}) << c.name;
+
+        // A folder that may not be written to (which does not stop the superuser).
+        ASSERT_EQ(chmod(dir.path("").c_str(), 0555), 0);
+        if (access(dir.path("").c_str(), W_OK) != 0) {
+            const std::string before = readBytes(path);
+            EXPECT_EQ(ModelLoader::save(path, list, !c.binary, nullptr, nullptr), -1) << c.name;
+            EXPECT_EQ(readBytes(path), before) << c.name;
+            EXPECT_EQ(folderEntries(dir.path("")), QStringList{c.name}) << c.name;
+        }
+        ASSERT_EQ(chmod(dir.path("").c_str(), 0755), 0);
+    }
 }

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,8 +69,8 @@ TEST(ObjRead, FaceRecordsAsTheyComeInFiles) {
         {"f 1/1/1 2/2/2 3/3/3 4/4/4\n", {0, 1, 2, 0, 2, 3}},
         {"f 1//1 2//1 3//1\n", {0, 1, 2}},
         {"f -4 -3 -2 -1\n", {0, 1, 2, 0, 2, 3}},
-        // Too few references, or a vertex record of two numbers: nothing.
-        {"f 1 2\nv 7 8\nf 1 2 3\n", {0, 1, 2}},
+        // Too few references: nothing.
+        {"f 1 2\nf\nf 1 2 3\n", {0, 1, 2}},
         // Out of range, zero, relative before the first vertex, not a number: skipped.
         {"f 1 2 5\nf 0 1 2\nf -5 1 2\nf a 1 2\nf 1 2 3\nf 1 2 99999999999999999999\n", {0, 1, 2}},
         // A reference to a vertex that comes later counts once it is there.
@@ -85,6 +86,59 @@ TEST(ObjRead, FaceRecordsAsTheyComeInFiles) {
         for (uint32_t i : mesh.indices)
             EXPECT_LT(i, mesh.vertexCount()) << c.faces;
     }
+}
+
+// An exporter writes a cap of many sides on one line; it must come in whole, whatever the
+// length of that line or of any other.
+TEST(ObjRead, LongLinesAreReadWhole) {
+    const int sides = 128;
+    std::string text = "# " + std::string(3000, '#') + "\n";
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2 * M_PI * i / sides;
+        text += "v " + std::to_string(10 * std::cos(a)) + " " + std::to_string(10 * std::sin(a)) +
+                " 0" + (i == 1 ? std::string(2000, ' ') : std::string()) + "\n";
+    }
+    std::string cap = "f";
+    for (int i = 1; i <= sides; ++i)
+        cap += " " + std::to_string(i) + "/" + std::to_string(i) + "/1";
+    ASSERT_GT(cap.size(), 1023u);
+    text += "vn 0 0 1\n" + cap + "\n";
+    Mesh mesh;
+    ASSERT_EQ(readMemory(mesh, text), 0);
+    EXPECT_EQ(mesh.vertexCount(), 128u);
+    ASSERT_EQ(mesh.faceCount(), 126u);
+    EXPECT_NEAR(surfaceArea(mesh), 0.5 * sides * 100 * std::sin(2 * M_PI / sides), 1e-2);
+    EXPECT_EQ(mesh.vertex(1).x, std::stof(std::to_string(10 * std::cos(2 * M_PI / sides))));
+}
+
+// A vertex left out would move every later face onto other corners: the file is refused,
+// naming the file and the line.
+TEST(ObjRead, VertexWithFewerThanThreeNumbersRefusesTheFile) {
+    const struct {
+        const char* vertex;
+        int line;
+    } cases[] = {
+        {"v 7 8", 3},   {"v", 3},         {"V\t1 2", 3}, {"v 1 2 z", 3},
+        {"  v 1 2", 3}, {"v 1 2 # 3", 3}, {"v 1\r", 3},
+    };
+    TestDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.write(
+            "shifted.obj", "v 0 0 0\nv 1 0 0\n" + std::string(c.vertex) + "\nv 0 1 0\nf 1 2 4\n");
+        QSharedPointer<Mesh> mesh(new Mesh(path));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ObjParser(nullptr).load(path, mesh, nullptr), -1) << c.vertex;
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string message = "Vertex With Fewer Than Three Numbers In Line " +
+                                    std::to_string(c.line) + " Of OBJ File (" + path + ")!";
+        EXPECT_NE(out.find(message), std::string::npos) << c.vertex << ": " << out;
+        EXPECT_EQ(mesh->faceCount(), 0u) << c.vertex;
+        EXPECT_TRUE(mesh->vertices.empty()) << c.vertex;
+    }
+    // Numbers past the third (a weight, a colour) are no reason to refuse.
+    Mesh mesh;
+    ASSERT_EQ(readMemory(mesh, "v 0 0 0 1\nv 1 0 0 0.5 0.5 0.5\nv 0 1 0\nf 1 2 3\n"), 0);
+    EXPECT_EQ(mesh.vertices, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
 }
 
 TEST(ObjRead, NumbersDoNotDependOnTheLocale) {

@@ -145,13 +145,60 @@ TEST(StlRead, NumbersDoNotDependOnTheLocale) {
               (std::vector<float>{1.5f, 22.5f, -0.125f, 3.5f, 0, 0, 0, 4.75f, 0.1f}));
 }
 
-TEST(StlRead, OverlongLinesAreSkipped) {
-    const std::string text = "solid s\n" + asciiFacet(kSquare[0]) + "facet normal 0 0 1\n" +
-                             "vertex 9 9 9 " + std::string(2000, '7') + "\n" +
-                             asciiFacet(kSquare[1]) + "endsolid s\n";
-    Mesh mesh;
-    ASSERT_EQ(readMemory(mesh, text), 0);
-    expectUnitSquare(mesh);
+// The text decides, however long its lines and with or without a byte-order mark.
+TEST(StlRead, LongLinesAndByteOrderMarksAreReadAsAscii) {
+    const std::string facets = asciiFacet(kSquare[0]) + asciiFacet(kSquare[1]) + "endsolid s\n";
+    const std::string longName = "solid " + std::string(2000, 'n') + "\n";
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string paddedVertex = asciiFacet(kSquare[1]);
+    paddedVertex.replace(paddedVertex.find("vertex"), 0, std::string(3000, ' '));
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"first line of 2000 bytes", longName + facets},
+        {"byte-order mark", bom + "solid s\n" + facets},
+        {"byte-order mark and a long first line", bom + longName + facets},
+        {"first line of 2000 bytes, CR LF", "solid " + std::string(2000, 'n') + "\r\n" + facets},
+        {"vertex line of 3000 bytes",
+         "solid s\n" + asciiFacet(kSquare[0]) + paddedVertex + "endsolid s\n"},
+    };
+    for (const auto& c : cases) {
+        ModelInput input;
+        input.openMemory(c.text.data(), c.text.size());
+        EXPECT_FALSE(StlParser::isBinary(input)) << c.what;
+        Mesh mesh;
+        ASSERT_EQ(readMemory(mesh, c.text), 0) << c.what;
+        expectUnitSquare(mesh);
+    }
+}
+
+// Each failure says what is wrong with the file rather than what a misreading would find.
+TEST(StlRead, FailuresNameTheCause) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"empty solid", "solid nothing\nendsolid nothing\n", "No Faces In STL File (memory)"},
+        {"solid line only", "solid nothing\n", "No Faces In STL File (memory)"},
+        {"empty solid with a byte-order mark", "\xEF\xBB\xBFsolid x\r\nendsolid x\r\n",
+         "No Faces In STL File (memory)"},
+        {"empty solid with a long name", "solid " + std::string(1500, 'n') + "\nendsolid\n",
+         "No Faces In STL File (memory)"},
+        {"binary without triangles", binaryStl({}), "No Faces In STL File (memory)"},
+        {"binary with a solid header cut short", binaryStl(kSquare, "solid big", 1000),
+         "Is Truncated: 1000 Triangles Declared, Room For 2!"},
+        {"empty", "", "Is Too Short: 0 Bytes!"},
+        {"shorter than a header", std::string(50, '\x01'), "Is Too Short: 50 Bytes!"},
+    };
+    for (const auto& c : cases) {
+        Mesh mesh;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(readMemory(mesh, c.bytes), -1) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    }
 }
 
 TEST(StlRead, ProgressRisesInWholePercentsAndEndsWithOneHundredOnce) {

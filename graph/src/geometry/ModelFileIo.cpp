@@ -85,9 +85,10 @@ bool ModelInput::seek(uint64_t offset) {
     return true;
 }
 
-// Small inputs get a buffer of their own size; any buffer holds more than a whole line.
-LineReader::LineReader(ModelInput& input)
-    : input_(input),
+// Small inputs get a buffer of their own size; any buffer holds more than a line of the
+// limit, and without a limit it grows to hold the longest line.
+LineReader::LineReader(ModelInput& input, size_t maxLine)
+    : input_(input), maxLine_(maxLine),
       buffer_(std::max<uint64_t>(kMaxLine + 2, std::min<uint64_t>(kLineBufferSize, input.size()))) {
 }
 
@@ -104,6 +105,8 @@ bool LineReader::fill() {
         end_ -= begin_;
         begin_ = 0;
     }
+    if (end_ == buffer_.size())
+        buffer_.resize(2 * buffer_.size());
     const size_t got = input_.read(buffer_.data() + end_, buffer_.size() - end_);
     end_ += got;
     if (got == 0)
@@ -123,7 +126,7 @@ LineReader::Status LineReader::next(std::string_view& line) {
             begin_ += length + (found ? 1 : 0);
             if (length > 0 && start[length - 1] == '\r')
                 --length;
-            if (skipping || length > kMaxLine)
+            if (skipping || length > maxLine_)
                 return Status::TooLong;
             line = std::string_view(start, length);
             return Status::Line;
@@ -131,7 +134,7 @@ LineReader::Status LineReader::next(std::string_view& line) {
         if (eof_)
             return skipping ? Status::TooLong : Status::End;
         // A line that cannot fit is dropped as it streams past, so memory stays bounded.
-        if (end_ - begin_ > kMaxLine + 1) {
+        if (end_ - begin_ > maxLine_ && end_ - begin_ - maxLine_ > 1) {
             begin_ = end_;
             skipping = true;
         }
@@ -142,22 +145,18 @@ LineReader::Status LineReader::next(std::string_view& line) {
     }
 }
 
-ModelOutput::~ModelOutput() {
-    if (file_)
-        std::fclose(file_);
-}
+ModelOutput::~ModelOutput() = default;
 
 bool ModelOutput::open(const std::string& path) {
-    if (file_)
-        std::fclose(file_);
     error_.clear();
     failed_ = false;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) {
-        error_ = std::strerror(errno);
+    buffer_.clear();
+    file_ = std::make_unique<AtomicFile>(path);
+    if (!file_->open()) {
+        error_ = file_->error();
+        file_.reset();
         return false;
     }
-    buffer_.clear();
     buffer_.reserve(kOutputBufferSize);
     return true;
 }
@@ -194,9 +193,9 @@ void ModelOutput::writeTriple(float x, float y, float z) {
 void ModelOutput::flush() {
     if (!file_ || buffer_.empty())
         return;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() && !failed_) {
+    if (!file_->write(buffer_.data(), buffer_.size()) && !failed_) {
         failed_ = true;
-        error_ = std::strerror(errno);
+        error_ = file_->error();
     }
     buffer_.clear();
 }
@@ -205,11 +204,13 @@ bool ModelOutput::close() {
     if (!file_)
         return false;
     flush();
-    if (std::fclose(file_) != 0 && !failed_) {
+    if (failed_) {
+        file_->discard();
+    } else if (!file_->commit()) {
         failed_ = true;
-        error_ = std::strerror(errno);
+        error_ = file_->error();
     }
-    file_ = nullptr;
+    file_.reset();
     return !failed_;
 }
 
@@ -244,18 +245,20 @@ std::string_view nextToken(std::string_view text, size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-float parseFloat(std::string_view text) {
+bool parseFloat(std::string_view text, float& value) {
+    value = 0.0f;
     const char* first = text.data();
     const char* last = first + text.size();
     // from_chars takes no plus sign, files may carry one.
     if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
         ++first;
-    float value = 0.0f;
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc::invalid_argument)
-        return 0.0f;
+    if (result.ec == std::errc::invalid_argument) {
+        value = 0.0f;
+        return false;
+    }
     if (result.ec != std::errc::result_out_of_range)
-        return value;
+        return true;
     // Out of float range: an exponent sign tells underflow from overflow.
     const bool negative = *first == '-';
     const char* exponent = first;
@@ -263,7 +266,14 @@ float parseFloat(std::string_view text) {
         ++exponent;
     const bool tiny = exponent != result.ptr && exponent + 1 != result.ptr && exponent[1] == '-';
     const float magnitude = tiny ? 0.0f : std::numeric_limits<float>::infinity();
-    return negative ? -magnitude : magnitude;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+float parseFloat(std::string_view text) {
+    float value;
+    parseFloat(text, value);
+    return value;
 }
 
 bool parseInt(std::string_view text, int64_t& value) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "geometry/AtomicFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,14 +42,16 @@ private:
     std::string error_;
 };
 
-// Splits a ModelInput into lines ended by LF or CR LF. Lines longer than kMaxLine bytes are
-// skipped whole and reported as TooLong; memory stays bounded on any input.
+// Splits a ModelInput into lines ended by LF or CR LF. Lines longer than the limit are
+// skipped whole and reported as TooLong, so memory stays bounded on any input; without a
+// limit every line is read whole, however long.
 class LineReader {
 public:
     static constexpr size_t kMaxLine = 1023;
+    static constexpr size_t kNoLimit = SIZE_MAX;
     enum class Status { Line, TooLong, End, Error };
 
-    explicit LineReader(ModelInput& input);
+    explicit LineReader(ModelInput& input, size_t maxLine = kMaxLine);
     // The next line without its end; valid until the next call.
     Status next(std::string_view& line);
     // Back to the first line.
@@ -56,14 +61,16 @@ private:
     bool fill();
 
     ModelInput& input_;
+    size_t maxLine_;
     std::vector<char> buffer_;
     size_t begin_ = 0;
     size_t end_ = 0;
     bool eof_ = false;
 };
 
-// Buffered binary output that remembers whether any write failed; text formats write their
-// own CR LF line ends.
+// Buffered binary output through an AtomicFile that remembers whether any write failed;
+// text formats write their own CR LF line ends. The target is replaced only by close() after
+// every write succeeded; otherwise it stays as it was.
 class ModelOutput {
 public:
     ModelOutput() = default;
@@ -71,7 +78,7 @@ public:
     ModelOutput(const ModelOutput&) = delete;
     ModelOutput& operator=(const ModelOutput&) = delete;
 
-    // Creates or replaces the file; on failure error() tells why.
+    // Starts writing the file's replacement; on failure error() tells why.
     bool open(const std::string& path);
     void write(const void* data, size_t n);
     void write(std::string_view text) { write(text.data(), text.size()); }
@@ -80,14 +87,15 @@ public:
     void writeInteger(uint64_t value);
     // Three numbers separated by blanks, then CR LF.
     void writeTriple(float x, float y, float z);
-    // Flushes and closes; false when any write or the close failed.
+    // Flushes and puts the file in place; false, with the old file kept, when any write,
+    // the flush or the replacement failed.
     bool close();
     const std::string& error() const { return error_; }
 
 private:
     void flush();
 
-    FILE* file_ = nullptr;
+    std::unique_ptr<AtomicFile> file_;
     std::vector<char> buffer_;
     bool failed_ = false;
     std::string error_;
@@ -107,6 +115,9 @@ std::string_view trimmed(std::string_view text);
 // The next run of non-blank characters at or after pos; empty at the end of the text.
 std::string_view nextToken(std::string_view text, size_t& pos);
 
+// Parses the leading number of text into value; false, with value 0, when text does not
+// start with a number.
+bool parseFloat(std::string_view text, float& value);
 // Parses the leading number of text like atof but independent of the locale: an optional
 // sign, digits, decimal point and exponent. Returns 0 when text starts with no number.
 // Overflow gives an infinity, underflow zero.

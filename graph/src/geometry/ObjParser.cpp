@@ -21,9 +21,10 @@ std::string_view withoutIndent(std::string_view line) {
     return line.substr(first);
 }
 
-// The record letter of a vertex or face line ('v' or 'f', upper-cased), else 0.
+// The record letter of a vertex or face line ('v' or 'f', upper-cased), else 0: the line's
+// first word is the letter alone, whatever follows it.
 char recordType(std::string_view text) {
-    if (text.size() < 3 || (text[1] != ' ' && text[1] != '\t'))
+    if (text.empty() || (text.size() > 1 && !isBlank(text[1])))
         return 0;
     const char type = upper(text[0]);
     return type == 'V' || type == 'F' ? type : 0;
@@ -66,8 +67,6 @@ bool ObjParser::countElements(LineReader& reader, Counts& counts) {
     for (LineReader::Status status; (status = reader.next(line)) != LineReader::Status::End;) {
         if (status == LineReader::Status::Error)
             return false;
-        if (status == LineReader::Status::TooLong)
-            continue;
         ++counts.lines;
         const std::string_view text = withoutIndent(line);
         const char type = recordType(text);
@@ -88,10 +87,8 @@ bool ObjParser::parseVertex(std::vector<float>& vertices, std::string_view text)
     size_t pos = 0;
     float xyz[3];
     for (float& c : xyz) {
-        const std::string_view token = nextToken(text, pos);
-        if (token.empty())
+        if (!parseFloat(nextToken(text, pos), c))
             return false;
-        c = parseFloat(token);
     }
     vertices.insert(vertices.end(), xyz, xyz + 3);
     return true;
@@ -138,7 +135,7 @@ uint32_t ObjParser::dropForwardFaces(std::vector<uint32_t>& indices,
 
 int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
     mesh.clear();
-    LineReader reader(input_);
+    LineReader reader(input_, LineReader::kNoLimit);
     Counts counts;
     if (!countElements(reader, counts)) {
         printLog(__FILE__, __LINE__, "Read Error In OBJ File (%s): %s!\n", source_.c_str(),
@@ -162,15 +159,21 @@ int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
             mesh.clear();
             return -1;
         }
-        if (status == LineReader::Status::TooLong)
-            continue;
         const std::string_view text = withoutIndent(line);
         if (text.size() >= 3)
             meter.advance();
         const char type = recordType(text);
         if (type == 'V') {
-            if (parseVertex(mesh.vertices, text.substr(1)) &&
-                !std::all_of(mesh.vertices.end() - 3, mesh.vertices.end(),
+            // A vertex left out would shift every later face onto the wrong corners.
+            if (!parseVertex(mesh.vertices, text.substr(1))) {
+                printLog(__FILE__, __LINE__,
+                         "Vertex With Fewer Than Three Numbers In Line %llu "
+                         "Of OBJ File (%s)!\n",
+                         static_cast<unsigned long long>(lineNumber), source_.c_str());
+                mesh.clear();
+                return -1;
+            }
+            if (!std::all_of(mesh.vertices.end() - 3, mesh.vertices.end(),
                              [](float c) { return std::isfinite(c); })) {
                 printLog(__FILE__, __LINE__,
                          "Coordinate Not Finite In Line %llu "
@@ -185,8 +188,10 @@ int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
                 ++skipped;
                 continue;
             }
-            if (face.size() < 3)
+            if (face.size() < 3) {
+                ++skipped;
                 continue;
+            }
             const int64_t maxIndex = *std::max_element(face.begin(), face.end());
             const size_t begin = mesh.indices.size();
             // A fan keeps the whole area of a convex polygon of any size.
@@ -201,7 +206,9 @@ int ObjParser::read(Mesh& mesh, ProgressCallback callback) {
     }
     skipped += dropForwardFaces(mesh.indices, forwardFaces, mesh.vertices.size() / 3);
     if (skipped > 0)
-        printLog(__FILE__, __LINE__, "Skipped %u Face(s) With Bad Vertex References In (%s)!\n",
+        printLog(__FILE__, __LINE__,
+                 "Skipped %u Face(s) With Bad Or Fewer Than Three Vertex References "
+                 "In (%s)!\n",
                  skipped, source_.c_str());
     if (mesh.indices.empty()) {
         printLog(__FILE__, __LINE__, "No Faces In OBJ File (%s)!\n", source_.c_str());

@@ -33,7 +33,8 @@ public:
     };
     // The counting pass; false on a read error. Rewinds the reader.
     static bool countElements(LineReader& reader, Counts& counts);
-    // Appends the vertex of the text after "v"; false when it has fewer than three numbers.
+    // Appends the vertex of the text after "v"; false, appending nothing, when it does not
+    // start with three numbers.
     static bool parseVertex(std::vector<float>& vertices, std::string_view text);
 
 private:

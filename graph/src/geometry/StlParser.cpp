@@ -21,6 +21,8 @@ const char kAsciiName[] = "Quenbrisol_EXPORT_STL";
 constexpr uint64_t kHeaderSize = 84;
 constexpr uint64_t kRecordSize = 50;
 constexpr size_t kRecordsPerChunk = 4096;
+// How much of the start of a file tells text from binary.
+constexpr size_t kSniffSize = 512;
 
 using namespace modelfile;
 
@@ -50,6 +52,25 @@ void forEachWorldTriangle(const MeshInstanceList& list, const ZPress* press, Vis
             visit(p0, p1, p2, n);
         }
     }
+}
+
+// Text that starts, after an optional UTF-8 byte-order mark and white space, with the word
+// solid and holds no control characters but white space. A binary file has zero bytes in
+// its header padding, its count or its first records, almost without fail.
+bool looksLikeAsciiStl(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 && !isSpace(c))
+            return false;
+    }
+    size_t first = 0;
+    while (first < text.size() && isSpace(text[first]))
+        ++first;
+    return startsWithKeyword(text.substr(first), "SOLID");
 }
 
 } // namespace
@@ -129,15 +150,11 @@ bool StlParser::isBinary(ModelInput& input) {
         input.read(&count, sizeof count) == sizeof count &&
         kHeaderSize + kRecordSize * count == input.size())
         return true;
-    input.seek(0);
-    LineReader reader(input);
-    std::string_view line;
-    if (reader.next(line) != LineReader::Status::Line || !startsWithKeyword(trimmed(line), "SOLID"))
+    char start[kSniffSize];
+    if (!input.seek(0))
         return true;
-    LineReader::Status status;
-    while ((status = reader.next(line)) == LineReader::Status::Line && trimmed(line).empty()) {
-    }
-    return status != LineReader::Status::Line || !startsWithKeyword(trimmed(line), "FACET");
+    const std::string_view text(start, input.read(start, sizeof start));
+    return !looksLikeAsciiStl(text);
 }
 
 int64_t StlParser::countFacets(LineReader& reader) {
@@ -156,7 +173,7 @@ int64_t StlParser::countFacets(LineReader& reader) {
 }
 
 int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
-    LineReader reader(input_);
+    LineReader reader(input_, LineReader::kNoLimit);
     const int64_t facets = countFacets(reader);
     if (facets < 0) {
         printLog(__FILE__, __LINE__, "Read Error In STL File (%s): %s!\n", source_.c_str(),
@@ -164,7 +181,8 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
         return fail(mesh);
     }
     if (facets == 0) {
-        printLog(__FILE__, __LINE__, "No Facets In STL File (%s)!\n", source_.c_str());
+        printLog(__FILE__, __LINE__, "No Faces In STL File (%s): The Solid Is Empty!\n",
+                 source_.c_str());
         return fail(mesh);
     }
     VertexWelder welder(mesh.vertices, mesh.indices);
@@ -187,8 +205,6 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
                      input_.error().c_str());
             return fail(mesh);
         }
-        if (status == LineReader::Status::TooLong)
-            continue;
         const std::string_view text = trimmed(line);
         if (startsWithKeyword(text, "FACET")) {
             dropped += pending != 0;
@@ -224,7 +240,7 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
         printLog(__FILE__, __LINE__, "Skipped %u Facet(s) Without Three Vertices In (%s)!\n",
                  dropped, source_.c_str());
     if (mesh.indices.empty()) {
-        printLog(__FILE__, __LINE__, "No Triangles In STL File (%s)!\n", source_.c_str());
+        printLog(__FILE__, __LINE__, "No Faces In STL File (%s)!\n", source_.c_str());
         return fail(mesh);
     }
     computeFaceNormals(mesh.faceNormals, mesh.vertices, mesh.indices);
@@ -241,7 +257,7 @@ int StlParser::readBinary(Mesh& mesh, ProgressCallback callback) {
         return fail(mesh);
     }
     if (count == 0) {
-        printLog(__FILE__, __LINE__, "No Triangles In STL File (%s)!\n", source_.c_str());
+        printLog(__FILE__, __LINE__, "No Faces In STL File (%s)!\n", source_.c_str());
         return fail(mesh);
     }
     // The count is only trusted as far as the file can hold it.

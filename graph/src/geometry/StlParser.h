@@ -45,9 +45,9 @@ public:
 
     // Whether the path ends in ".stl" in any case; prints a message when not.
     static bool checkExtension(const std::string& path);
-    // Binary when the size fits the record count in the header exactly, or unless the first
-    // line starts with "solid" and the next non-empty one with "facet". Leaves the input at
-    // an unspecified position.
+    // Binary when the size is the one that the record count in the header implies; else
+    // ASCII when the file is text that starts with "solid" (after a UTF-8 byte-order mark
+    // and white space, however long the line). Leaves the input at an unspecified position.
     static bool isBinary(ModelInput& input);
     // Lines starting with "facet"; -1 on a read error. Rewinds the reader.
     static int64_t countFacets(LineReader& reader);

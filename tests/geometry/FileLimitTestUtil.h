@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDir>
+#include <QStringList>
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs a write in a child process whose files may not grow past limit bytes, so that the
+// write fails part-way as on a full disk. Returns the child's result: 0 when write() gave 0,
+// 1 when it gave anything else, -1 when the child did not finish normally.
+template <typename Write> int writeWithFileSizeLimit(rlim_t limit, Write write) {
+    const pid_t child = fork();
+    if (child == 0) {
+        // Past the limit a write then fails with EFBIG instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+            _exit(2);
+        _exit(write() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The names in a folder, hidden ones included.
+inline QStringList folderEntries(const std::string& folder) {
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
