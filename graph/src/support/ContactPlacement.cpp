@@ -38,6 +38,17 @@ size_t previous(size_t i, size_t n) {
 
 int SupportLayout::placeRegion(const Paths& polygons, OverhangRegion& region,
                                std::vector<SupportPath>* out) {
+    // An overhang riddled with holes has no part wide enough for a ring, and when its edge
+    // runs along the model's outline the detailed placement puts points along that run
+    // only: its middle would stay bare however large it is. What lies beyond one spacing of
+    // every point placed is covered on its own.
+    const size_t first = out->size();
+    const int count = placeRegionLayout(polygons, region, out);
+    return count + coverGaps(polygons, first, out);
+}
+
+int SupportLayout::placeRegionLayout(const Paths& polygons, OverhangRegion& region,
+                                     std::vector<SupportPath>* out) {
     const LayoutParam& p = param_;
     Paths inner;
     offsetPaths(polygons, -p.tipRadius, inner);
@@ -73,6 +84,64 @@ int SupportLayout::placeRegion(const Paths& polygons, OverhangRegion& region,
         else
             count += placeSkeleton(inner, out);
     }
+    return count;
+}
+
+int SupportLayout::coverGaps(const Paths& polygons, size_t first, std::vector<SupportPath>* out) {
+    const LayoutParam& p = param_;
+    // Each point covers the disc of one spacing around it; the regular polygon of 16
+    // corners inside that disc keeps the reckoning on the safe side.
+    constexpr int kDiscCorners = 16;
+    Paths covered;
+    for (size_t k = first; k < out->size(); ++k) {
+        const PathPoint& centre = (*out)[k].points.front();
+        Path disc;
+        for (int i = 0; i < kDiscCorners; ++i) {
+            const double a = 2.0 * 3.141592653589793 * i / kDiscCorners;
+            disc.emplace_back(centre.x + static_cast<int64_t>(std::lround(p.spacing * std::cos(a))),
+                              centre.y +
+                                  static_cast<int64_t>(std::lround(p.spacing * std::sin(a))));
+        }
+        covered.push_back(std::move(disc));
+    }
+    Paths gaps;
+    if (covered.empty()) {
+        gaps = polygons;
+    } else {
+        unionPaths(covered, {}, covered);
+        differencePaths(polygons, covered, gaps);
+    }
+    removeThinParts(gaps, p.tipRadius, gaps);
+    if (gaps.empty())
+        return 0;
+    return placeRings(gaps, out);
+}
+
+int SupportLayout::placeRings(const Paths& polygons, std::vector<SupportPath>* out) {
+    const LayoutParam& p = param_;
+    Paths inner;
+    offsetPaths(polygons, -p.tipRadius, inner);
+    if (inner.empty())
+        return placeSkeleton(polygons, out);
+    int count = 0;
+    Paths ring;
+    offsetPathsTwice(inner, -p.halfRowPitch, p.halfRowPitch, ring);
+    Paths covered;
+    Paths rest;
+    while (!ring.empty()) {
+        offsetPaths(ring, p.halfRowPitch, covered);
+        differencePaths(inner, covered, rest);
+        count += placeAlongPaths(ring, out);
+        count += placeSkeleton(rest, out);
+        offsetPaths(ring, -p.rowPitch, inner);
+        if (inner.empty()) {
+            offsetPaths(ring, -p.halfRowPitch, inner);
+            break;
+        }
+        offsetPathsTwice(inner, -p.halfRowPitch, p.halfRowPitch, ring);
+    }
+    if (!inner.empty())
+        count += placeSkeleton(inner, out);
     return count;
 }
 

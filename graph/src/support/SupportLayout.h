@@ -65,6 +65,13 @@ public:
     // Contact point placement in one region; each returns the number of records appended.
     int placeRegion(const ClipperLib::Paths& polygons, OverhangRegion& region,
                     std::vector<SupportPath>* out);
+    // The parts of polygons farther than one spacing from every record of out from index
+    // first on (parts narrower than twice tipRadius left out) get rings and skeleton
+    // points of their own.
+    int coverGaps(const ClipperLib::Paths& polygons, size_t first, std::vector<SupportPath>* out);
+    // Rings rowPitch apart from tipRadius inside the polygons' edge, skeleton points where
+    // they are too narrow for a ring.
+    int placeRings(const ClipperLib::Paths& polygons, std::vector<SupportPath>* out);
     int placeCorners(const ClipperLib::Paths& paths, std::vector<SupportPath>* out);
     int placeAlongPath(const ClipperLib::Path& path, std::vector<SupportPath>* out);
     int placeAlongPaths(const ClipperLib::Paths& paths, std::vector<SupportPath>* out);
@@ -90,6 +97,9 @@ public:
     int placeSkeletonSpans(const ClipperLib::Paths& skeleton, std::vector<SupportPath>* out);
 
 private:
+    // The placement of placeRegion before its gaps are covered.
+    int placeRegionLayout(const ClipperLib::Paths& polygons, OverhangRegion& region,
+                          std::vector<SupportPath>* out);
     // What of the section the sections below do not carry (slivers below one step squared
     // dropped), and the carried rest cleaned and grown by the reach; false when nothing
     // stands out.
