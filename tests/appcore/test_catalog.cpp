@@ -1,3 +1,4 @@
+#include "CatalogTestUtil.h"
 #include "ui/core/AppPaths.h"
 #include "ui/core/MessageCatalog.h"
 
@@ -161,14 +162,9 @@ TEST(MessageCatalogLookup, CLocaleFindsNoCatalog) {
 // English catalog that Qt ships leaves no translator behind.
 TEST(MessageCatalog, EnglishCatalogHoldsTheSourceTexts) {
     QTemporaryDir home;
-    ASSERT_EQ(::setenv("HOME", QFile::encodeName(home.path()).constData(), 1), 0);
-    ASSERT_EQ(::setenv("TMPDIR", QFile::encodeName(home.path()).constData(), 1), 0);
-    ASSERT_TRUE(QDir(home.path()).mkdir(".Cindovane"));
-    {
-        QSettings config(home.filePath(".Cindovane/config"), QSettings::IniFormat);
-        config.setValue("version", "1.06");
-        config.setValue("general/language", "en_US");
-    }
+    useHomeWithLanguage(home.path(), "en_US");
+    if (HasFatalFailure())
+        return;
     AppPaths::setProgramDir(QStringLiteral(ULM_BINARY_DIR "/bin"));
     ASSERT_TRUE(QFile::exists(QStringLiteral(ULM_BINARY_DIR "/bin/data/qt_en.qm")));
     app();

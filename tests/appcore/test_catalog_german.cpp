@@ -1,3 +1,4 @@
+#include "CatalogTestUtil.h"
 #include "ui/core/AppPaths.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/MessageCatalog.h"
@@ -18,14 +19,9 @@ namespace {
 // texts from the data folder beside the executable.
 TEST(MessageCatalogGerman, GermanSettingTranslatesTheCatalog) {
     QTemporaryDir home;
-    ASSERT_EQ(::setenv("HOME", QFile::encodeName(home.path()).constData(), 1), 0);
-    ASSERT_EQ(::setenv("TMPDIR", QFile::encodeName(home.path()).constData(), 1), 0);
-    ASSERT_TRUE(QDir(home.path()).mkdir(".Cindovane"));
-    {
-        QSettings config(home.filePath(".Cindovane/config"), QSettings::IniFormat);
-        config.setValue("version", "1.06");
-        config.setValue("general/language", "de_DE");
-    }
+    useHomeWithLanguage(home.path(), "de_DE");
+    if (HasFatalFailure())
+        return;
     AppPaths::setProgramDir(QStringLiteral(ULM_BINARY_DIR "/bin"));
     int argc = 1;
     char name[] = "test_catalog_german";
