@@ -19,6 +19,17 @@
 
 namespace {
 
+// Everything left to read from fd, which is then closed.
+std::string drain(int fd) {
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        out.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return out;
+}
+
 // What the handler writes to standard output for one message.
 std::string handled(QtMsgType type, const QString& message) {
     int fds[2];
@@ -29,13 +40,7 @@ std::string handled(QtMsgType type, const QString& message) {
         messageHandler(type, QMessageLogContext(), message);
     }
     close(fds[1]);
-    std::string out;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    return out;
+    return drain(fds[0]);
 }
 
 TEST(MessageHandler, DropsOnlyTheLinkersNoErrorsNotice) {
@@ -80,12 +85,7 @@ TEST(MessageHandler, AFatalMessageIsWrittenBeforeTheProcessEnds) {
         _exit(0);
     }
     close(fds[1]);
-    std::string out;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
+    const std::string out = drain(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
