@@ -158,8 +158,12 @@ void GcodeSegment::buildBox(float h, Vec3 corners[8], Vec3 normals[4]) const {
 void GcodeLayer::fill(const GcodePoint* points, std::size_t count) {
     segments_.clear();
     travelOnly_ = 1;
+    append(points, count);
+}
+
+void GcodeLayer::append(const GcodePoint* points, std::size_t count) {
     if (count >= 2)
-        segments_.reserve(count - 1);
+        segments_.reserve(segments_.size() + count - 1);
     GcodeSegment segment;
     for (std::size_t k = 1; k < count; ++k) {
         if (!GcodeSegment::build(points[k - 1], points[k], height_, &segment))
@@ -168,10 +172,19 @@ void GcodeLayer::fill(const GcodePoint* points, std::size_t count) {
         if (segment.isExtrusion())
             travelOnly_ = 0;
     }
+    visibleCount_ = segmentCount();
+}
+
+void GcodeLayer::clear() {
+    segments_.clear();
+    travelOnly_ = 1;
+    visibleCount_ = 0;
+}
+
+void GcodeLayer::shrink() {
     // Moves of zero length are rare; copying the layer to save them costs more than it saves.
     if (segments_.capacity() - segments_.size() > segments_.size() / 16)
         segments_.shrink_to_fit();
-    visibleCount_ = segmentCount();
 }
 
 void GcodeLayer::setVisibleCount(int n) {
@@ -185,6 +198,7 @@ void GcodeLayer::setVisibleCount(int n) {
 
 void GcodeLayer::appendSegments(const GcodeLayer& other) {
     segments_.insert(segments_.end(), other.segments_.begin(), other.segments_.end());
+    travelOnly_ = travelOnly_ && other.travelOnly_;
 }
 
 GcodeModel::GcodeModel(const std::string& path) : path_(path) {}
@@ -212,28 +226,49 @@ void GcodeModel::buildLayers(const std::vector<GcodePoint>& points) {
     currentLayer_ = 0;
     if (points.size() < 2)
         return;
-    std::size_t first = 0;
-    float previousZ = 0.0f;
-    const auto closeGroup = [&](std::size_t end) {
+    // The path is cut into runs of points at one height (within the tolerance of the run's
+    // first point); the moves from one run to the next (lifts, drops, steps up) belong to
+    // none. A run that lays material at a new height opens a layer as thick as the step from
+    // the layer below (its own z when it steps down). A run back at the open layer's height
+    // continues that layer, and the runs at other heights that lay nothing (a Z hop, a travel
+    // lifted between layers) join the layer they leave, or are dropped before the first layer
+    // and after the last one. So the layers are exactly the heights at which material is laid.
+    float layerZ = 0.0f;
+    GcodeLayer lifted;
+    const auto addRun = [&](std::size_t first, std::size_t end) {
         const float z = points[first].z;
-        layers_.emplace_back(previousZ <= z ? z - previousZ : z);
-        layers_.back().fill(&points[first], end - first);
-        previousZ = z;
+        if (!layers_.empty() && std::fabs(z - layerZ) <= kTolerance) {
+            layers_.back().appendSegments(lifted);
+            lifted.clear();
+            layers_.back().append(&points[first], end - first);
+            return;
+        }
+        const float below = layers_.empty() ? 0.0f : layerZ;
+        GcodeLayer run(below <= z ? z - below : z);
+        run.append(&points[first], end - first);
+        if (run.travelOnly()) {
+            lifted.appendSegments(run);
+            return;
+        }
+        if (!layers_.empty())
+            layers_.back().appendSegments(lifted);
+        lifted.clear();
+        layers_.push_back(std::move(run));
+        layerZ = z;
     };
+    std::size_t first = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (std::fabs(points[first].z - points[i].z) <= kTolerance)
             continue;
-        closeGroup(i);
+        addRun(first, i);
         first = i;
     }
-    if (points.size() - first >= 2)
-        closeGroup(points.size());
+    addRun(first, points.size());
 
-    const auto extruding = [](const GcodeLayer& layer) { return !layer.travelOnly(); };
-    const auto bottom = std::find_if(layers_.begin(), layers_.end(), extruding);
-    layers_.erase(layers_.begin(), bottom);
-    const auto top = std::find_if(layers_.rbegin(), layers_.rend(), extruding);
-    layers_.erase(top.base(), layers_.end());
+    for (GcodeLayer& layer : layers_) {
+        layer.shrink();
+        layer.setVisibleCount(layer.segmentCount());
+    }
     layers_.shrink_to_fit();
     currentLayer_ = layerCount();
 }

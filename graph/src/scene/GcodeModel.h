@@ -41,8 +41,15 @@ public:
 
     // Builds the segments of consecutive pairs of the count points; all of them are visible.
     void fill(const GcodePoint* points, std::size_t count);
+    // The same, appended after the segments the layer has; all of them are visible.
+    void append(const GcodePoint* points, std::size_t count);
+    // No segments: travel only, none visible.
+    void clear();
+    // Gives back the room that building left unused.
+    void shrink();
     // 0 for n < 0, n + 1 while n is below the segment count, else the segment count.
     void setVisibleCount(int n);
+    // Appends copies of the other layer's segments; travel only while both were.
     void appendSegments(const GcodeLayer& other);
 
     bool travelOnly() const { return travelOnly_ != 0; }
