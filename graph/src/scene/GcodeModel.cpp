@@ -162,8 +162,12 @@ void GcodeLayer::fill(const GcodePoint* points, std::size_t count) {
 }
 
 void GcodeLayer::append(const GcodePoint* points, std::size_t count) {
-    if (count >= 2)
-        segments_.reserve(segments_.size() + count - 1);
+    // Room for the whole run, growing by at least half so that a layer that the nozzle
+    // returns to many times is not copied for every return.
+    const std::size_t needed = segments_.size() + (count >= 2 ? count - 1 : 0);
+    if (needed > segments_.capacity())
+        segments_.reserve(segments_.empty() ? needed
+                                            : std::max(needed, segments_.capacity() * 3 / 2));
     GcodeSegment segment;
     for (std::size_t k = 1; k < count; ++k) {
         if (!GcodeSegment::build(points[k - 1], points[k], height_, &segment))
