@@ -1,5 +1,6 @@
 // G-code preview: reading and building the preview of a large file, its memory per segment,
-// and (with a display) the time to draw a range of layers holding 200,000 segments.
+// and (with a display) the time to draw a range of layers holding 200,000 segments: the first
+// frame, which builds the layers' buffers, the frames after it, and frames without buffers.
 //
 //   bench_gcode_preview [FILE]   without FILE a 100 MB G-code file is generated and removed
 #include "BenchUtil.h"
@@ -110,18 +111,26 @@ int layersHolding(const GcodeModel& model, long long segments) {
     return n;
 }
 
-// The median time of a frame drawing the first layers that hold kFrameSegments segments; -1
-// without an OpenGL framebuffer.
-double frameMilliseconds(GcodeModel& model) {
+struct FrameTimes {
+    double first = -1.0; // builds what later frames draw from
+    double median = -1.0;
+};
+
+// The times of frames drawing the first layers that hold kFrameSegments segments: the first
+// one and the median of the frames after it; -1 without an OpenGL framebuffer.
+FrameTimes frameMilliseconds(GcodeModel& model) {
     const QSize size(800, 600);
     OffscreenView view(size);
     if (!view.isValid())
-        return -1.0;
+        return {};
     view.makeCurrent();
     model.setCurrentLayer(layersHolding(model, kFrameSegments));
+    bench::Stopwatch first;
     beginFrame(size.width(), size.height());
-    model.draw(); // warm-up
+    model.draw();
     glFinish();
+    FrameTimes result;
+    result.first = first.seconds() * 1000.0;
     std::vector<double> times;
     for (int i = 0; i < kFrames; ++i) {
         bench::Stopwatch watch;
@@ -131,7 +140,10 @@ double frameMilliseconds(GcodeModel& model) {
         times.push_back(watch.seconds() * 1000.0);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    result.median = times[times.size() / 2];
+    // The buffers belong to this view's context.
+    model.setCacheBudget(0);
+    return result;
 }
 
 } // namespace
@@ -167,12 +179,16 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY")) {
         bench::matchRendererThreadsToAffinity();
         QApplication app(argc, argv);
-        const double frame = frameMilliseconds(*model);
-        if (frame < 0.0) {
+        const FrameTimes cached = frameMilliseconds(*model);
+        if (cached.median < 0.0) {
             std::fprintf(stderr, "no OpenGL framebuffer\n");
             return 1;
         }
-        bench::printFigure("frame_ms", frame, "ms");
+        bench::printFigure("first_frame_ms", cached.first, "ms");
+        bench::printFigure("frame_ms", cached.median, "ms");
+        // Every frame building its geometry, as when the camera moves.
+        model->setCacheBudget(0);
+        bench::printFigure("uncached_frame_ms", frameMilliseconds(*model).median, "ms");
     }
     return 0;
 }

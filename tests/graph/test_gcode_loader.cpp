@@ -78,3 +78,38 @@ TEST(GcodeLoader, GivesNullForUnreadableFiles) {
     EXPECT_NE(out.find("Fail To Open Gcode File"), std::string::npos);
     EXPECT_NE(out.find("Fail To Load Gcode File"), std::string::npos);
 }
+
+TEST(GcodeLoader, ZHopsOfASlicedFileMakeNoLayers) {
+    // Two 5 mm boxes, 3 mm high, sliced with 0.3 mm layers and a 0.4 mm lift on every
+    // retraction: ten layers, and every extruding move lies in the layer of its height.
+    const std::string path = testDataPath("gcode_zhop_sliced.gcode");
+    const std::unique_ptr<GcodeModel> model = load(path, 1);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(10, model->layerCount());
+    long long extrusions = 0;
+    for (int i = 0; i < model->layerCount(); ++i) {
+        const GcodeLayer& layer = model->layers()[i];
+        EXPECT_NEAR(0.3f, layer.height(), 1e-4) << "layer " << i;
+        for (const GcodeSegment& s : layer.segments()) {
+            if (!s.isExtrusion())
+                continue;
+            ++extrusions;
+            EXPECT_NEAR(0.3f * (i + 1), s.end.z, 1e-4) << "layer " << i;
+        }
+    }
+    // Every move that feeds filament at one height is drawn.
+    std::vector<GcodePoint> points;
+    ASSERT_EQ(0, GcodeParser(path).load(points, nullptr, nullptr));
+    long long feeding = 0;
+    for (size_t k = 1; k < points.size(); ++k) {
+        const GcodePoint& a = points[k - 1];
+        const GcodePoint& b = points[k];
+        feeding += a.z == b.z && b.extrusion > a.extrusion &&
+                   Vec3::distance(a.position(), b.position()) > 0.001f;
+    }
+    EXPECT_GT(feeding, 100);
+    EXPECT_EQ(feeding, extrusions);
+    // The statistics count the hops: 17.2 mm of filament, as the slicer reported.
+    EXPECT_NEAR(0.0172f, model->material(2), 0.0001f);
+    EXPECT_FLOAT_EQ(GcodeStats(points).printTime(), model->printTime());
+}

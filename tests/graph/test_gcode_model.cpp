@@ -150,23 +150,80 @@ TEST(GcodeModel, BoxHangsBelowThePathAndReachesPastItsEnds) {
     }
 }
 
-TEST(GcodeModel, TravelOnlyLayersAreDroppedAtBothEndsOnly) {
-    std::vector<GcodePoint> path;
-    path.push_back(pt(0, 0, 5, 0)); // travel at z = 5
-    path.push_back(pt(5, 0, 5, 0));
-    addSquare(path, 0.2f, 0);
-    path.push_back(pt(0, 0, 0.4f, 1.5)); // travel-only layer in the middle
-    path.push_back(pt(5, 0, 0.4f, 1.5));
-    addSquare(path, 0.6f, 1.5);
-    path.push_back(pt(0, 0, 10, 3)); // travel at the top
-    path.push_back(pt(5, 5, 10, 3));
-    const auto owner = built(path);
-    const GcodeModel& model = *owner;
-    ASSERT_EQ(3, model.layerCount());
-    EXPECT_FALSE(model.layers()[0].travelOnly());
-    EXPECT_TRUE(model.layers()[1].travelOnly());
-    EXPECT_FALSE(model.layers()[2].travelOnly());
-    EXPECT_NEAR(0.2f, model.layers()[1].height(), 1e-5);
+TEST(GcodeModel, LayersAreTheHeightsWhereMaterialIsLaid) {
+    // Each step is one move at its z, extruding or not; the nozzle changes height between
+    // steps. Lifts without extrusion (Z hops, travels above the part) are no layers: their
+    // moves join the layer they leave, or are dropped before the first and after the last.
+    struct Step {
+        float z;
+        bool extrudes;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<float> heights;
+        std::vector<int> segments;   // per layer
+        std::vector<int> extrusions; // per layer
+    } cases[] = {
+        {"hop inside a layer", {{0.2f, true}, {0.6f, false}, {0.2f, true}}, {0.2f}, {3}, {2}},
+        {"hop at a layer change",
+         {{0.2f, true}, {0.6f, false}, {0.4f, true}},
+         {0.2f, 0.2f},
+         {2, 1},
+         {1, 1}},
+        {"hops above 1 mm",
+         {{1.0f, true}, {1.4f, false}, {1.2f, true}, {1.6f, false}, {1.2f, true}},
+         {1.0f, 0.2f},
+         {2, 3},
+         {1, 2}},
+        {"repeated hops",
+         {{0.2f, true},
+          {0.6f, false},
+          {0.2f, true},
+          {0.6f, false},
+          {0.4f, true},
+          {0.8f, false},
+          {0.4f, true}},
+         {0.2f, 0.2f},
+         {4, 3},
+         {2, 2}},
+        {"travels before the first and after the last layer",
+         {{5.0f, false}, {0.2f, true}, {0.4f, true}, {10.0f, false}},
+         {0.2f, 0.2f},
+         {1, 1},
+         {1, 1}},
+        {"lifted travel between layers",
+         {{0.2f, true}, {0.4f, false}, {0.6f, true}},
+         {0.2f, 0.4f},
+         {2, 1},
+         {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GcodePoint> path;
+        double e = 0;
+        float x = 0;
+        for (const Step& step : c.steps) {
+            path.push_back(pt(x, 0, step.z, e));
+            x = x == 0 ? 10.0f : 0.0f;
+            e += step.extrudes ? 0.5 : 0.0;
+            path.push_back(pt(x, 0, step.z, e));
+        }
+        const auto model = built(path);
+        ASSERT_EQ(c.heights.size(), static_cast<size_t>(model->layerCount()));
+        EXPECT_EQ(model->layerCount(), model->currentLayer());
+        for (size_t i = 0; i < c.heights.size(); ++i) {
+            const GcodeLayer& layer = model->layers()[i];
+            EXPECT_NEAR(c.heights[i], layer.height(), 1e-5) << "layer " << i;
+            EXPECT_EQ(c.segments[i], layer.segmentCount()) << "layer " << i;
+            EXPECT_EQ(c.segments[i], layer.visibleCount()) << "layer " << i;
+            EXPECT_FALSE(layer.travelOnly()) << "layer " << i;
+            int extrusions = 0;
+            for (const GcodeSegment& s : layer.segments())
+                extrusions += s.isExtrusion();
+            EXPECT_EQ(c.extrusions[i], extrusions) << "layer " << i;
+        }
+    }
 }
 
 TEST(GcodeModel, DegeneratePathsGiveAnEmptyPreview) {

@@ -276,3 +276,83 @@ TEST_F(GcodeModelGl, SolidPreviewShowsExactlyTheBoxesDrawnWhole) {
         EXPECT_EQ(GlTestContext::differingPixels(images[0], images[1]), 0);
     }
 }
+
+TEST_F(GcodeModelGl, CachedFramesFollowEveryChangeOfViewRangeAndCount) {
+    // The same frames drawn by a model that keeps its geometry, one that keeps none and one
+    // whose budget holds only some layers must match pixel for pixel; a frame that repeats
+    // the one before builds nothing.
+    const std::unique_ptr<GcodeModel> cached = ringsAndInfill();
+    const std::unique_ptr<GcodeModel> streamed = ringsAndInfill();
+    const std::unique_ptr<GcodeModel> tight = ringsAndInfill();
+    streamed->setCacheBudget(0);
+    const std::size_t tightBudget = 50 * 1024;
+    tight->setCacheBudget(tightBudget);
+    const double viewA[3] = {40, -25, 30};
+    const double viewB[3] = {-20, 35, 12};
+    const struct {
+        const char* what;
+        const double* eye;
+        int current;
+        int partCount; // of the top layer drawn, -2 for all of it
+        int mode;
+        bool changes; // the picture differs from the frame before
+    } frames[] = {
+        {"first", viewA, 6, -2, GcodeModel::Solid, true},
+        {"again", viewA, 6, -2, GcodeModel::Solid, false},
+        {"camera moved", viewB, 6, -2, GcodeModel::Solid, true},
+        {"camera back", viewA, 6, -2, GcodeModel::Solid, true},
+        {"fewer layers", viewA, 4, -2, GcodeModel::Solid, true},
+        {"top layer in part", viewA, 4, 30, GcodeModel::Solid, true},
+        {"shorter part", viewA, 4, 10, GcodeModel::Solid, true},
+        {"same part", viewA, 4, 10, GcodeModel::Solid, false},
+        {"whole again", viewA, 4, -2, GcodeModel::Solid, true},
+        {"more layers", viewA, 6, -2, GcodeModel::Solid, true},
+        {"lines", viewA, 6, -2, GcodeModel::Lines, true},
+        {"lines moved", viewB, 6, -2, GcodeModel::Lines, true},
+        {"solid again", viewA, 6, -2, GcodeModel::Solid, true},
+    };
+    QImage previous;
+    QImage first;
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        QImage images[3];
+        GcodeModel* models[3] = {cached.get(), streamed.get(), tight.get()};
+        const long long buildsBefore = cached->cacheBuilds();
+        for (int m = 0; m < 3; ++m) {
+            GcodeModel& model = *models[m];
+            model.setDrawMode(f.mode);
+            model.setCurrentLayer(f.current - 1);
+            const int top = f.current - 1;
+            gl.begin();
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(40, 1.5, 1, 500);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(f.eye[0], f.eye[1], f.eye[2], 15, 15, 1, 0, 0, 1);
+            glEnable(GL_LIGHT0);
+            model.draw();
+            model.drawLayerPart(top, f.partCount == -2 ? model.layers()[top].segmentCount()
+                                                       : f.partCount);
+            images[m] = gl.grab();
+        }
+        ASSERT_GT(GlTestContext::countPixels(images[0], [](QRgb c) { return qGray(c) > 10; }), 200);
+        EXPECT_EQ(GlTestContext::differingPixels(images[1], images[0]), 0);
+        EXPECT_EQ(GlTestContext::differingPixels(images[1], images[2]), 0);
+        if (previous.isNull()) {
+            first = images[0];
+        } else if (f.changes) {
+            EXPECT_GT(GlTestContext::differingPixels(previous, images[0]), 0);
+        } else {
+            EXPECT_EQ(cached->cacheBuilds(), buildsBefore);
+        }
+        if (f.eye == viewA && f.current == 6 && f.partCount == -2 && f.mode == GcodeModel::Solid) {
+            EXPECT_EQ(GlTestContext::differingPixels(first, images[0]), 0);
+        }
+        previous = images[0];
+        EXPECT_GT(cached->cachedBytes(), 0u);
+        EXPECT_EQ(streamed->cachedBytes(), 0u);
+        EXPECT_GT(tight->cachedBytes(), 0u);
+        EXPECT_LE(tight->cachedBytes(), tightBudget);
+    }
+}

@@ -4,6 +4,8 @@
 #include "geometry/GcodeStats.h"
 #include "geometry/MathConst.h"
 #include "scene/ColorTable.h"
+#include "scene/GcodeGeometry.h"
+#include "scene/GcodeLayerCache.h"
 #include "scene/ViewerPosition.h"
 
 #include <GL/gl.h>
@@ -35,78 +37,31 @@ float beadWidth(double filament, float len, float h) {
     return section > 0.0 ? static_cast<float>(2.0 * std::sqrt(section / math::kPi)) : 0.0f;
 }
 
-// Collects the geometry of one extruder's visible extrusions into a bounded vertex buffer and
-// draws it in batches, so that no per-frame memory grows with the size of the preview. Faces
-// turned away from the viewer are left out before they reach OpenGL, which halves the work of
-// a frame.
-class SegmentBatch {
-public:
-    // reversed sends the faces of each box last one first.
-    SegmentBatch(bool solid, const ViewerPosition& viewer, bool reversed)
-        : solid_(solid), reversed_(reversed), viewer_(viewer) {
-        buffer_.reserve(kBatchSegments * floatsPerSegment());
-    }
-
-    void add(const GcodeSegment& segment, float h) {
-        if (solid_)
-            addBox(segment, h);
-        else
-            addLine(segment);
-        if (buffer_.size() >= kBatchSegments * floatsPerSegment())
+// Draws the extrusions of one extruder code in a layer through a bounded vertex buffer, in
+// batches, so that no memory grows with the size of the layer.
+void drawStreamed(const GcodeGeometry& geometry, const GcodeLayer& layer, int code,
+                  std::vector<float>& buffer) {
+    constexpr std::size_t kBatchSegments = 4096;
+    const std::size_t limit = kBatchSegments * geometry.maxFloatsPerSegment();
+    buffer.reserve(limit);
+    buffer.clear();
+    const auto flush = [&] {
+        geometry.draw(buffer.data(), buffer.size() / geometry.floatsPerVertex());
+        buffer.clear();
+    };
+    const auto& segments = layer.segments();
+    const int visible = std::min(layer.visibleCount(), layer.segmentCount());
+    const bool reversed = geometry.reversed();
+    for (int i = 0; i < visible; ++i) {
+        const GcodeSegment& segment = segments[reversed ? visible - 1 - i : i];
+        if (!segment.isExtrusion() || segment.extruderCode != code)
+            continue;
+        geometry.append(segment, layer.height(), buffer);
+        if (buffer.size() >= limit)
             flush();
     }
-
-    void flush() {
-        if (buffer_.empty())
-            return;
-        if (solid_) {
-            glInterleavedArrays(GL_N3F_V3F, 0, buffer_.data());
-            glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(buffer_.size() / 6));
-        } else {
-            glInterleavedArrays(GL_V3F, 0, buffer_.data());
-            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(buffer_.size() / 3));
-        }
-        buffer_.clear();
-    }
-
-private:
-    static constexpr std::size_t kBatchSegments = 4096;
-    // Four quads of normal and position per box; two positions per line.
-    std::size_t floatsPerSegment() const { return solid_ ? 4 * 4 * 6 : 2 * 3; }
-
-    void put(const Vec3& v) {
-        buffer_.push_back(v.x);
-        buffer_.push_back(v.y);
-        buffer_.push_back(v.z);
-    }
-
-    void addBox(const GcodeSegment& segment, float h) {
-        static const int kFaces[4][4] = {{0, 1, 7, 6}, {1, 0, 2, 3}, {3, 2, 4, 5}, {6, 7, 5, 4}};
-        Vec3 corners[8];
-        Vec3 normals[4];
-        segment.buildBox(h, corners, normals);
-        for (int k = 0; k < 4; ++k) {
-            const int f = reversed_ ? 3 - k : k;
-            // The face's last corner lies on it.
-            if (!viewer_.sees(normals[f], corners[kFaces[f][3]]))
-                continue;
-            for (int c : kFaces[f]) {
-                put(normals[f]);
-                put(corners[c]);
-            }
-        }
-    }
-
-    void addLine(const GcodeSegment& segment) {
-        put(segment.start);
-        put(segment.end);
-    }
-
-    bool solid_;
-    bool reversed_;
-    ViewerPosition viewer_;
-    std::vector<float> buffer_;
-};
+    flush();
+}
 
 } // namespace
 
@@ -158,8 +113,16 @@ void GcodeSegment::buildBox(float h, Vec3 corners[8], Vec3 normals[4]) const {
 void GcodeLayer::fill(const GcodePoint* points, std::size_t count) {
     segments_.clear();
     travelOnly_ = 1;
-    if (count >= 2)
-        segments_.reserve(count - 1);
+    append(points, count);
+}
+
+void GcodeLayer::append(const GcodePoint* points, std::size_t count) {
+    // Room for the whole run, growing by at least half so that a layer that the nozzle
+    // returns to many times is not copied for every return.
+    const std::size_t needed = segments_.size() + (count >= 2 ? count - 1 : 0);
+    if (needed > segments_.capacity())
+        segments_.reserve(segments_.empty() ? needed
+                                            : std::max(needed, segments_.capacity() * 3 / 2));
     GcodeSegment segment;
     for (std::size_t k = 1; k < count; ++k) {
         if (!GcodeSegment::build(points[k - 1], points[k], height_, &segment))
@@ -168,10 +131,19 @@ void GcodeLayer::fill(const GcodePoint* points, std::size_t count) {
         if (segment.isExtrusion())
             travelOnly_ = 0;
     }
+    visibleCount_ = segmentCount();
+}
+
+void GcodeLayer::clear() {
+    segments_.clear();
+    travelOnly_ = 1;
+    visibleCount_ = 0;
+}
+
+void GcodeLayer::shrink() {
     // Moves of zero length are rare; copying the layer to save them costs more than it saves.
     if (segments_.capacity() - segments_.size() > segments_.size() / 16)
         segments_.shrink_to_fit();
-    visibleCount_ = segmentCount();
 }
 
 void GcodeLayer::setVisibleCount(int n) {
@@ -185,14 +157,17 @@ void GcodeLayer::setVisibleCount(int n) {
 
 void GcodeLayer::appendSegments(const GcodeLayer& other) {
     segments_.insert(segments_.end(), other.segments_.begin(), other.segments_.end());
+    travelOnly_ = travelOnly_ && other.travelOnly_;
 }
 
-GcodeModel::GcodeModel(const std::string& path) : path_(path) {}
+GcodeModel::GcodeModel(const std::string& path)
+    : path_(path), cache_(std::make_unique<GcodeLayerCache>()) {}
 
 GcodeModel::~GcodeModel() = default;
 
 int GcodeModel::build(const std::vector<GcodePoint>& points, bool estimate, float time,
                       float material2, float material1) {
+    cache_->clear();
     try {
         buildLayers(points);
         stats_ = estimate ? std::make_unique<GcodeStats>(points)
@@ -212,28 +187,49 @@ void GcodeModel::buildLayers(const std::vector<GcodePoint>& points) {
     currentLayer_ = 0;
     if (points.size() < 2)
         return;
-    std::size_t first = 0;
-    float previousZ = 0.0f;
-    const auto closeGroup = [&](std::size_t end) {
+    // The path is cut into runs of points at one height (within the tolerance of the run's
+    // first point); the moves from one run to the next (lifts, drops, steps up) belong to
+    // none. A run that lays material at a new height opens a layer as thick as the step from
+    // the layer below (its own z when it steps down). A run back at the open layer's height
+    // continues that layer, and the runs at other heights that lay nothing (a Z hop, a travel
+    // lifted between layers) join the layer they leave, or are dropped before the first layer
+    // and after the last one. So the layers are exactly the heights at which material is laid.
+    float layerZ = 0.0f;
+    GcodeLayer lifted;
+    const auto addRun = [&](std::size_t first, std::size_t end) {
         const float z = points[first].z;
-        layers_.emplace_back(previousZ <= z ? z - previousZ : z);
-        layers_.back().fill(&points[first], end - first);
-        previousZ = z;
+        if (!layers_.empty() && std::fabs(z - layerZ) <= kTolerance) {
+            layers_.back().appendSegments(lifted);
+            lifted.clear();
+            layers_.back().append(&points[first], end - first);
+            return;
+        }
+        const float below = layers_.empty() ? 0.0f : layerZ;
+        GcodeLayer run(below <= z ? z - below : z);
+        run.append(&points[first], end - first);
+        if (run.travelOnly()) {
+            lifted.appendSegments(run);
+            return;
+        }
+        if (!layers_.empty())
+            layers_.back().appendSegments(lifted);
+        lifted.clear();
+        layers_.push_back(std::move(run));
+        layerZ = z;
     };
+    std::size_t first = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (std::fabs(points[first].z - points[i].z) <= kTolerance)
             continue;
-        closeGroup(i);
+        addRun(first, i);
         first = i;
     }
-    if (points.size() - first >= 2)
-        closeGroup(points.size());
+    addRun(first, points.size());
 
-    const auto extruding = [](const GcodeLayer& layer) { return !layer.travelOnly(); };
-    const auto bottom = std::find_if(layers_.begin(), layers_.end(), extruding);
-    layers_.erase(layers_.begin(), bottom);
-    const auto top = std::find_if(layers_.rbegin(), layers_.rend(), extruding);
-    layers_.erase(top.base(), layers_.end());
+    for (GcodeLayer& layer : layers_) {
+        layer.shrink();
+        layer.setVisibleCount(layer.segmentCount());
+    }
     layers_.shrink_to_fit();
     currentLayer_ = layerCount();
 }
@@ -271,7 +267,9 @@ void GcodeModel::drawLayers(std::size_t first, std::size_t last) const {
     const bool reversed = depthTest == GL_LESS;
     if (reversed)
         glDepthFunc(GL_LEQUAL);
-    SegmentBatch batch(solid, ViewerPosition::current(), reversed);
+    const GcodeGeometry geometry(solid, ViewerPosition::current(), reversed);
+    cache_->beginFrame(geometry, layers_.size());
+    std::vector<float> batch;
     const int codes[2] = {reversed ? 1 : 2, reversed ? 2 : 1};
     for (const int code : codes) {
         const float* color = ColorTable::instance().gcodeColorPtr(&code);
@@ -280,21 +278,14 @@ void GcodeModel::drawLayers(std::size_t first, std::size_t last) const {
         else
             glColor4fv(color);
         for (std::size_t k = first; k < last; ++k) {
-            const GcodeLayer& layer = layers_[reversed ? last - 1 - (k - first) : k];
-            if (!solid)
-                glLineWidth(layer.height());
-            const auto& segments = layer.segments();
-            const int visible = std::min(layer.visibleCount(), layer.segmentCount());
-            for (int i = 0; i < visible; ++i) {
-                const GcodeSegment& segment = segments[reversed ? visible - 1 - i : i];
-                if (segment.isExtrusion() && segment.extruderCode == code)
-                    batch.add(segment, layer.height());
-            }
+            const std::size_t index = reversed ? last - 1 - (k - first) : k;
+            const GcodeLayer& layer = layers_[index];
             // Lines take their layer's width, which applies when they are drawn.
             if (!solid)
-                batch.flush();
+                glLineWidth(layer.height());
+            if (!cache_->draw(layer, index, code, first, last))
+                drawStreamed(geometry, layer, code, batch);
         }
-        batch.flush();
     }
     glPopClientAttrib();
     glPopAttrib();
@@ -322,4 +313,16 @@ long long GcodeModel::segmentCount(int n) const {
     for (std::size_t l = 0; l < end; ++l)
         count += layers_[l].segmentCount();
     return count;
+}
+
+void GcodeModel::setCacheBudget(std::size_t bytes) {
+    cache_ = std::make_unique<GcodeLayerCache>(bytes);
+}
+
+std::size_t GcodeModel::cachedBytes() const {
+    return cache_->bytes();
+}
+
+long long GcodeModel::cacheBuilds() const {
+    return cache_->builds();
 }

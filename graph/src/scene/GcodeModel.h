@@ -9,6 +9,7 @@
 #include <vector>
 
 struct GcodePoint;
+class GcodeLayerCache;
 class GcodeStats;
 
 // One move between two consecutive points of a layer, 32 bytes with no heap storage. The box
@@ -41,8 +42,15 @@ public:
 
     // Builds the segments of consecutive pairs of the count points; all of them are visible.
     void fill(const GcodePoint* points, std::size_t count);
+    // The same, appended after the segments the layer has; all of them are visible.
+    void append(const GcodePoint* points, std::size_t count);
+    // No segments: travel only, none visible.
+    void clear();
+    // Gives back the room that building left unused.
+    void shrink();
     // 0 for n < 0, n + 1 while n is below the segment count, else the segment count.
     void setVisibleCount(int n);
+    // Appends copies of the other layer's segments; travel only while both were.
     void appendSegments(const GcodeLayer& other);
 
     bool travelOnly() const { return travelOnly_ != 0; }
@@ -60,8 +68,10 @@ private:
 
 // The G-code preview: the path of a G-code or ".gx" file cut into layers by height, with its
 // print time and material. Built once (on the task thread), then only its current layer, draw
-// mode and the layers' visible counts change. It holds no OpenGL objects, so it may be deleted
-// on any thread. Who owns it: the graph::GcodeId that a load returns, until the scene takes it
+// mode and the layers' visible counts change. Drawing keeps each layer's geometry in OpenGL
+// buffers (GcodeLayerCache) of the context group it is drawn in; it may still be deleted on
+// any thread, which leaves the buffers to the next preview frame drawn in that group. Who owns
+// it: the graph::GcodeId that a load returns, until the scene takes it
 // over (SceneManager::setGcodeModel); then the Scene, which deletes it when its preview is
 // cleared or replaced.
 class GcodeModel {
@@ -79,7 +89,9 @@ public:
     int build(const std::vector<GcodePoint>& points, bool estimate, float time, float material2,
               float material1);
 
-    // Draws the layers below the current layer; needs a current OpenGL context.
+    // Draws the layers below the current layer; needs a current OpenGL context. A frame that
+    // changes neither the view, the layers drawn, their visible counts nor the draw mode draws
+    // from what the frame before built.
     void draw() const;
     // Draws the first segments of one layer alone (see GcodeLayer::setVisibleCount).
     void drawLayerPart(int layer, int count);
@@ -100,6 +112,14 @@ public:
     const std::string& path() const { return path_; }
     const GcodeStats* stats() const { return stats_.get(); }
 
+    // Gives up the buffers drawing built (with their context current, or they wait for the next
+    // frame in their context group) and keeps at most the bytes in buffers from now on; layers
+    // beyond are drawn without.
+    void setCacheBudget(std::size_t bytes);
+    // Bytes held in buffers, and buffers built so far.
+    std::size_t cachedBytes() const;
+    long long cacheBuilds() const;
+
 private:
     void buildLayers(const std::vector<GcodePoint>& points);
     void drawLayers(std::size_t first, std::size_t last) const;
@@ -109,4 +129,5 @@ private:
     int currentLayer_ = 0;
     std::unique_ptr<GcodeStats> stats_;
     std::vector<GcodeLayer> layers_;
+    std::unique_ptr<GcodeLayerCache> cache_;
 };

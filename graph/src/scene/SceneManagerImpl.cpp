@@ -358,6 +358,14 @@ int SceneManagerImpl::reservedScene22() {
 }
 
 void SceneManagerImpl::setGcodeModel(GcodeId* id) {
+    // A handle gives its preview once; handing it over again, or a released handle, must
+    // not take the preview on screen away.
+    if (id && !isLiveHandle(id)) {
+        std::printf("Refused To Show Unknown Gcode Handle!\n");
+        return;
+    }
+    if (id && !idObject(id))
+        return;
     Scene::instance()->setGcodeModel(takeGcodeModel(id));
 }
 

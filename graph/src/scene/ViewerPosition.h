@@ -11,6 +11,8 @@ class ViewerPosition {
 public:
     // Read from the current model-view and projection matrices.
     static ViewerPosition current();
+    // A viewer that cannot tell: every face counts as seen.
+    static ViewerPosition unknown() { return ViewerPosition(); }
     // A viewer at a point (w = 1) or in a direction (w = 0).
     ViewerPosition(const Vec3& position, float w) : known_(true), position_(position), w_(w) {}
 
@@ -24,6 +26,15 @@ public:
     bool sees(const Vec3& normal, const Vec3& onFace) const {
         return !known_ || dot(normal, towards(onFace)) > 0.0f;
     }
+
+    // Whether both leave out the same faces: both unknown, or known at the same place.
+    bool operator==(const ViewerPosition& other) const {
+        if (known_ != other.known_)
+            return false;
+        return !known_ || (w_ == other.w_ && position_.x == other.position_.x &&
+                           position_.y == other.position_.y && position_.z == other.position_.z);
+    }
+    bool operator!=(const ViewerPosition& other) const { return !(*this == other); }
 
 private:
     ViewerPosition() = default;

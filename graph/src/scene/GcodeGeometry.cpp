@@ -1,0 +1,63 @@
+#include "scene/GcodeGeometry.h"
+
+#include "scene/GcodeModel.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+
+namespace {
+
+void put(const Vec3& v, std::vector<float>& out) {
+    out.push_back(v.x);
+    out.push_back(v.y);
+    out.push_back(v.z);
+}
+
+} // namespace
+
+void GcodeGeometry::append(const GcodeSegment& segment, float h, std::vector<float>& out) const {
+    if (!solid_) {
+        put(segment.start, out);
+        put(segment.end, out);
+        return;
+    }
+    static const int kFaces[4][4] = {{0, 1, 7, 6}, {1, 0, 2, 3}, {3, 2, 4, 5}, {6, 7, 5, 4}};
+    Vec3 corners[8];
+    Vec3 normals[4];
+    segment.buildBox(h, corners, normals);
+    for (int k = 0; k < 4; ++k) {
+        const int f = reversed_ ? 3 - k : k;
+        // The face's last corner lies on it.
+        if (!viewer_.sees(normals[f], corners[kFaces[f][3]]))
+            continue;
+        for (int c : kFaces[f]) {
+            put(normals[f], out);
+            put(corners[c], out);
+        }
+    }
+}
+
+bool GcodeGeometry::appendLayer(const GcodeLayer& layer, int code, std::vector<float>& out,
+                                std::size_t maxFloats) const {
+    const std::size_t start = out.size();
+    const auto& segments = layer.segments();
+    const int visible = std::min(layer.visibleCount(), layer.segmentCount());
+    for (int i = 0; i < visible; ++i) {
+        const GcodeSegment& segment = segments[reversed_ ? visible - 1 - i : i];
+        if (!segment.isExtrusion() || segment.extruderCode != code)
+            continue;
+        append(segment, layer.height(), out);
+        if (out.size() - start > maxFloats) {
+            out.resize(start);
+            return false;
+        }
+    }
+    return true;
+}
+
+void GcodeGeometry::draw(const void* data, std::size_t count) const {
+    if (count == 0)
+        return;
+    glInterleavedArrays(solid_ ? GL_N3F_V3F : GL_V3F, 0, data);
+    glDrawArrays(solid_ ? GL_QUADS : GL_LINES, 0, static_cast<GLsizei>(count));
+}
