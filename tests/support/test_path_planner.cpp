@@ -520,6 +520,59 @@ TEST(ClosestPairQueue, PairsLikeTheFullSearch) {
     }
 }
 
+// Pairs as pairUp does, but a pair farther apart than reach is only dropped, as the planner
+// drops the pairs whose merge would lie too low.
+template <class Search>
+std::vector<std::pair<int, int>> pairUpWithin(Search& search, std::vector<PathNodePtr> nodes,
+                                              const SlopeMetric& metric, int64_t reach) {
+    for (const PathNodePtr& n : nodes)
+        search.insert(n);
+    std::vector<std::pair<int, int>> pairs;
+    PathNodePtr a;
+    PathNodePtr b;
+    while (search.closest(&a, &b)) {
+        search.removePair(a, b);
+        if (metric.slopeDistance(a->lastPoint(), b->lastPoint(), true) > reach)
+            continue;
+        pairs.emplace_back(a->index(), b->index());
+        const PathPoint& p = a->lastPoint();
+        const PathPoint& q = b->lastPoint();
+        PathNodePtr m =
+            node({PathPoint((p.x + q.x) / 2, (p.y + q.y) / 2, std::min(p.layer, q.layer) - 2)});
+        m->setIndex(static_cast<int>(nodes.size()));
+        nodes.push_back(m);
+        search.insert(m);
+    }
+    return pairs;
+}
+
+TEST(ClosestPairQueue, AReachLeavesTheUsefulPairsAsTheyWere) {
+    // Sparse and dense groups, so that the grid is fitted anew as the nodes thin out.
+    const SlopeMetric metric(0.2f, 1.0f);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int64_t> near(-10000, 10000);
+        std::uniform_int_distribution<int64_t> far(-400000, 400000);
+        std::uniform_int_distribution<int> layer(20, 80);
+        std::vector<PathNodePtr> nodes;
+        for (int i = 0; i < 120; ++i) {
+            const bool dense = i % 3 != 0;
+            nodes.push_back(node({PathPoint(dense ? near(random) : far(random),
+                                            dense ? near(random) : far(random), layer(random))}));
+            nodes.back()->setIndex(i);
+        }
+        for (const int64_t reach : {int64_t(6000), int64_t(30000)}) {
+            SCOPED_TRACE(reach);
+            FullSearch full(metric);
+            ClosestPairQueue queue(metric, 4000, reach);
+            const auto expected = pairUpWithin(full, nodes, metric, reach);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(pairUpWithin(queue, nodes, metric, reach), expected);
+        }
+    }
+}
+
 TEST(NeighbourGrid, FindsTheFirstPointWithinTheRadius) {
     std::mt19937 random(5);
     std::uniform_int_distribution<int64_t> xy(-20000, 20000);

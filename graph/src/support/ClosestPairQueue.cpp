@@ -37,8 +37,13 @@ bool ClosestPairQueue::Candidate::operator>(const Candidate& o) const {
     return second > o.second;
 }
 
-ClosestPairQueue::ClosestPairQueue(const SlopeMetric& metric, int64_t cellSize)
-    : metric_(metric), cellSize_(std::max<int64_t>(1, cellSize)) {
+ClosestPairQueue::ClosestPairQueue(const SlopeMetric& metric, int64_t cellSize, int64_t reach)
+    : metric_(metric), minCellSize_(std::max<int64_t>(1, cellSize)), reach_(reach) {
+    setCellSize(minCellSize_);
+}
+
+void ClosestPairQueue::setCellSize(int64_t cellSize) {
+    cellSize_ = cellSize;
     // As many layers as give a gap of one cell width.
     const double perLayer = static_cast<double>(metric_.gap(1));
     const double layers = perLayer > 0.0 ? static_cast<double>(cellSize_) / perLayer : 1.0;
@@ -62,7 +67,47 @@ void ClosestPairQueue::insert(const PathNodePtr& node) {
     alive_.push_back(index);
     indexOf_[node.data()] = index;
     grid_[entries_[index].cell].push_back(index);
-    findNearest(index);
+    unsearched_.push_back(index);
+}
+
+void ClosestPairQueue::settle() {
+    const size_t alive = alive_.size();
+    if (alive > 2 * fittedFor_ || 2 * alive < fittedFor_) {
+        fittedFor_ = alive;
+        int64_t minX = std::numeric_limits<int64_t>::max();
+        int64_t minY = minX;
+        int64_t maxX = std::numeric_limits<int64_t>::min();
+        int64_t maxY = maxX;
+        for (int i : alive_) {
+            const PathPoint& p = entries_[i].point;
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        // About one node per cell of the plane they cover.
+        const double area = alive == 0
+                                ? 0.0
+                                : (static_cast<double>(maxX) - static_cast<double>(minX)) *
+                                      (static_cast<double>(maxY) - static_cast<double>(minY));
+        const double spacing = alive == 0 ? 0.0 : std::sqrt(area / static_cast<double>(alive));
+        const int64_t wanted =
+            std::max(minCellSize_, static_cast<int64_t>(std::min(spacing, 1.0e12)));
+        if (wanted != cellSize_) {
+            setCellSize(wanted);
+            grid_.clear();
+            for (int i : alive_) {
+                entries_[i].cell = cellOf(entries_[i].point);
+                grid_[entries_[i].cell].push_back(i);
+            }
+        }
+    }
+    std::vector<int> pending;
+    pending.swap(unsearched_);
+    for (int i : pending) {
+        if (entries_[i].alive)
+            findNearest(i);
+    }
 }
 
 bool ClosestPairQueue::ringMayHold(int k, int64_t best) const {
@@ -100,7 +145,7 @@ void ClosestPairQueue::findNearest(int index) {
 
     int64_t visited = 0;
     const int64_t budget = kCellsPerNode * static_cast<int64_t>(alive_.size()) + 27;
-    for (int k = 0; ringMayHold(k, bestDistance); ++k) {
+    for (int k = 0; ringMayHold(k, std::min(bestDistance, reach_)); ++k) {
         visited += ringCells(k);
         if (visited > budget) {
             // Few nodes far apart: looking at each is cheaper than the empty cells between.
@@ -123,6 +168,8 @@ void ClosestPairQueue::findNearest(int index) {
         }
     }
 
+    if (bestDistance > reach_)
+        best = -1;
     self.nearest = best;
     ++self.version;
     if (best < 0)
@@ -132,6 +179,7 @@ void ClosestPairQueue::findNearest(int index) {
 }
 
 bool ClosestPairQueue::closest(PathNodePtr* first, PathNodePtr* second) {
+    settle();
     while (!heap_.empty()) {
         const Candidate top = heap_.top();
         const Entry& owner = entries_[top.owner];
@@ -167,7 +215,7 @@ void ClosestPairQueue::removePair(const PathNodePtr& first, const PathNodePtr& s
         watchers.swap(entries_[gone].watchers);
         for (int w : watchers) {
             if (entries_[w].alive && entries_[w].nearest == gone)
-                findNearest(w);
+                unsearched_.push_back(w);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -38,6 +39,25 @@ void PathPlanner::setParam(const SupportParam& param) {
 
 int PathPlanner::pillarRadius() const {
     return static_cast<int>(micronsFromMm(param_.pillarDiameter * 0.5f));
+}
+
+int64_t PathPlanner::pairingReach(const std::vector<PathNodePtr>& candidates) const {
+    // A merge of two columns whose higher last point lies on layer t drops at least half of
+    // their pairing distance at the slope, and must stay at or above the base layers; so
+    // their distance is at most twice the reach over t - baseLayers layers. Merged targets
+    // lie lower than their columns. One layer, a micron per layer and a relative margin more
+    // cover the rounding.
+    int top = -1;
+    for (const PathNodePtr& node : candidates)
+        top = std::max(top, node->lastPoint().layer);
+    const double layers = static_cast<double>(top) - param_.baseLayers + 1.0;
+    if (layers <= 0.0)
+        return -1;
+    const double micronsPerLayer = std::max(static_cast<double>(metric_.layerHeight()),
+                                            static_cast<double>(param_.layerHeight) * 1000.0) +
+                                   1.0;
+    const double reach = 2.0 * layers * micronsPerLayer / metric_.tanAngle() * (1.0 + 1e-5) + 64.0;
+    return reach < 9.0e18 ? static_cast<int64_t>(reach) : std::numeric_limits<int64_t>::max();
 }
 
 PathNodePtr PathPlanner::makeNode(const SupportPath& record) {

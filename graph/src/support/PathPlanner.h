@@ -83,6 +83,9 @@ private:
     // Where a column stands on the layer: on the line towards its target, or at its last point.
     static ClipperLib::IntPoint positionAt(const PathNode& node, int layer);
     int pillarRadius() const;
+    // A pairing distance beyond which no two of the candidates, nor the targets merged from
+    // them, can merge above the base layers (mergeNodes drops such pairs).
+    int64_t pairingReach(const std::vector<PathNodePtr>& candidates) const;
     // Links two columns to a new target node below them.
     PathNodePtr mergeInto(const PathNodePtr& a, const PathNodePtr& b, const PathPoint& point);
     // Whether the next step of a column steers around the model or stops on it; false when

@@ -288,7 +288,8 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
             candidates.push_back(target);
     }
 
-    ClosestPairQueue queue(metric_, kPairCellsPerRadius * static_cast<int64_t>(pillarRadius()));
+    ClosestPairQueue queue(metric_, kPairCellsPerRadius * static_cast<int64_t>(pillarRadius()),
+                           pairingReach(candidates));
     for (const PathNodePtr& node : candidates)
         queue.insert(node);
     PathNodePtr a;
