@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QWeakPointer>
+#include <atomic>
 #include <list>
 #include <random>
 
@@ -134,6 +135,42 @@ TEST_F(PlannerTest, ProgressRisesFromATenthOfTheRangeInSmallSteps) {
         EXPECT_GT(seen[i], seen[i - 1]);
         EXPECT_LE(seen[i] - seen[i - 1], 2);
     }
+}
+
+TEST_F(PlannerTest, AbortStopsTheRunAndLeavesOutAlone) {
+    struct Watch {
+        std::atomic<bool> flag{false};
+        std::vector<int> seen;
+    };
+    auto abortAtFirstReport = [](int percent, void* user) {
+        Watch* watch = static_cast<Watch*>(user);
+        watch->seen.push_back(percent);
+        watch->flag = true;
+    };
+    std::vector<SupportPath> contacts;
+    for (int i = 0; i < 40; ++i)
+        contacts.push_back(contact(3000 * (i % 8), 3000 * (i / 8), 60));
+    // Set at the first report (27), or before the run.
+    for (const bool setBefore : {false, true}) {
+        SCOPED_TRACE(setBefore);
+        Watch watch;
+        watch.flag = setBefore;
+        planner.setAbortFlag(&watch.flag);
+        const PathNodePtr earlier = node({PathPoint(1, 2, 3)});
+        std::vector<PathNodePtr> out{earlier};
+        EXPECT_EQ(planner.run(contacts, out, abortAtFirstReport, &watch, 20, 95),
+                  PathPlanner::kAborted);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0], earlier);
+        EXPECT_TRUE(planner.roots().empty());
+        EXPECT_EQ(watch.seen, setBefore ? std::vector<int>{} : std::vector<int>{27});
+    }
+    // Cleared, the same planner plans.
+    std::atomic<bool> clear{false};
+    planner.setAbortFlag(&clear);
+    std::vector<PathNodePtr> out;
+    EXPECT_EQ(planner.run(contacts, out, nullptr, nullptr, 20, 95), 0);
+    EXPECT_FALSE(out.empty());
 }
 
 TEST_F(PlannerTest, TipsGoStraightDownOrAsideOrNowhere) {

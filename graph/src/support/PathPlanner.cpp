@@ -81,14 +81,24 @@ int PathPlanner::run(const std::vector<SupportPath>& contactPoints, std::vector<
         return 0;
     roots_.clear();
     made_.clear();
-    std::vector<SupportPath> records = contactPoints;
-    initNodes(records);
-    const int start = from + (to - from) / 10;
-    if (callback)
-        callback(start, user);
-    planLayers(records, callback, user, start, to);
-    simplifyTrees();
-    trimRoots();
+    try {
+        throwIfAborted();
+        std::vector<SupportPath> records = contactPoints;
+        initNodes(records);
+        const int start = from + (to - from) / 10;
+        if (callback)
+            callback(start, user);
+        planLayers(records, callback, user, start, to);
+        throwIfAborted();
+        simplifyTrees();
+        trimRoots();
+    } catch (const Aborted&) {
+        // Child links own and parent links do not: with these two lists gone every node
+        // goes.
+        roots_.clear();
+        made_.clear();
+        return kAborted;
+    }
     out = roots_;
     // The trees now hold their nodes; what no tree reaches goes.
     made_.clear();

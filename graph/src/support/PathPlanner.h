@@ -7,6 +7,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -30,10 +31,18 @@ public:
 
     void setParam(const SupportParam& param);
     float tanAngle() const { return metric_.tanAngle(); }
+    // A flag that another thread may set to stop the planning; null for none. The flag must
+    // outlive the runs.
+    void setAbortFlag(const std::atomic<bool>* flag) { abortFlag_ = flag; }
+
+    // What run returns when the abort flag stopped it.
+    static constexpr int kAborted = 1;
 
     // Plans the trees of the contact points (each a one-point path) and replaces out with
-    // their roots, the bottom column of every tree; progress goes from `from` to `to`. No
-    // contact points: out and the callback are left alone. Always 0.
+    // their roots, the bottom column of every tree; progress goes from `from` to `to`, each
+    // percent once and never back. No contact points: out and the callback are left alone.
+    // 0 when planned; kAborted when the abort flag was seen set, within a fraction of a
+    // second, and then out is left alone and every node planned so far is freed.
     int run(const std::vector<SupportPath>& contactPoints, std::vector<PathNodePtr>& out,
             ProgressCallback callback, void* user, int from, int to);
 
@@ -77,6 +86,13 @@ public:
     const std::vector<PathNodePtr>& roots() const { return roots_; }
 
 private:
+    // Thrown out of the routing when the abort flag is set; run catches it.
+    struct Aborted {};
+    void throwIfAborted() const {
+        if (abortFlag_ && abortFlag_->load(std::memory_order_relaxed))
+            throw Aborted();
+    }
+
     // A node that the planner makes: one point, not on the model.
     PathNodePtr makeNode(const PathPoint& point, const QSharedPointer<FaceModel>& model);
     PathNodePtr makeNode(const SupportPath& record);
@@ -100,6 +116,7 @@ private:
     // Every node made during a run: a target is otherwise held only through its children's
     // (non-owning) parent links. Released when the run ends.
     std::vector<PathNodePtr> made_;
+    const std::atomic<bool>* abortFlag_ = nullptr;
 };
 
 // Appends p unless it repeats the last point: columns hold no segments of length 0.

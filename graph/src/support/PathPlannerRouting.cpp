@@ -27,11 +27,17 @@ int layersToCover(float distance, float tanAngle, int64_t layerHeight) {
 // The grid of the pairing: about two columns wide.
 constexpr int kPairCellsPerRadius = 4;
 
+// How many contacts or merges pass between two looks at the abort flag within one layer.
+constexpr unsigned kAbortCheckInterval = 1024;
+
 } // namespace
 
 void PathPlanner::initNodes(std::vector<SupportPath>& records) {
     const int tip = param_.tipLayers;
+    unsigned visited = 0;
     for (SupportPath& record : records) {
+        if (++visited % kAbortCheckInterval == 0)
+            throwIfAborted();
         if (record.points.empty())
             continue;
         const int layer = record.points.back().layer - tip;
@@ -90,6 +96,7 @@ void PathPlanner::planLayers(std::vector<SupportPath>& records, ProgressCallback
     for (int layer = top; layer >= 1; --layer) {
         if (active.empty())
             continue;
+        throwIfAborted();
         planLayer(active, layer);
         done += step;
         const int value = from + static_cast<int>(done);
@@ -294,7 +301,10 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
         queue.insert(node);
     PathNodePtr a;
     PathNodePtr b;
+    unsigned pairs = 0;
     while (queue.closest(&a, &b)) {
+        if (++pairs % kAbortCheckInterval == 0)
+            throwIfAborted();
         queue.removePair(a, b);
         const float half =
             static_cast<float>(metric_.slopeDistance(a->lastPoint(), b->lastPoint(), false)) * 0.5f;
