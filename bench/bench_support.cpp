@@ -3,9 +3,11 @@
 // scenes: a sphere of 50,000 triangles and one of 1,000,000 on the plate, and a wide plate
 // on a post whose underside takes about 3,000 contact points. Without a file it also plans
 // 3,000 contact points scattered over 60 mm of height, where every pairing distance
-// differs.
+// differs, and plans the flat undersides of plates 200, 400 and 800 mm wide (contacts and
+// planning time), where the time should grow about as the number of contacts; --plates
+// measures only these.
 //
-//   bench_support [FILE]
+//   bench_support [--plates | FILE]
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 
@@ -42,11 +44,12 @@ void addBox(Mesh& m, const Vec3& lo, const Vec3& hi) {
     }
 }
 
-// A 190 x 190 mm plate 30 mm up on a 10 mm post.
-QSharedPointer<Mesh> plateOnPost() {
+// A side x side mm plate 30 mm up on a 10 mm post.
+QSharedPointer<Mesh> plateOnPost(float side = 190.0f) {
     auto mesh = QSharedPointer<Mesh>::create("bench plate");
+    const float half = 0.5f * side;
     addBox(*mesh, Vec3(-5, -5, 0), Vec3(5, 5, 30));
-    addBox(*mesh, Vec3(-95, -95, 30), Vec3(95, 95, 32));
+    addBox(*mesh, Vec3(-half, -half, 30), Vec3(half, half, 32));
     mesh->updateBoundingBox();
     return mesh;
 }
@@ -73,7 +76,8 @@ int countColumns(const std::vector<QSharedPointer<SupportNode>>& roots, int* con
 
 // Generates the supports of the mesh placed on the plate and prints the figures under the
 // prefix; false when generation fails.
-bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh) {
+bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh,
+             bool planningOnly = false) {
     const auto model = QSharedPointer<FaceModel>::create(mesh);
     const BoundingBox& box = model->getBoundingBox();
     model->translate(Vec3(-box.center().x, -box.center().y, -box.min.z));
@@ -94,12 +98,18 @@ bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh) {
         return false;
     }
     const char* names[] = {"slice_s", "layout_s", "plan_s"};
+    int contacts = 0;
+    const int columns = countColumns(roots, &contacts);
+    if (planningOnly) {
+        bench::printFigure(prefix + "contacts", contacts, "count");
+        bench::printFigure(prefix + "plan_s", generator.phaseTimes()[2].seconds, "s");
+        return true;
+    }
     bench::printFigure(prefix + "triangles", mesh->faceCount(), "count");
     for (int i = 0; i < 3; ++i)
         bench::printFigure(prefix + names[i], generator.phaseTimes()[i].seconds, "s");
     bench::printFigure(prefix + "total_s", total, "s");
-    int contacts = 0;
-    bench::printFigure(prefix + "columns", countColumns(roots, &contacts), "count");
+    bench::printFigure(prefix + "columns", columns, "count");
     bench::printFigure(prefix + "contacts", contacts, "count");
     return true;
 }
@@ -124,9 +134,21 @@ void measureScatteredPlanning(int count) {
     bench::printFigure("scatter_plan_s", watch.seconds(), "s");
 }
 
+// Planning under ever larger flat overhangs.
+bool measurePlates() {
+    for (const int side : {200, 400, 800}) {
+        const std::string prefix = "plate_" + std::to_string(side) + "mm_";
+        if (!measure(prefix, plateOnPost(static_cast<float>(side)), true))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--plates")
+        return measurePlates() ? 0 : 1;
     if (argc > 1) {
         QSharedPointer<Mesh> mesh;
         {
@@ -145,5 +167,5 @@ int main(int argc, char** argv) {
                     measure("plate_", plateOnPost());
     if (ok)
         measureScatteredPlanning(3000);
-    return ok ? 0 : 1;
+    return ok && measurePlates() ? 0 : 1;
 }
