@@ -7,7 +7,10 @@
 // planning time), where the time should grow about as the number of contacts; --plates
 // measures only these.
 //
-//   bench_support [--plates | FILE]
+// With --hash it also prints a hash of every point of every column planned, so that a change
+// meant to leave the plans as they were can be checked on every scene.
+//
+//   bench_support [--hash] [--plates | FILE]
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 
@@ -21,7 +24,9 @@
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -74,6 +79,60 @@ int countColumns(const std::vector<QSharedPointer<SupportNode>>& roots, int* con
     return count;
 }
 
+bool printHashes = false;
+
+// A running hash over 64-bit words.
+void mix(uint64_t& h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+}
+
+// A hash of the columns' points, in the order of a depth-first walk from the roots.
+uint64_t hashColumns(const std::vector<QSharedPointer<SupportNode>>& roots) {
+    uint64_t h = 0;
+    std::vector<QSharedPointer<SupportNode>> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        const QSharedPointer<SupportNode> node = pending.back();
+        pending.pop_back();
+        mix(h, node->getPoints().size());
+        for (const Vec3& p : node->getPoints()) {
+            uint32_t bits[3];
+            std::memcpy(&bits[0], &p.x, 4);
+            std::memcpy(&bits[1], &p.y, 4);
+            std::memcpy(&bits[2], &p.z, 4);
+            for (uint32_t b : bits)
+                mix(h, b);
+        }
+        const auto& children = node->getChildren();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return h;
+}
+
+uint64_t hashPaths(const std::vector<PathNodePtr>& roots) {
+    uint64_t h = 0;
+    std::vector<PathNodePtr> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        const PathNodePtr node = pending.back();
+        pending.pop_back();
+        mix(h, node->points.size());
+        for (const PathPoint& p : node->points) {
+            mix(h, static_cast<uint64_t>(p.x));
+            mix(h, static_cast<uint64_t>(p.y));
+            mix(h, static_cast<uint64_t>(p.layer));
+        }
+        for (const PathNodePtr& child : {node->secondChild(), node->firstChild()}) {
+            if (child)
+                pending.push_back(child);
+        }
+    }
+    return h;
+}
+
+void printHash(const std::string& name, uint64_t hash) {
+    if (printHashes)
+        std::printf("%s: %016llx hash\n", name.c_str(), static_cast<unsigned long long>(hash));
+}
+
 // Generates the supports of the mesh placed on the plate and prints the figures under the
 // prefix; false when generation fails.
 bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh,
@@ -100,6 +159,7 @@ bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh,
     const char* names[] = {"slice_s", "layout_s", "plan_s"};
     int contacts = 0;
     const int columns = countColumns(roots, &contacts);
+    printHash(prefix + "plan_hash", hashColumns(roots));
     if (planningOnly) {
         bench::printFigure(prefix + "contacts", contacts, "count");
         bench::printFigure(prefix + "plan_s", generator.phaseTimes()[2].seconds, "s");
@@ -132,6 +192,7 @@ void measureScatteredPlanning(int count) {
     planner.run(contacts, roots, nullptr, nullptr, 20, 95);
     bench::printFigure("scatter_contacts", count, "count");
     bench::printFigure("scatter_plan_s", watch.seconds(), "s");
+    printHash("scatter_plan_hash", hashPaths(roots));
 }
 
 // Planning under ever larger flat overhangs.
@@ -147,6 +208,11 @@ bool measurePlates() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--hash") {
+        printHashes = true;
+        --argc;
+        ++argv;
+    }
     if (argc > 1 && std::string(argv[1]) == "--plates")
         return measurePlates() ? 0 : 1;
     if (argc > 1) {
