@@ -5,12 +5,12 @@
 // 3,000 contact points scattered over 60 mm of height, where every pairing distance
 // differs, and plans the flat undersides of plates 200, 400 and 800 mm wide (contacts and
 // planning time), where the time should grow about as the number of contacts; --plates
-// measures only these.
+// measures only these, --plate SIDE only the plate SIDE mm wide (for profiling).
 //
 // With --hash it also prints a hash of every point of every column planned, so that a change
 // meant to leave the plans as they were can be checked on every scene.
 //
-//   bench_support [--hash] [--plates | FILE]
+//   bench_support [--hash] [--plates | --plate SIDE | FILE]
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 
@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -196,8 +197,8 @@ void measureScatteredPlanning(int count) {
 }
 
 // Planning under ever larger flat overhangs.
-bool measurePlates() {
-    for (const int side : {200, 400, 800}) {
+bool measurePlates(const std::vector<int>& sides = {200, 400, 800}) {
+    for (const int side : sides) {
         const std::string prefix = "plate_" + std::to_string(side) + "mm_";
         if (!measure(prefix, plateOnPost(static_cast<float>(side)), true))
             return false;
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::string(argv[1]) == "--plates")
         return measurePlates() ? 0 : 1;
+    if (argc > 2 && std::string(argv[1]) == "--plate")
+        return measurePlates({std::atoi(argv[2])}) ? 0 : 1;
     if (argc > 1) {
         QSharedPointer<Mesh> mesh;
         {
