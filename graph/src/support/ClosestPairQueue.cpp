@@ -9,13 +9,6 @@
 
 namespace {
 
-// Cells at Chebyshev distance exactly k from the centre in three dimensions.
-int64_t ringCells(int k) {
-    const int64_t outer = 2 * int64_t(k) + 1;
-    const int64_t inner = std::max<int64_t>(0, 2 * int64_t(k) - 1);
-    return outer * outer * outer - inner * inner * inner;
-}
-
 // The ring search gives way to a plain scan once it would visit more cells than this many
 // times the number of nodes.
 constexpr int64_t kCellsPerNode = 4;
@@ -40,6 +33,59 @@ bool ClosestPairQueue::Candidate::operator>(const Candidate& o) const {
 ClosestPairQueue::ClosestPairQueue(const SlopeMetric& metric, int64_t cellSize, int64_t reach)
     : metric_(metric), minCellSize_(std::max<int64_t>(1, cellSize)), reach_(reach) {
     setCellSize(minCellSize_);
+    clearGrid();
+}
+
+void ClosestPairQueue::clearGrid() {
+    slots_.assign(16, CellSlot());
+    cellLists_.clear();
+    planeCount_.clear();
+}
+
+int ClosestPairQueue::listOf(const Cell& cell) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = CellHash()(cell) & mask;; i = (i + 1) & mask) {
+        const CellSlot& slot = slots_[i];
+        if (slot.list < 0 || slot.cell == cell)
+            return slot.list;
+    }
+}
+
+void ClosestPairQueue::addToGrid(int index) {
+    const Cell cell = entries_[index].cell;
+    ++planeCount_[cell.z];
+    size_t mask = slots_.size() - 1;
+    size_t i = CellHash()(cell) & mask;
+    for (; slots_[i].list >= 0; i = (i + 1) & mask) {
+        if (slots_[i].cell == cell) {
+            cellLists_[slots_[i].list].push_back(index);
+            return;
+        }
+    }
+    if (2 * (cellLists_.size() + 1) > slots_.size()) {
+        // Twice as many slots, every cell placed anew.
+        std::vector<CellSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask = slots_.size() - 1;
+        for (const CellSlot& slot : old) {
+            if (slot.list < 0)
+                continue;
+            size_t j = CellHash()(slot.cell) & mask;
+            while (slots_[j].list >= 0)
+                j = (j + 1) & mask;
+            slots_[j] = slot;
+        }
+        for (i = CellHash()(cell) & mask; slots_[i].list >= 0; i = (i + 1) & mask) {
+        }
+    }
+    slots_[i].cell = cell;
+    slots_[i].list = static_cast<int>(cellLists_.size());
+    cellLists_.push_back({index});
+}
+
+int ClosestPairQueue::nodesInPlane(int32_t z) const {
+    const auto it = planeCount_.find(z);
+    return it == planeCount_.end() ? 0 : it->second;
 }
 
 void ClosestPairQueue::setCellSize(int64_t cellSize) {
@@ -66,7 +112,7 @@ void ClosestPairQueue::insert(const PathNodePtr& node) {
     entries_.push_back(std::move(entry));
     alive_.push_back(index);
     indexOf_[node.data()] = index;
-    grid_[entries_[index].cell].push_back(index);
+    addToGrid(index);
     unsearched_.push_back(index);
 }
 
@@ -95,10 +141,10 @@ void ClosestPairQueue::settle() {
             std::max(minCellSize_, static_cast<int64_t>(std::min(spacing, 1.0e12)));
         if (wanted != cellSize_) {
             setCellSize(wanted);
-            grid_.clear();
+            clearGrid();
             for (int i : alive_) {
                 entries_[i].cell = cellOf(entries_[i].point);
-                grid_[entries_[i].cell].push_back(i);
+                addToGrid(i);
             }
         }
     }
@@ -135,10 +181,10 @@ void ClosestPairQueue::findNearest(int index) {
             best = other;
         }
     };
-    const auto visit = [&](int32_t dx, int32_t dy, int32_t dz) {
-        const auto it = grid_.find({self.cell.x + dx, self.cell.y + dy, self.cell.z + dz});
-        if (it != grid_.end()) {
-            for (int other : it->second)
+    const auto visit = [&](int32_t dx, int32_t dy, int32_t z) {
+        const int list = listOf({self.cell.x + dx, self.cell.y + dy, z});
+        if (list >= 0) {
+            for (int other : cellLists_[list])
                 consider(other);
         }
     };
@@ -146,7 +192,14 @@ void ClosestPairQueue::findNearest(int index) {
     int64_t visited = 0;
     const int64_t budget = kCellsPerNode * static_cast<int64_t>(alive_.size()) + 27;
     for (int k = 0; ringMayHold(k, std::min(bestDistance, reach_)); ++k) {
-        visited += ringCells(k);
+        // The cells k away: the whole square on the planes k above and below, its rim on
+        // the planes between. Planes without nodes are passed over.
+        int64_t cells = 0;
+        for (int32_t dz = -k; dz <= k; ++dz) {
+            if (nodesInPlane(self.cell.z + dz) > 0)
+                cells += std::abs(dz) == k ? int64_t(2 * k + 1) * (2 * k + 1) : 8 * int64_t(k);
+        }
+        visited += std::max<int64_t>(cells, 2 * k + 1);
         if (visited > budget) {
             // Few nodes far apart: looking at each is cheaper than the empty cells between.
             bestDistance = std::numeric_limits<int64_t>::max();
@@ -155,14 +208,18 @@ void ClosestPairQueue::findNearest(int index) {
                 consider(other);
             break;
         }
-        for (int32_t dx = -k; dx <= k; ++dx) {
-            for (int32_t dy = -k; dy <= k; ++dy) {
-                if (std::abs(dx) == k || std::abs(dy) == k) {
-                    for (int32_t dz = -k; dz <= k; ++dz)
-                        visit(dx, dy, dz);
+        for (int32_t dz = -k; dz <= k; ++dz) {
+            const int32_t z = self.cell.z + dz;
+            if (nodesInPlane(z) == 0)
+                continue;
+            const bool whole = std::abs(dz) == k;
+            for (int32_t dx = -k; dx <= k; ++dx) {
+                if (whole || std::abs(dx) == k) {
+                    for (int32_t dy = -k; dy <= k; ++dy)
+                        visit(dx, dy, z);
                 } else {
-                    visit(dx, dy, -k);
-                    visit(dx, dy, k);
+                    visit(dx, -k, z);
+                    visit(dx, k, z);
                 }
             }
         }
@@ -197,8 +254,9 @@ bool ClosestPairQueue::closest(PathNodePtr* first, PathNodePtr* second) {
 void ClosestPairQueue::take(int index) {
     Entry& entry = entries_[index];
     entry.alive = false;
-    std::vector<int>& cell = grid_[entry.cell];
+    std::vector<int>& cell = cellLists_[listOf(entry.cell)];
     cell.erase(std::find(cell.begin(), cell.end(), index));
+    --planeCount_[entry.cell.z];
     const int moved = alive_.back();
     alive_[entry.alivePos] = moved;
     entries_[moved].alivePos = entry.alivePos;

@@ -29,7 +29,9 @@
 // once in a grid fitted to the batch. The grid is fitted again whenever the number of nodes
 // has halved or doubled since it was built: cells about as wide as the mean spacing of the
 // nodes keep each search to a few cells however sparse the nodes become, and the refits cost
-// no more than the nodes they re-bucket, so the total stays linear.
+// no more than the nodes they re-bucket, so the total stays linear. The cells are kept in an
+// open-addressed table (one probe for most cells, empty or not), and a search skips the
+// planes of cells, across the layers, that hold no node at all.
 class ClosestPairQueue {
 public:
     // cellSize: the grid's smallest width in microns; its depth in layers gives about the same
@@ -52,6 +54,11 @@ private:
     };
     struct CellHash {
         size_t operator()(const Cell& c) const;
+    };
+    // A cell of the table and the list of its nodes; list -1 marks a free slot.
+    struct CellSlot {
+        Cell cell;
+        int list = -1;
     };
     struct Entry {
         PathNodePtr node;
@@ -81,6 +88,15 @@ private:
     // Whether a better partner may lie k or more cells away from a node.
     bool ringMayHold(int k, int64_t best) const;
     void take(int index);
+    // The index in cellLists_ of a cell's nodes; -1 when it held none since the grid was
+    // built.
+    int listOf(const Cell& cell) const;
+    // Adds a node to the grid.
+    void addToGrid(int index);
+    // Empties the grid.
+    void clearGrid();
+    // The count of nodes in the plane of cells z across the layers.
+    int nodesInPlane(int32_t z) const;
 
     SlopeMetric metric_;
     int64_t minCellSize_;
@@ -92,6 +108,8 @@ private:
     std::vector<int> alive_;
     std::vector<int> unsearched_;
     std::unordered_map<const PathNode*, int> indexOf_;
-    std::unordered_map<Cell, std::vector<int>, CellHash> grid_;
+    std::vector<CellSlot> slots_;             // a power of two long, at most half used
+    std::vector<std::vector<int>> cellLists_; // by CellSlot::list
+    std::unordered_map<int32_t, int> planeCount_;
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap_;
 };
