@@ -117,6 +117,7 @@ private:
     // (non-owning) parent links. Released when the run ends.
     std::vector<PathNodePtr> made_;
     const std::atomic<bool>* abortFlag_ = nullptr;
+    unsigned listStamp_ = 0; // the stamp of the last pass of mergeNodes
 };
 
 // Appends p unless it repeats the last point: columns hold no segments of length 0.

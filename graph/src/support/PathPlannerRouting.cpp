@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace {
 
@@ -278,12 +277,14 @@ PathNodePtr PathPlanner::mergeInto(const PathNodePtr& a, const PathNodePtr& b,
 
 void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     std::vector<PathNodePtr> candidates;
-    std::unordered_set<const PathNode*> listed;
+    // Nodes listed in this pass carry its stamp; 0 is no pass.
+    if (++listStamp_ == 0)
+        ++listStamp_;
     for (const PathNodePtr& node : active) {
         if (!node->points.empty() && node->lastPoint().layer > param_.baseLayers &&
             !node->hasParent()) {
             candidates.push_back(node);
-            listed.insert(node.data());
+            node->setListedIn(listStamp_);
         }
     }
     if (candidates.empty())
@@ -291,7 +292,10 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     // The targets still waiting for their columns can be paired too.
     for (const PathNodePtr& node : active) {
         const PathNodePtr target = node->parent();
-        if (target && listed.insert(target.data()).second && !target->hasParent())
+        if (!target || target->listedIn() == listStamp_)
+            continue;
+        target->setListedIn(listStamp_);
+        if (!target->hasParent())
             candidates.push_back(target);
     }
 

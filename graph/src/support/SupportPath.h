@@ -57,11 +57,17 @@ public:
     int index() const { return index_; }
     void setIndex(int index) { index_ = index; }
 
+    // A mark the planner sets on the nodes it has listed in one pass, so that it lists each
+    // once without a set of them; the pass with the mark stamp lists the node.
+    unsigned listedIn() const { return listedIn_; }
+    void setListedIn(unsigned stamp) { listedIn_ = stamp; }
+
     const PathPoint& firstPoint() const { return points.front(); }
     const PathPoint& lastPoint() const { return points.back(); }
 
 private:
     int index_ = -1;
+    unsigned listedIn_ = 0;
     QWeakPointer<PathNode> parent_;
     QSharedPointer<PathNode> firstChild_;
     QSharedPointer<PathNode> secondChild_;
