@@ -173,6 +173,52 @@ TEST_F(PlannerTest, AbortStopsTheRunAndLeavesOutAlone) {
     EXPECT_FALSE(out.empty());
 }
 
+TEST_F(PlannerTest, TheFirstPairingReportsProgressWhileItRuns) {
+    // 1,600 contacts on one layer, only 17 layers up: each layer takes 4 percent of the range,
+    // the pairing of all contacts on the first layer reports its own share percent by percent.
+    std::vector<SupportPath> contacts;
+    for (int i = 0; i < 1600; ++i)
+        contacts.push_back(contact(2500 * (i % 40), 2500 * (i / 40), 20));
+    struct Watch {
+        std::atomic<bool> flag{false};
+        int abortAt = 0; // the report that sets the flag; 0 for none
+        std::vector<int> seen;
+    };
+    auto record = [](int percent, void* user) {
+        Watch* watch = static_cast<Watch*>(user);
+        watch->seen.push_back(percent);
+        if (percent == watch->abortAt)
+            watch->flag = true;
+    };
+
+    Watch all;
+    planner.setAbortFlag(&all.flag);
+    std::vector<PathNodePtr> out;
+    ASSERT_EQ(planner.run(contacts, out, record, &all, 20, 95), 0);
+    ASSERT_GE(all.seen.size(), 20u);
+    EXPECT_EQ(all.seen.back(), 95);
+    // Each percent once and never back; from the start of the planning every percent of the
+    // pairing's share.
+    for (size_t i = 1; i < all.seen.size(); ++i)
+        EXPECT_GT(all.seen[i], all.seen[i - 1]);
+    for (int i = 0; i <= 12; ++i)
+        EXPECT_EQ(all.seen[i], 27 + i);
+    // Where the run of single percents, the pairing's share, ends.
+    size_t pairingEnd = 0;
+    while (pairingEnd + 1 < all.seen.size() && all.seen[pairingEnd + 1] == all.seen[pairingEnd] + 1)
+        ++pairingEnd;
+
+    // The reports come while the pairing runs: an abort set at one of them stops the pairing
+    // before it has reported all of its share.
+    Watch stop;
+    stop.abortAt = 30;
+    planner.setAbortFlag(&stop.flag);
+    out.clear();
+    EXPECT_EQ(planner.run(contacts, out, record, &stop, 20, 95), PathPlanner::kAborted);
+    ASSERT_FALSE(stop.seen.empty());
+    EXPECT_LT(stop.seen.back(), all.seen[pairingEnd]);
+}
+
 TEST_F(PlannerTest, TipsGoStraightDownOrAsideOrNowhere) {
     sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10))});
     std::vector<SupportPath> records{

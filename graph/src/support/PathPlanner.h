@@ -66,6 +66,9 @@ public:
     bool findTip(const PathPoint& contact, PathPoint* tip) const;
     // A column for every record that has its tip (two points or more), in record order.
     void makeNodes(const std::vector<SupportPath>& records, std::vector<PathNodePtr>& out);
+    // Progress goes from `from` to `to`: each layer takes an even share of what is left, and
+    // the first pairing (of the columns that start highest) first takes a share of its own
+    // for its merges, the larger the more columns it pairs.
     void planLayers(std::vector<SupportPath>& records, ProgressCallback callback, void* user,
                     int from, int to);
     void planLayer(std::vector<PathNodePtr>& active, int layer);
@@ -93,6 +96,9 @@ private:
             throw Aborted();
     }
 
+    // Reports the progress when it has reached a new whole percent.
+    void reportProgress(double value);
+
     // A node that the planner makes: one point, not on the model.
     PathNodePtr makeNode(const PathPoint& point, const QSharedPointer<FaceModel>& model);
     PathNodePtr makeNode(const SupportPath& record);
@@ -118,6 +124,16 @@ private:
     std::vector<PathNodePtr> made_;
     const std::atomic<bool>* abortFlag_ = nullptr;
     unsigned listStamp_ = 0; // the stamp of the last pass of mergeNodes
+
+    // The progress of planLayers: where it stands, where it ends, what was reported last,
+    // the columns it started with and whether the first pairing has had its share.
+    ProgressCallback callback_ = nullptr;
+    void* user_ = nullptr;
+    double progress_ = 0.0;
+    double progressEnd_ = 0.0;
+    int reported_ = 0;
+    size_t started_ = 0;
+    bool firstPairingDone_ = true;
 };
 
 // Appends p unless it repeats the last point: columns hold no segments of length 0.

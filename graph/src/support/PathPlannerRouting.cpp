@@ -29,6 +29,13 @@ constexpr int kPairCellsPerRadius = 4;
 // How many contacts or merges pass between two looks at the abort flag within one layer.
 constexpr unsigned kAbortCheckInterval = 1024;
 
+// The most of the planning's progress that the first pairing takes, when all of many columns
+// pair in it (about what it takes of the time under a large flat overhang), and the number of
+// columns at which it takes half of that: a pairing of a few columns takes no time to speak
+// of.
+constexpr double kFirstPairingShare = 0.4;
+constexpr double kPairingColumnsForHalfShare = 512.0;
+
 } // namespace
 
 void PathPlanner::initNodes(std::vector<SupportPath>& records) {
@@ -89,21 +96,24 @@ void PathPlanner::planLayers(std::vector<SupportPath>& records, ProgressCallback
         if (!record.points.empty())
             top = std::max(top, record.points.back().layer);
     }
-    const double step = top > 0 ? static_cast<double>(to - from) / top : 0.0;
-    double done = 0.0;
-    int lastReported = from;
+    callback_ = callback;
+    user_ = user;
+    progress_ = from;
+    progressEnd_ = to;
+    reported_ = from;
+    started_ = active.size();
+    firstPairingDone_ = false;
     for (int layer = top; layer >= 1; --layer) {
         if (active.empty())
             continue;
         throwIfAborted();
         planLayer(active, layer);
-        done += step;
-        const int value = from + static_cast<int>(done);
-        if (callback && value > lastReported) {
-            lastReported = value;
-            callback(value, user);
-        }
+        // This layer and the ones below it share what is left.
+        progress_ += (progressEnd_ - progress_) / layer;
+        reportProgress(progress_);
     }
+    callback_ = nullptr;
+    firstPairingDone_ = true;
 
     // What is still on its way comes straight down to the platform.
     for (const PathNodePtr& node : active) {
@@ -127,6 +137,15 @@ void PathPlanner::planLayers(std::vector<SupportPath>& records, ProgressCallback
                 roots_.push_back(child);
             }
         }
+    }
+}
+
+void PathPlanner::reportProgress(double value) {
+    // A hair more, so that a share summed up to a whole percent reaches it.
+    const int percent = static_cast<int>(value + 1e-9);
+    if (callback_ && percent > reported_) {
+        reported_ = percent;
+        callback_(percent, user_);
     }
 }
 
@@ -299,6 +318,20 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
             candidates.push_back(target);
     }
 
+    // The first pairing can take long: its merges report their share of the progress.
+    double shareFrom = 0.0;
+    double share = 0.0;
+    if (!firstPairingDone_ && candidates.size() >= 2) {
+        firstPairingDone_ = true;
+        shareFrom = progress_;
+        const double count = static_cast<double>(candidates.size());
+        share = (progressEnd_ - progress_) * kFirstPairingShare *
+                std::min(1.0, count / static_cast<double>(std::max<size_t>(started_, 1))) * count /
+                (count + kPairingColumnsForHalfShare);
+    }
+    // Each pair taken leaves one node fewer at least.
+    const double perPair = share > 0.0 ? share / static_cast<double>(candidates.size() - 1) : 0.0;
+
     ClosestPairQueue queue(metric_, kPairCellsPerRadius * static_cast<int64_t>(pillarRadius()),
                            pairingReach(candidates));
     for (const PathNodePtr& node : candidates)
@@ -309,6 +342,8 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     while (queue.closest(&a, &b)) {
         if (++pairs % kAbortCheckInterval == 0)
             throwIfAborted();
+        if (share > 0.0)
+            reportProgress(shareFrom + std::min(share, perPair * pairs));
         queue.removePair(a, b);
         const float half =
             static_cast<float>(metric_.slopeDistance(a->lastPoint(), b->lastPoint(), false)) * 0.5f;
@@ -336,6 +371,10 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
         if (mergeLayer < param_.baseLayers)
             continue;
         queue.insert(mergeInto(a, b, PathPoint(x, y, mergeLayer)));
+    }
+    if (share > 0.0) {
+        progress_ = shareFrom + share;
+        reportProgress(progress_);
     }
 }
 
