@@ -91,6 +91,19 @@ TEST(PlannerMeasures, PointAtLayerSlopeDistanceAndTangent) {
     EXPECT_EQ(planner.tanAngle(), 1.0f);
 }
 
+TEST(PlannerMeasures, PointAtLayerRoundsTowardZeroExactly) {
+    // A third of the way down, the float third (11184811 / 2^25) times this distance lies
+    // 2^-25 below a whole number: rounded to a double first, it would be that number.
+    const int64_t far = int64_t(1) << 30;
+    const int64_t dx = 33554429;
+    EXPECT_EQ(PathPlanner::pointAtLayer(PathPoint(far, 0, 0), PathPoint(far + dx, 0, 3), 1).X,
+              1084926633);
+    EXPECT_EQ(PathPlanner::pointAtLayer(PathPoint(-far, 0, 0), PathPoint(-far - dx, 0, 3), 1).X,
+              -1084926633);
+    EXPECT_EQ(PathPlanner::pointAtLayer(PathPoint(0, far, 0), PathPoint(0, far + dx, 3), 1).Y,
+              1084926633);
+}
+
 TEST_F(PlannerTest, PathTestLooksAtTheLayersBetweenTheEnds) {
     // A 10 mm cube: its grown region reaches 1.3 mm (1.8 on the two base layers) around it.
     sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10))});

@@ -17,6 +17,21 @@ int64_t initialMaxStep(const SupportParam& param) {
                                 (PathPlanner::targetDropLayers * 1.0f));
 }
 
+// v rounded toward zero, as a conversion does, but without switching the rounding mode of the
+// x87 unit for it (slow, and paid twice on every column of every layer): rounded to the
+// nearest double first, then set right where that passed a whole number. Exact for all v
+// below 2^53.
+int64_t truncated(long double v) {
+    int64_t c = static_cast<int64_t>(static_cast<double>(v));
+    if (v >= 0.0L) {
+        if (static_cast<long double>(c) > v)
+            --c;
+    } else if (static_cast<long double>(c) < v) {
+        ++c;
+    }
+    return c;
+}
+
 } // namespace
 
 void appendPoint(PathNode& node, const PathPoint& p) {
@@ -61,7 +76,8 @@ int64_t PathPlanner::pairingReach(const std::vector<PathNodePtr>& candidates) co
 }
 
 PathNodePtr PathPlanner::makeNode(const SupportPath& record) {
-    PathNodePtr node(new PathNode(record));
+    // The node and its count of references in one block.
+    const PathNodePtr node = PathNodePtr::create(record);
     node->setIndex(static_cast<int>(made_.size()));
     made_.push_back(node);
     return node;
@@ -113,7 +129,7 @@ ClipperLib::IntPoint PathPlanner::pointAtLayer(const PathPoint& a, const PathPoi
                                        static_cast<double>(b.layer - a.layer));
     const long double x = static_cast<long double>(b.x - a.x) * t + a.x;
     const long double y = static_cast<long double>(b.y - a.y) * t + a.y;
-    return ClipperLib::IntPoint(static_cast<int64_t>(x), static_cast<int64_t>(y));
+    return ClipperLib::IntPoint(truncated(x), truncated(y));
 }
 
 PathPoint PathPlanner::pathPointAtLayer(const PathPoint& a, const PathPoint& b, int layer) {
