@@ -162,7 +162,7 @@ void PathPlanner::planLayer(std::vector<PathNodePtr>& active, int layer) {
 
     std::vector<PathNodePtr> reached;
     for (size_t i = 0; i < count; ++i) {
-        const PathNodePtr node = active[i];
+        const PathNodePtr& node = active[i];
         if (!node->hasParent() || node->lastPoint().layer < layer - 1)
             continue;
         if (moveColumn(node, layer, reached))
@@ -239,19 +239,25 @@ void PathPlanner::avoidCollisions(std::vector<PathNodePtr>& active, int layer, i
 
     std::vector<PathNodePtr> merged;
     for (size_t i = 0; i < count; ++i) {
-        const PathNodePtr a = active[i];
-        if (!a || !standing[i])
+        if (!active[i] || !standing[i])
             continue;
-        const PathNodePtr aTarget = a->parent();
+        // Looked up only when a column comes near: most never do.
+        PathNodePtr aTarget;
+        bool targetKnown = false;
         const int j = grid.firstWithin(positions[i], [&](int k) {
             const PathNodePtr& b = active[k];
-            if (!b || b == a)
+            if (!b || b == active[i])
                 return false;
+            if (!targetKnown) {
+                aTarget = active[i]->parent();
+                targetKnown = true;
+            }
             // Two columns heading for the same target meet there anyway.
             return !(aTarget && aTarget == b->parent());
         });
         if (j < 0)
             continue;
+        const PathNodePtr a = active[i];
         const PathNodePtr b = active[j];
         const ClipperLib::IntPoint& pa = positions[i];
         const ClipperLib::IntPoint& pb = positions[j];
