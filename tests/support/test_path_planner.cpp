@@ -670,25 +670,40 @@ TEST(ClosestPairQueue, AReachLeavesTheUsefulPairsAsTheyWere) {
 }
 
 TEST(NeighbourGrid, FindsTheFirstPointWithinTheRadius) {
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int64_t> xy(-20000, 20000);
-    std::vector<ClipperLib::IntPoint> points;
-    NeighbourGrid grid(1000);
-    for (int i = 0; i < 400; ++i) {
-        points.emplace_back(xy(random), xy(random));
-        grid.add(i, points.back());
-    }
-    for (int i = 0; i < 400; ++i) {
-        int expected = -1;
-        for (int j = 0; j < 400 && expected < 0; ++j) {
-            const double dx = double(points[j].X - points[i].X);
-            const double dy = double(points[j].Y - points[i].Y);
-            if (j != i && j % 5 != 0 && dx * dx + dy * dy <= 1e6)
-                expected = j;
+    // Rows few enough for a table of rows, and (spread out along y, or beyond the cells that
+    // the grid tells apart) too many.
+    struct Spread {
+        int64_t x;
+        int64_t y;
+    };
+    for (const Spread spread : {Spread{20000, 20000}, Spread{3000, 2000000},
+                                Spread{int64_t(1) << 45, int64_t(1) << 45}}) {
+        SCOPED_TRACE(spread.y);
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int64_t> xs(-spread.x, spread.x);
+        std::uniform_int_distribution<int64_t> ys(-spread.y, spread.y);
+        std::vector<ClipperLib::IntPoint> points;
+        NeighbourGrid grid(1000);
+        for (int i = 0; i < 400; ++i) {
+            // Every eighth point close beside the one before.
+            if (i % 8 == 7)
+                points.emplace_back(points.back().X + 700, points.back().Y - 300);
+            else
+                points.emplace_back(xs(random), ys(random));
+            grid.add(i, points.back());
         }
-        EXPECT_EQ(grid.firstWithin(points[i], [&](int j) { return j != i && j % 5 != 0; }),
-                  expected)
-            << i;
+        for (int i = 0; i < 400; ++i) {
+            int expected = -1;
+            for (int j = 0; j < 400 && expected < 0; ++j) {
+                const double dx = double(points[j].X - points[i].X);
+                const double dy = double(points[j].Y - points[i].Y);
+                if (j != i && j % 5 != 0 && dx * dx + dy * dy <= 1e6)
+                    expected = j;
+            }
+            EXPECT_EQ(grid.firstWithin(points[i], [&](int j) { return j != i && j % 5 != 0; }),
+                      expected)
+                << i;
+        }
     }
 }
 
