@@ -642,6 +642,35 @@ std::vector<std::pair<int, int>> pairUpWithin(Search& search, std::vector<PathNo
     return pairs;
 }
 
+TEST(ClosestPairQueue, RemovesWhicheverPairItIsGiven) {
+    const SlopeMetric metric(0.2f, 1.0f);
+    const PathNodePtr a = node({PathPoint(0, 0, 10)});
+    const PathNodePtr b = node({PathPoint(1000, 0, 10)});
+    const PathNodePtr c = node({PathPoint(5000, 0, 10)});
+    const PathNodePtr d = node({PathPoint(9000, 0, 10)});
+    PathNodePtr first;
+    PathNodePtr second;
+    // The pair reported, one never asked for, and one other than the pair reported.
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        ClosestPairQueue queue(metric, 4000);
+        for (const PathNodePtr& n : {a, b, c, d})
+            queue.insert(n);
+        if (order != 1) {
+            ASSERT_TRUE(queue.closest(&first, &second));
+            EXPECT_EQ(first, a);
+            EXPECT_EQ(second, b);
+        }
+        const bool takeClosest = order == 0;
+        queue.removePair(takeClosest ? a : c, takeClosest ? b : d);
+        ASSERT_TRUE(queue.closest(&first, &second));
+        EXPECT_EQ(first, takeClosest ? c : a);
+        EXPECT_EQ(second, takeClosest ? d : b);
+        queue.removePair(first, second);
+        EXPECT_FALSE(queue.closest(&first, &second));
+    }
+}
+
 TEST(ClosestPairQueue, AReachLeavesTheUsefulPairsAsTheyWere) {
     // Sparse and dense groups, so that the grid is fitted anew as the nodes thin out.
     const SlopeMetric metric(0.2f, 1.0f);

@@ -111,7 +111,8 @@ void ClosestPairQueue::insert(const PathNodePtr& node) {
     entry.alivePos = alive_.size();
     entries_.push_back(std::move(entry));
     alive_.push_back(index);
-    indexOf_[node.data()] = index;
+    if (indexed_)
+        indexOf_[node.data()] = index;
     addToGrid(index);
     unsearched_.push_back(index);
 }
@@ -231,7 +232,8 @@ void ClosestPairQueue::findNearest(int index) {
     ++self.version;
     if (best < 0)
         return;
-    entries_[best].watchers.push_back(index);
+    watches_.push_back({index, entries_[best].firstWatch});
+    entries_[best].firstWatch = static_cast<int>(watches_.size()) - 1;
     heap_.push({bestDistance, std::min(index, best), std::max(index, best), index, self.version});
 }
 
@@ -244,6 +246,8 @@ bool ClosestPairQueue::closest(PathNodePtr* first, PathNodePtr* second) {
             heap_.pop();
             continue;
         }
+        lastFirst_ = top.first;
+        lastSecond_ = top.second;
         *first = entries_[top.first].node;
         *second = entries_[top.second].node;
         return true;
@@ -263,17 +267,31 @@ void ClosestPairQueue::take(int index) {
     alive_.pop_back();
 }
 
+int ClosestPairQueue::indexOf(const PathNode* node) {
+    if (!indexed_) {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            indexOf_[entries_[i].node.data()] = static_cast<int>(i);
+        indexed_ = true;
+    }
+    return indexOf_.at(node);
+}
+
 void ClosestPairQueue::removePair(const PathNodePtr& first, const PathNodePtr& second) {
-    const int a = indexOf_.at(first.data());
-    const int b = indexOf_.at(second.data());
+    const bool reported = lastFirst_ >= 0 && entries_[lastFirst_].node == first &&
+                          entries_[lastSecond_].node == second && entries_[lastFirst_].alive &&
+                          entries_[lastSecond_].alive;
+    const int a = reported ? lastFirst_ : indexOf(first.data());
+    const int b = reported ? lastSecond_ : indexOf(second.data());
+    lastFirst_ = -1;
+    lastSecond_ = -1;
     take(a);
     take(b);
     for (int gone : {a, b}) {
-        std::vector<int> watchers;
-        watchers.swap(entries_[gone].watchers);
-        for (int w : watchers) {
-            if (entries_[w].alive && entries_[w].nearest == gone)
-                unsearched_.push_back(w);
+        for (int w = entries_[gone].firstWatch; w >= 0; w = watches_[w].next) {
+            const int watcher = watches_[w].watcher;
+            if (entries_[watcher].alive && entries_[watcher].nearest == gone)
+                unsearched_.push_back(watcher);
         }
+        entries_[gone].firstWatch = -1;
     }
 }

@@ -68,7 +68,12 @@ private:
         int nearest = -1;
         unsigned version = 0;
         size_t alivePos = 0;
-        std::vector<int> watchers; // nodes that chose this one as their partner
+        int firstWatch = -1; // in watches_: the nodes that chose this one as their partner
+    };
+    // A node that chose another as its partner, and the next that chose the same one.
+    struct Watch {
+        int watcher;
+        int next;
     };
     struct Candidate {
         int64_t distance;
@@ -88,6 +93,9 @@ private:
     // Whether a better partner may lie k or more cells away from a node.
     bool ringMayHold(int k, int64_t best) const;
     void take(int index);
+    // The entry of a node; the table for it is built at the first need (the pair that
+    // closest() reported needs none).
+    int indexOf(const PathNode* node);
     // The index in cellLists_ of a cell's nodes; -1 when it held none since the grid was
     // built.
     int listOf(const Cell& cell) const;
@@ -107,7 +115,11 @@ private:
     std::vector<Entry> entries_;
     std::vector<int> alive_;
     std::vector<int> unsearched_;
-    std::unordered_map<const PathNode*, int> indexOf_;
+    std::vector<Watch> watches_;
+    std::unordered_map<const PathNode*, int> indexOf_; // built when indexed_
+    bool indexed_ = false;
+    int lastFirst_ = -1; // the pair closest() reported last
+    int lastSecond_ = -1;
     std::vector<CellSlot> slots_;             // a power of two long, at most half used
     std::vector<std::vector<int>> cellLists_; // by CellSlot::list
     std::unordered_map<int32_t, int> planeCount_;
