@@ -123,7 +123,6 @@ private:
     // (non-owning) parent links. Released when the run ends.
     std::vector<PathNodePtr> made_;
     const std::atomic<bool>* abortFlag_ = nullptr;
-    unsigned listStamp_ = 0; // the stamp of the last pass of mergeNodes
 
     // The progress of planLayers: where it stands, where it ends, what was reported last,
     // the columns it started with and whether the first pairing has had its share.

@@ -7,6 +7,7 @@
 #include "support/SupportSliceData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -302,14 +303,17 @@ PathNodePtr PathPlanner::mergeInto(const PathNodePtr& a, const PathNodePtr& b,
 
 void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     std::vector<PathNodePtr> candidates;
-    // Nodes listed in this pass carry its stamp; 0 is no pass.
-    if (++listStamp_ == 0)
-        ++listStamp_;
+    // Nodes listed in this pass carry its stamp, one that no other pass of any planner
+    // uses; 0 is no pass.
+    static std::atomic<unsigned> lastStamp{0};
+    unsigned stamp = ++lastStamp;
+    while (stamp == 0)
+        stamp = ++lastStamp;
     for (const PathNodePtr& node : active) {
         if (!node->points.empty() && node->lastPoint().layer > param_.baseLayers &&
             !node->hasParent()) {
             candidates.push_back(node);
-            node->setListedIn(listStamp_);
+            node->setListedIn(stamp);
         }
     }
     if (candidates.empty())
@@ -317,9 +321,9 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     // The targets still waiting for their columns can be paired too.
     for (const PathNodePtr& node : active) {
         const PathNodePtr target = node->parent();
-        if (!target || target->listedIn() == listStamp_)
+        if (!target || target->listedIn() == stamp)
             continue;
-        target->setListedIn(listStamp_);
+        target->setListedIn(stamp);
         if (!target->hasParent())
             candidates.push_back(target);
     }

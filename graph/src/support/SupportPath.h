@@ -57,8 +57,8 @@ public:
     int index() const { return index_; }
     void setIndex(int index) { index_ = index; }
 
-    // A mark the planner sets on the nodes it has listed in one pass, so that it lists each
-    // once without a set of them; the pass with the mark stamp lists the node.
+    // The stamp of the planner's pass that last listed the node, so that a pass lists each
+    // node once without a set of them; 0 for none.
     unsigned listedIn() const { return listedIn_; }
     void setListedIn(unsigned stamp) { listedIn_ = stamp; }
 
