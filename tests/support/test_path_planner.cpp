@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QWeakPointer>
+#include <atomic>
 #include <list>
 #include <random>
 
@@ -90,6 +91,19 @@ TEST(PlannerMeasures, PointAtLayerSlopeDistanceAndTangent) {
     EXPECT_EQ(planner.tanAngle(), 1.0f);
 }
 
+TEST(PlannerMeasures, PointAtLayerRoundsTowardZeroExactly) {
+    // A third of the way down, the float third (11184811 / 2^25) times this distance lies
+    // 2^-25 below a whole number: rounded to a double first, it would be that number.
+    const int64_t far = int64_t(1) << 30;
+    const int64_t dx = 33554429;
+    EXPECT_EQ(PathPlanner::pointAtLayer(PathPoint(far, 0, 0), PathPoint(far + dx, 0, 3), 1).X,
+              1084926633);
+    EXPECT_EQ(PathPlanner::pointAtLayer(PathPoint(-far, 0, 0), PathPoint(-far - dx, 0, 3), 1).X,
+              -1084926633);
+    EXPECT_EQ(PathPlanner::pointAtLayer(PathPoint(0, far, 0), PathPoint(0, far + dx, 3), 1).Y,
+              1084926633);
+}
+
 TEST_F(PlannerTest, PathTestLooksAtTheLayersBetweenTheEnds) {
     // A 10 mm cube: its grown region reaches 1.3 mm (1.8 on the two base layers) around it.
     sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10))});
@@ -134,6 +148,88 @@ TEST_F(PlannerTest, ProgressRisesFromATenthOfTheRangeInSmallSteps) {
         EXPECT_GT(seen[i], seen[i - 1]);
         EXPECT_LE(seen[i] - seen[i - 1], 2);
     }
+}
+
+TEST_F(PlannerTest, AbortStopsTheRunAndLeavesOutAlone) {
+    struct Watch {
+        std::atomic<bool> flag{false};
+        std::vector<int> seen;
+    };
+    auto abortAtFirstReport = [](int percent, void* user) {
+        Watch* watch = static_cast<Watch*>(user);
+        watch->seen.push_back(percent);
+        watch->flag = true;
+    };
+    std::vector<SupportPath> contacts;
+    for (int i = 0; i < 40; ++i)
+        contacts.push_back(contact(3000 * (i % 8), 3000 * (i / 8), 60));
+    // Set at the first report (27), or before the run.
+    for (const bool setBefore : {false, true}) {
+        SCOPED_TRACE(setBefore);
+        Watch watch;
+        watch.flag = setBefore;
+        planner.setAbortFlag(&watch.flag);
+        const PathNodePtr earlier = node({PathPoint(1, 2, 3)});
+        std::vector<PathNodePtr> out{earlier};
+        EXPECT_EQ(planner.run(contacts, out, abortAtFirstReport, &watch, 20, 95),
+                  PathPlanner::kAborted);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0], earlier);
+        EXPECT_TRUE(planner.roots().empty());
+        EXPECT_EQ(watch.seen, setBefore ? std::vector<int>{} : std::vector<int>{27});
+    }
+    // Cleared, the same planner plans.
+    std::atomic<bool> clear{false};
+    planner.setAbortFlag(&clear);
+    std::vector<PathNodePtr> out;
+    EXPECT_EQ(planner.run(contacts, out, nullptr, nullptr, 20, 95), 0);
+    EXPECT_FALSE(out.empty());
+}
+
+TEST_F(PlannerTest, TheFirstPairingReportsProgressWhileItRuns) {
+    // 1,600 contacts on one layer, only 17 layers up: each layer takes 4 percent of the range,
+    // the pairing of all contacts on the first layer reports its own share percent by percent.
+    std::vector<SupportPath> contacts;
+    for (int i = 0; i < 1600; ++i)
+        contacts.push_back(contact(2500 * (i % 40), 2500 * (i / 40), 20));
+    struct Watch {
+        std::atomic<bool> flag{false};
+        int abortAt = 0; // the report that sets the flag; 0 for none
+        std::vector<int> seen;
+    };
+    auto record = [](int percent, void* user) {
+        Watch* watch = static_cast<Watch*>(user);
+        watch->seen.push_back(percent);
+        if (percent == watch->abortAt)
+            watch->flag = true;
+    };
+
+    Watch all;
+    planner.setAbortFlag(&all.flag);
+    std::vector<PathNodePtr> out;
+    ASSERT_EQ(planner.run(contacts, out, record, &all, 20, 95), 0);
+    ASSERT_GE(all.seen.size(), 20u);
+    EXPECT_EQ(all.seen.back(), 95);
+    // Each percent once and never back; from the start of the planning every percent of the
+    // pairing's share.
+    for (size_t i = 1; i < all.seen.size(); ++i)
+        EXPECT_GT(all.seen[i], all.seen[i - 1]);
+    for (int i = 0; i <= 12; ++i)
+        EXPECT_EQ(all.seen[i], 27 + i);
+    // Where the run of single percents, the pairing's share, ends.
+    size_t pairingEnd = 0;
+    while (pairingEnd + 1 < all.seen.size() && all.seen[pairingEnd + 1] == all.seen[pairingEnd] + 1)
+        ++pairingEnd;
+
+    // The reports come while the pairing runs: an abort set at one of them stops the pairing
+    // before it has reported all of its share.
+    Watch stop;
+    stop.abortAt = 30;
+    planner.setAbortFlag(&stop.flag);
+    out.clear();
+    EXPECT_EQ(planner.run(contacts, out, record, &stop, 20, 95), PathPlanner::kAborted);
+    ASSERT_FALSE(stop.seen.empty());
+    EXPECT_LT(stop.seen.back(), all.seen[pairingEnd]);
 }
 
 TEST_F(PlannerTest, TipsGoStraightDownOrAsideOrNowhere) {
@@ -520,26 +616,123 @@ TEST(ClosestPairQueue, PairsLikeTheFullSearch) {
     }
 }
 
-TEST(NeighbourGrid, FindsTheFirstPointWithinTheRadius) {
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int64_t> xy(-20000, 20000);
-    std::vector<ClipperLib::IntPoint> points;
-    NeighbourGrid grid(1000);
-    for (int i = 0; i < 400; ++i) {
-        points.emplace_back(xy(random), xy(random));
-        grid.add(i, points.back());
+// Pairs as pairUp does, but a pair farther apart than reach is only dropped, as the planner
+// drops the pairs whose merge would lie too low.
+template <class Search>
+std::vector<std::pair<int, int>> pairUpWithin(Search& search, std::vector<PathNodePtr> nodes,
+                                              const SlopeMetric& metric, int64_t reach) {
+    for (const PathNodePtr& n : nodes)
+        search.insert(n);
+    std::vector<std::pair<int, int>> pairs;
+    PathNodePtr a;
+    PathNodePtr b;
+    while (search.closest(&a, &b)) {
+        search.removePair(a, b);
+        if (metric.slopeDistance(a->lastPoint(), b->lastPoint(), true) > reach)
+            continue;
+        pairs.emplace_back(a->index(), b->index());
+        const PathPoint& p = a->lastPoint();
+        const PathPoint& q = b->lastPoint();
+        PathNodePtr m =
+            node({PathPoint((p.x + q.x) / 2, (p.y + q.y) / 2, std::min(p.layer, q.layer) - 2)});
+        m->setIndex(static_cast<int>(nodes.size()));
+        nodes.push_back(m);
+        search.insert(m);
     }
-    for (int i = 0; i < 400; ++i) {
-        int expected = -1;
-        for (int j = 0; j < 400 && expected < 0; ++j) {
-            const double dx = double(points[j].X - points[i].X);
-            const double dy = double(points[j].Y - points[i].Y);
-            if (j != i && j % 5 != 0 && dx * dx + dy * dy <= 1e6)
-                expected = j;
+    return pairs;
+}
+
+TEST(ClosestPairQueue, RemovesWhicheverPairItIsGiven) {
+    const SlopeMetric metric(0.2f, 1.0f);
+    const PathNodePtr a = node({PathPoint(0, 0, 10)});
+    const PathNodePtr b = node({PathPoint(1000, 0, 10)});
+    const PathNodePtr c = node({PathPoint(5000, 0, 10)});
+    const PathNodePtr d = node({PathPoint(9000, 0, 10)});
+    PathNodePtr first;
+    PathNodePtr second;
+    // The pair reported, one never asked for, and one other than the pair reported.
+    for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(order);
+        ClosestPairQueue queue(metric, 4000);
+        for (const PathNodePtr& n : {a, b, c, d})
+            queue.insert(n);
+        if (order != 1) {
+            ASSERT_TRUE(queue.closest(&first, &second));
+            EXPECT_EQ(first, a);
+            EXPECT_EQ(second, b);
         }
-        EXPECT_EQ(grid.firstWithin(points[i], [&](int j) { return j != i && j % 5 != 0; }),
-                  expected)
-            << i;
+        const bool takeClosest = order == 0;
+        queue.removePair(takeClosest ? a : c, takeClosest ? b : d);
+        ASSERT_TRUE(queue.closest(&first, &second));
+        EXPECT_EQ(first, takeClosest ? c : a);
+        EXPECT_EQ(second, takeClosest ? d : b);
+        queue.removePair(first, second);
+        EXPECT_FALSE(queue.closest(&first, &second));
+    }
+}
+
+TEST(ClosestPairQueue, AReachLeavesTheUsefulPairsAsTheyWere) {
+    // Sparse and dense groups, so that the grid is fitted anew as the nodes thin out.
+    const SlopeMetric metric(0.2f, 1.0f);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int64_t> near(-10000, 10000);
+        std::uniform_int_distribution<int64_t> far(-400000, 400000);
+        std::uniform_int_distribution<int> layer(20, 80);
+        std::vector<PathNodePtr> nodes;
+        for (int i = 0; i < 120; ++i) {
+            const bool dense = i % 3 != 0;
+            nodes.push_back(node({PathPoint(dense ? near(random) : far(random),
+                                            dense ? near(random) : far(random), layer(random))}));
+            nodes.back()->setIndex(i);
+        }
+        for (const int64_t reach : {int64_t(6000), int64_t(30000)}) {
+            SCOPED_TRACE(reach);
+            FullSearch full(metric);
+            ClosestPairQueue queue(metric, 4000, reach);
+            const auto expected = pairUpWithin(full, nodes, metric, reach);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(pairUpWithin(queue, nodes, metric, reach), expected);
+        }
+    }
+}
+
+TEST(NeighbourGrid, FindsTheFirstPointWithinTheRadius) {
+    // Rows few enough for a table of rows, and (spread out along y, or beyond the cells that
+    // the grid tells apart) too many.
+    struct Spread {
+        int64_t x;
+        int64_t y;
+    };
+    for (const Spread spread : {Spread{20000, 20000}, Spread{3000, 2000000},
+                                Spread{int64_t(1) << 45, int64_t(1) << 45}}) {
+        SCOPED_TRACE(spread.y);
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int64_t> xs(-spread.x, spread.x);
+        std::uniform_int_distribution<int64_t> ys(-spread.y, spread.y);
+        std::vector<ClipperLib::IntPoint> points;
+        NeighbourGrid grid(1000);
+        for (int i = 0; i < 400; ++i) {
+            // Every eighth point close beside the one before.
+            if (i % 8 == 7)
+                points.emplace_back(points.back().X + 700, points.back().Y - 300);
+            else
+                points.emplace_back(xs(random), ys(random));
+            grid.add(i, points.back());
+        }
+        for (int i = 0; i < 400; ++i) {
+            int expected = -1;
+            for (int j = 0; j < 400 && expected < 0; ++j) {
+                const double dx = double(points[j].X - points[i].X);
+                const double dy = double(points[j].Y - points[i].Y);
+                if (j != i && j % 5 != 0 && dx * dx + dy * dy <= 1e6)
+                    expected = j;
+            }
+            EXPECT_EQ(grid.firstWithin(points[i], [&](int j) { return j != i && j % 5 != 0; }),
+                      expected)
+                << i;
+        }
     }
 }
 

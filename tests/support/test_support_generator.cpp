@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QWeakPointer>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -205,6 +206,111 @@ TEST_F(GeneratorTest, GenerationLeaksNeitherTreesNorModels) {
     EXPECT_FALSE(weakModel.toStrongRef());
     for (const auto& weak : weakColumns)
         EXPECT_FALSE(weak.toStrongRef());
+}
+
+// A wide flat overhang: a 60 x 60 mm plate 20 mm up on a post, some 300 contact points.
+QSharedPointer<FaceModel> widePlateModel() {
+    auto mesh = QSharedPointer<Mesh>::create("wide plate");
+    addBox(*mesh, Vec3(-3.0f, -3.0f, 0.0f), Vec3(3.0f, 3.0f, 20.0f));
+    addBox(*mesh, Vec3(-30.0f, -30.0f, 20.0f), Vec3(30.0f, 30.0f, 22.0f));
+    return makeModel(mesh);
+}
+
+// What a progress callback saw; it sets the abort flag at the first report of the planning
+// (above 20), as the user's abort from another thread would.
+struct AbortWatch {
+    std::atomic<bool> flag{false};
+    bool abortInPlanning = false;
+    std::vector<int> seen;
+    size_t seenAtAbort = 0;
+
+    static void onProgress(int percent, void* user) {
+        AbortWatch* watch = static_cast<AbortWatch*>(user);
+        watch->seen.push_back(percent);
+        if (watch->abortInPlanning && percent > 20 && !watch->flag) {
+            watch->flag = true;
+            watch->seenAtAbort = watch->seen.size();
+        }
+    }
+};
+
+TEST_F(GeneratorTest, AbortDuringPlanningStopsAtOnceAndBuildsNothing) {
+    QWeakPointer<FaceModel> weakModel;
+    {
+        const auto model = widePlateModel();
+        weakModel = model;
+        const auto earlier = QSharedPointer<SupportNode>::create();
+        NodeList out{earlier};
+        AbortWatch watch;
+        watch.abortInPlanning = true;
+        generator.setAbortFlag(&watch.flag);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(generator.generateSupport({model}, &param, &out, AbortWatch::onProgress, &watch),
+                  SupportGenerator::kAborted);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("SupportGenerator::generateSupport Aborted!"), std::string::npos);
+        EXPECT_EQ(printed.find("Path Planning Time"), std::string::npos);
+
+        // Stopped before the next layer: nothing reported after the flag was set.
+        ASSERT_GT(watch.seenAtAbort, 0u);
+        EXPECT_EQ(watch.seen.size(), watch.seenAtAbort);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0], earlier);
+        EXPECT_FALSE(SupportData::instance()->isInitialized());
+
+        // Nothing of the aborted run is in the way of the next one.
+        watch.flag = false;
+        watch.abortInPlanning = false;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(generator.generateSupport({model}, &param, &out, AbortWatch::onProgress, &watch),
+                  0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_GT(out.size(), 1u);
+        EXPECT_EQ(watch.seen.back(), 100);
+    }
+    // The planned nodes of the aborted run held the model; they are gone.
+    SupportSliceData::instance().clear();
+    EXPECT_FALSE(weakModel.toStrongRef());
+}
+
+TEST_F(GeneratorTest, AbortBetweenPhasesSkipsTheRest) {
+    // Set before the call: the slicing still runs (it has no look at the flag), then the
+    // generator stops without laying out or planning anything.
+    std::atomic<bool> flag{true};
+    generator.setAbortFlag(&flag);
+    NodeList out;
+    std::vector<int> progress;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(
+        generator.generateSupport({widePlateModel()}, &param, &out, recordProgress, &progress),
+        SupportGenerator::kAborted);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Layout Time"), std::string::npos);
+    EXPECT_TRUE(out.empty());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_LE(progress.back(), 10);
+}
+
+TEST_F(GeneratorTest, PlanningReportsProgressThatOnlyRises) {
+    AbortWatch watch;
+    NodeList out;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(
+        generator.generateSupport({widePlateModel()}, &param, &out, AbortWatch::onProgress, &watch),
+        0);
+    testing::internal::GetCapturedStdout();
+    std::vector<int> planning;
+    for (size_t i = 0; i < watch.seen.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GE(watch.seen[i], watch.seen[i - 1]) << i;
+        }
+        if (watch.seen[i] > 20 && watch.seen[i] < 95)
+            planning.push_back(watch.seen[i]);
+    }
+    // About one report per layer's share of the range, each percent once.
+    EXPECT_GE(planning.size(), 30u);
+    for (size_t i = 1; i < planning.size(); ++i)
+        EXPECT_GT(planning[i], planning[i - 1]);
 }
 
 // The single column beside a 10 mm cube standing on the platform.

@@ -9,13 +9,6 @@
 
 namespace {
 
-// Cells at Chebyshev distance exactly k from the centre in three dimensions.
-int64_t ringCells(int k) {
-    const int64_t outer = 2 * int64_t(k) + 1;
-    const int64_t inner = std::max<int64_t>(0, 2 * int64_t(k) - 1);
-    return outer * outer * outer - inner * inner * inner;
-}
-
 // The ring search gives way to a plain scan once it would visit more cells than this many
 // times the number of nodes.
 constexpr int64_t kCellsPerNode = 4;
@@ -37,8 +30,66 @@ bool ClosestPairQueue::Candidate::operator>(const Candidate& o) const {
     return second > o.second;
 }
 
-ClosestPairQueue::ClosestPairQueue(const SlopeMetric& metric, int64_t cellSize)
-    : metric_(metric), cellSize_(std::max<int64_t>(1, cellSize)) {
+ClosestPairQueue::ClosestPairQueue(const SlopeMetric& metric, int64_t cellSize, int64_t reach)
+    : metric_(metric), minCellSize_(std::max<int64_t>(1, cellSize)), reach_(reach) {
+    setCellSize(minCellSize_);
+    clearGrid();
+}
+
+void ClosestPairQueue::clearGrid() {
+    slots_.assign(16, CellSlot());
+    cellLists_.clear();
+    planeCount_.clear();
+}
+
+int ClosestPairQueue::listOf(const Cell& cell) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = CellHash()(cell) & mask;; i = (i + 1) & mask) {
+        const CellSlot& slot = slots_[i];
+        if (slot.list < 0 || slot.cell == cell)
+            return slot.list;
+    }
+}
+
+void ClosestPairQueue::addToGrid(int index) {
+    const Cell cell = entries_[index].cell;
+    ++planeCount_[cell.z];
+    size_t mask = slots_.size() - 1;
+    size_t i = CellHash()(cell) & mask;
+    for (; slots_[i].list >= 0; i = (i + 1) & mask) {
+        if (slots_[i].cell == cell) {
+            cellLists_[slots_[i].list].push_back(index);
+            return;
+        }
+    }
+    if (2 * (cellLists_.size() + 1) > slots_.size()) {
+        // Twice as many slots, every cell placed anew.
+        std::vector<CellSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        mask = slots_.size() - 1;
+        for (const CellSlot& slot : old) {
+            if (slot.list < 0)
+                continue;
+            size_t j = CellHash()(slot.cell) & mask;
+            while (slots_[j].list >= 0)
+                j = (j + 1) & mask;
+            slots_[j] = slot;
+        }
+        for (i = CellHash()(cell) & mask; slots_[i].list >= 0; i = (i + 1) & mask) {
+        }
+    }
+    slots_[i].cell = cell;
+    slots_[i].list = static_cast<int>(cellLists_.size());
+    cellLists_.push_back({index});
+}
+
+int ClosestPairQueue::nodesInPlane(int32_t z) const {
+    const auto it = planeCount_.find(z);
+    return it == planeCount_.end() ? 0 : it->second;
+}
+
+void ClosestPairQueue::setCellSize(int64_t cellSize) {
+    cellSize_ = cellSize;
     // As many layers as give a gap of one cell width.
     const double perLayer = static_cast<double>(metric_.gap(1));
     const double layers = perLayer > 0.0 ? static_cast<double>(cellSize_) / perLayer : 1.0;
@@ -60,9 +111,50 @@ void ClosestPairQueue::insert(const PathNodePtr& node) {
     entry.alivePos = alive_.size();
     entries_.push_back(std::move(entry));
     alive_.push_back(index);
-    indexOf_[node.data()] = index;
-    grid_[entries_[index].cell].push_back(index);
-    findNearest(index);
+    if (indexed_)
+        indexOf_[node.data()] = index;
+    addToGrid(index);
+    unsearched_.push_back(index);
+}
+
+void ClosestPairQueue::settle() {
+    const size_t alive = alive_.size();
+    if (alive > 2 * fittedFor_ || 2 * alive < fittedFor_) {
+        fittedFor_ = alive;
+        int64_t minX = std::numeric_limits<int64_t>::max();
+        int64_t minY = minX;
+        int64_t maxX = std::numeric_limits<int64_t>::min();
+        int64_t maxY = maxX;
+        for (int i : alive_) {
+            const PathPoint& p = entries_[i].point;
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        // About one node per cell of the plane they cover.
+        const double area = alive == 0
+                                ? 0.0
+                                : (static_cast<double>(maxX) - static_cast<double>(minX)) *
+                                      (static_cast<double>(maxY) - static_cast<double>(minY));
+        const double spacing = alive == 0 ? 0.0 : std::sqrt(area / static_cast<double>(alive));
+        const int64_t wanted =
+            std::max(minCellSize_, static_cast<int64_t>(std::min(spacing, 1.0e12)));
+        if (wanted != cellSize_) {
+            setCellSize(wanted);
+            clearGrid();
+            for (int i : alive_) {
+                entries_[i].cell = cellOf(entries_[i].point);
+                addToGrid(i);
+            }
+        }
+    }
+    std::vector<int> pending;
+    pending.swap(unsearched_);
+    for (int i : pending) {
+        if (entries_[i].alive)
+            findNearest(i);
+    }
 }
 
 bool ClosestPairQueue::ringMayHold(int k, int64_t best) const {
@@ -90,18 +182,25 @@ void ClosestPairQueue::findNearest(int index) {
             best = other;
         }
     };
-    const auto visit = [&](int32_t dx, int32_t dy, int32_t dz) {
-        const auto it = grid_.find({self.cell.x + dx, self.cell.y + dy, self.cell.z + dz});
-        if (it != grid_.end()) {
-            for (int other : it->second)
+    const auto visit = [&](int32_t dx, int32_t dy, int32_t z) {
+        const int list = listOf({self.cell.x + dx, self.cell.y + dy, z});
+        if (list >= 0) {
+            for (int other : cellLists_[list])
                 consider(other);
         }
     };
 
     int64_t visited = 0;
     const int64_t budget = kCellsPerNode * static_cast<int64_t>(alive_.size()) + 27;
-    for (int k = 0; ringMayHold(k, bestDistance); ++k) {
-        visited += ringCells(k);
+    for (int k = 0; ringMayHold(k, std::min(bestDistance, reach_)); ++k) {
+        // The cells k away: the whole square on the planes k above and below, its rim on
+        // the planes between. Planes without nodes are passed over.
+        int64_t cells = 0;
+        for (int32_t dz = -k; dz <= k; ++dz) {
+            if (nodesInPlane(self.cell.z + dz) > 0)
+                cells += std::abs(dz) == k ? int64_t(2 * k + 1) * (2 * k + 1) : 8 * int64_t(k);
+        }
+        visited += std::max<int64_t>(cells, 2 * k + 1);
         if (visited > budget) {
             // Few nodes far apart: looking at each is cheaper than the empty cells between.
             bestDistance = std::numeric_limits<int64_t>::max();
@@ -110,28 +209,36 @@ void ClosestPairQueue::findNearest(int index) {
                 consider(other);
             break;
         }
-        for (int32_t dx = -k; dx <= k; ++dx) {
-            for (int32_t dy = -k; dy <= k; ++dy) {
-                if (std::abs(dx) == k || std::abs(dy) == k) {
-                    for (int32_t dz = -k; dz <= k; ++dz)
-                        visit(dx, dy, dz);
+        for (int32_t dz = -k; dz <= k; ++dz) {
+            const int32_t z = self.cell.z + dz;
+            if (nodesInPlane(z) == 0)
+                continue;
+            const bool whole = std::abs(dz) == k;
+            for (int32_t dx = -k; dx <= k; ++dx) {
+                if (whole || std::abs(dx) == k) {
+                    for (int32_t dy = -k; dy <= k; ++dy)
+                        visit(dx, dy, z);
                 } else {
-                    visit(dx, dy, -k);
-                    visit(dx, dy, k);
+                    visit(dx, -k, z);
+                    visit(dx, k, z);
                 }
             }
         }
     }
 
+    if (bestDistance > reach_)
+        best = -1;
     self.nearest = best;
     ++self.version;
     if (best < 0)
         return;
-    entries_[best].watchers.push_back(index);
+    watches_.push_back({index, entries_[best].firstWatch});
+    entries_[best].firstWatch = static_cast<int>(watches_.size()) - 1;
     heap_.push({bestDistance, std::min(index, best), std::max(index, best), index, self.version});
 }
 
 bool ClosestPairQueue::closest(PathNodePtr* first, PathNodePtr* second) {
+    settle();
     while (!heap_.empty()) {
         const Candidate top = heap_.top();
         const Entry& owner = entries_[top.owner];
@@ -139,6 +246,8 @@ bool ClosestPairQueue::closest(PathNodePtr* first, PathNodePtr* second) {
             heap_.pop();
             continue;
         }
+        lastFirst_ = top.first;
+        lastSecond_ = top.second;
         *first = entries_[top.first].node;
         *second = entries_[top.second].node;
         return true;
@@ -149,25 +258,40 @@ bool ClosestPairQueue::closest(PathNodePtr* first, PathNodePtr* second) {
 void ClosestPairQueue::take(int index) {
     Entry& entry = entries_[index];
     entry.alive = false;
-    std::vector<int>& cell = grid_[entry.cell];
+    std::vector<int>& cell = cellLists_[listOf(entry.cell)];
     cell.erase(std::find(cell.begin(), cell.end(), index));
+    --planeCount_[entry.cell.z];
     const int moved = alive_.back();
     alive_[entry.alivePos] = moved;
     entries_[moved].alivePos = entry.alivePos;
     alive_.pop_back();
 }
 
+int ClosestPairQueue::indexOf(const PathNode* node) {
+    if (!indexed_) {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            indexOf_[entries_[i].node.data()] = static_cast<int>(i);
+        indexed_ = true;
+    }
+    return indexOf_.at(node);
+}
+
 void ClosestPairQueue::removePair(const PathNodePtr& first, const PathNodePtr& second) {
-    const int a = indexOf_.at(first.data());
-    const int b = indexOf_.at(second.data());
+    const bool reported = lastFirst_ >= 0 && entries_[lastFirst_].node == first &&
+                          entries_[lastSecond_].node == second && entries_[lastFirst_].alive &&
+                          entries_[lastSecond_].alive;
+    const int a = reported ? lastFirst_ : indexOf(first.data());
+    const int b = reported ? lastSecond_ : indexOf(second.data());
+    lastFirst_ = -1;
+    lastSecond_ = -1;
     take(a);
     take(b);
     for (int gone : {a, b}) {
-        std::vector<int> watchers;
-        watchers.swap(entries_[gone].watchers);
-        for (int w : watchers) {
-            if (entries_[w].alive && entries_[w].nearest == gone)
-                findNearest(w);
+        for (int w = entries_[gone].firstWatch; w >= 0; w = watches_[w].next) {
+            const int watcher = watches_[w].watcher;
+            if (entries_[watcher].alive && entries_[watcher].nearest == gone)
+                unsearched_.push_back(watcher);
         }
+        entries_[gone].firstWatch = -1;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -14,6 +15,21 @@ int64_t initialMaxStep(const SupportParam& param) {
     const SlopeMetric metric(param.layerHeight, 1.0f);
     return static_cast<int64_t>(static_cast<float>(metric.layerHeight()) *
                                 (PathPlanner::targetDropLayers * 1.0f));
+}
+
+// v rounded toward zero, as a conversion does, but without switching the rounding mode of the
+// x87 unit for it (slow, and paid twice on every column of every layer): rounded to the
+// nearest double first, then set right where that passed a whole number. Exact for all v
+// below 2^53.
+int64_t truncated(long double v) {
+    int64_t c = static_cast<int64_t>(static_cast<double>(v));
+    if (v >= 0.0L) {
+        if (static_cast<long double>(c) > v)
+            --c;
+    } else if (static_cast<long double>(c) < v) {
+        ++c;
+    }
+    return c;
 }
 
 } // namespace
@@ -40,8 +56,28 @@ int PathPlanner::pillarRadius() const {
     return static_cast<int>(micronsFromMm(param_.pillarDiameter * 0.5f));
 }
 
+int64_t PathPlanner::pairingReach(const std::vector<PathNodePtr>& candidates) const {
+    // A merge of two columns whose higher last point lies on layer t drops at least half of
+    // their pairing distance at the slope, and must stay at or above the base layers; so
+    // their distance is at most twice the reach over t - baseLayers layers. Merged targets
+    // lie lower than their columns. One layer, a micron per layer and a relative margin more
+    // cover the rounding.
+    int top = -1;
+    for (const PathNodePtr& node : candidates)
+        top = std::max(top, node->lastPoint().layer);
+    const double layers = static_cast<double>(top) - param_.baseLayers + 1.0;
+    if (layers <= 0.0)
+        return -1;
+    const double micronsPerLayer = std::max(static_cast<double>(metric_.layerHeight()),
+                                            static_cast<double>(param_.layerHeight) * 1000.0) +
+                                   1.0;
+    const double reach = 2.0 * layers * micronsPerLayer / metric_.tanAngle() * (1.0 + 1e-5) + 64.0;
+    return reach < 9.0e18 ? static_cast<int64_t>(reach) : std::numeric_limits<int64_t>::max();
+}
+
 PathNodePtr PathPlanner::makeNode(const SupportPath& record) {
-    PathNodePtr node(new PathNode(record));
+    // The node and its count of references in one block.
+    const PathNodePtr node = PathNodePtr::create(record);
     node->setIndex(static_cast<int>(made_.size()));
     made_.push_back(node);
     return node;
@@ -61,14 +97,24 @@ int PathPlanner::run(const std::vector<SupportPath>& contactPoints, std::vector<
         return 0;
     roots_.clear();
     made_.clear();
-    std::vector<SupportPath> records = contactPoints;
-    initNodes(records);
-    const int start = from + (to - from) / 10;
-    if (callback)
-        callback(start, user);
-    planLayers(records, callback, user, start, to);
-    simplifyTrees();
-    trimRoots();
+    try {
+        throwIfAborted();
+        std::vector<SupportPath> records = contactPoints;
+        initNodes(records);
+        const int start = from + (to - from) / 10;
+        if (callback)
+            callback(start, user);
+        planLayers(records, callback, user, start, to);
+        throwIfAborted();
+        simplifyTrees();
+        trimRoots();
+    } catch (const Aborted&) {
+        // Child links own and parent links do not: with these two lists gone every node
+        // goes.
+        roots_.clear();
+        made_.clear();
+        return kAborted;
+    }
     out = roots_;
     // The trees now hold their nodes; what no tree reaches goes.
     made_.clear();
@@ -83,7 +129,7 @@ ClipperLib::IntPoint PathPlanner::pointAtLayer(const PathPoint& a, const PathPoi
                                        static_cast<double>(b.layer - a.layer));
     const long double x = static_cast<long double>(b.x - a.x) * t + a.x;
     const long double y = static_cast<long double>(b.y - a.y) * t + a.y;
-    return ClipperLib::IntPoint(static_cast<int64_t>(x), static_cast<int64_t>(y));
+    return ClipperLib::IntPoint(truncated(x), truncated(y));
 }
 
 PathPoint PathPlanner::pathPointAtLayer(const PathPoint& a, const PathPoint& b, int layer) {

@@ -7,6 +7,7 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -30,10 +31,18 @@ public:
 
     void setParam(const SupportParam& param);
     float tanAngle() const { return metric_.tanAngle(); }
+    // A flag that another thread may set to stop the planning; null for none. The flag must
+    // outlive the runs.
+    void setAbortFlag(const std::atomic<bool>* flag) { abortFlag_ = flag; }
+
+    // What run returns when the abort flag stopped it.
+    static constexpr int kAborted = 1;
 
     // Plans the trees of the contact points (each a one-point path) and replaces out with
-    // their roots, the bottom column of every tree; progress goes from `from` to `to`. No
-    // contact points: out and the callback are left alone. Always 0.
+    // their roots, the bottom column of every tree; progress goes from `from` to `to`, each
+    // percent once and never back. No contact points: out and the callback are left alone.
+    // 0 when planned; kAborted when the abort flag was seen set, within a fraction of a
+    // second, and then out is left alone and every node planned so far is freed.
     int run(const std::vector<SupportPath>& contactPoints, std::vector<PathNodePtr>& out,
             ProgressCallback callback, void* user, int from, int to);
 
@@ -57,6 +66,9 @@ public:
     bool findTip(const PathPoint& contact, PathPoint* tip) const;
     // A column for every record that has its tip (two points or more), in record order.
     void makeNodes(const std::vector<SupportPath>& records, std::vector<PathNodePtr>& out);
+    // Progress goes from `from` to `to`: each layer takes an even share of what is left, and
+    // the first pairing (of the columns that start highest) first takes a share of its own
+    // for its merges, the larger the more columns it pairs.
     void planLayers(std::vector<SupportPath>& records, ProgressCallback callback, void* user,
                     int from, int to);
     void planLayer(std::vector<PathNodePtr>& active, int layer);
@@ -77,12 +89,25 @@ public:
     const std::vector<PathNodePtr>& roots() const { return roots_; }
 
 private:
+    // Thrown out of the routing when the abort flag is set; run catches it.
+    struct Aborted {};
+    void throwIfAborted() const {
+        if (abortFlag_ && abortFlag_->load(std::memory_order_relaxed))
+            throw Aborted();
+    }
+
+    // Reports the progress when it has reached a new whole percent.
+    void reportProgress(double value);
+
     // A node that the planner makes: one point, not on the model.
     PathNodePtr makeNode(const PathPoint& point, const QSharedPointer<FaceModel>& model);
     PathNodePtr makeNode(const SupportPath& record);
     // Where a column stands on the layer: on the line towards its target, or at its last point.
     static ClipperLib::IntPoint positionAt(const PathNode& node, int layer);
     int pillarRadius() const;
+    // A pairing distance beyond which no two of the candidates, nor the targets merged from
+    // them, can merge above the base layers (mergeNodes drops such pairs).
+    int64_t pairingReach(const std::vector<PathNodePtr>& candidates) const;
     // Links two columns to a new target node below them.
     PathNodePtr mergeInto(const PathNodePtr& a, const PathNodePtr& b, const PathPoint& point);
     // Whether the next step of a column steers around the model or stops on it; false when
@@ -97,6 +122,17 @@ private:
     // Every node made during a run: a target is otherwise held only through its children's
     // (non-owning) parent links. Released when the run ends.
     std::vector<PathNodePtr> made_;
+    const std::atomic<bool>* abortFlag_ = nullptr;
+
+    // The progress of planLayers: where it stands, where it ends, what was reported last,
+    // the columns it started with and whether the first pairing has had its share.
+    ProgressCallback callback_ = nullptr;
+    void* user_ = nullptr;
+    double progress_ = 0.0;
+    double progressEnd_ = 0.0;
+    int reported_ = 0;
+    size_t started_ = 0;
+    bool firstPairingDone_ = true;
 };
 
 // Appends p unless it repeats the last point: columns hold no segments of length 0.

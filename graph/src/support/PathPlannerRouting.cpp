@@ -7,8 +7,8 @@
 #include "support/SupportSliceData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <unordered_set>
 
 namespace {
 
@@ -27,11 +27,24 @@ int layersToCover(float distance, float tanAngle, int64_t layerHeight) {
 // The grid of the pairing: about two columns wide.
 constexpr int kPairCellsPerRadius = 4;
 
+// How many contacts or merges pass between two looks at the abort flag within one layer.
+constexpr unsigned kAbortCheckInterval = 1024;
+
+// The most of the planning's progress that the first pairing takes, when all of many columns
+// pair in it (about what it takes of the time under a large flat overhang), and the number of
+// columns at which it takes half of that: a pairing of a few columns takes no time to speak
+// of.
+constexpr double kFirstPairingShare = 0.4;
+constexpr double kPairingColumnsForHalfShare = 512.0;
+
 } // namespace
 
 void PathPlanner::initNodes(std::vector<SupportPath>& records) {
     const int tip = param_.tipLayers;
+    unsigned visited = 0;
     for (SupportPath& record : records) {
+        if (++visited % kAbortCheckInterval == 0)
+            throwIfAborted();
         if (record.points.empty())
             continue;
         const int layer = record.points.back().layer - tip;
@@ -84,20 +97,24 @@ void PathPlanner::planLayers(std::vector<SupportPath>& records, ProgressCallback
         if (!record.points.empty())
             top = std::max(top, record.points.back().layer);
     }
-    const double step = top > 0 ? static_cast<double>(to - from) / top : 0.0;
-    double done = 0.0;
-    int lastReported = from;
+    callback_ = callback;
+    user_ = user;
+    progress_ = from;
+    progressEnd_ = to;
+    reported_ = from;
+    started_ = active.size();
+    firstPairingDone_ = false;
     for (int layer = top; layer >= 1; --layer) {
         if (active.empty())
             continue;
+        throwIfAborted();
         planLayer(active, layer);
-        done += step;
-        const int value = from + static_cast<int>(done);
-        if (callback && value > lastReported) {
-            lastReported = value;
-            callback(value, user);
-        }
+        // This layer and the ones below it share what is left.
+        progress_ += (progressEnd_ - progress_) / layer;
+        reportProgress(progress_);
     }
+    callback_ = nullptr;
+    firstPairingDone_ = true;
 
     // What is still on its way comes straight down to the platform.
     for (const PathNodePtr& node : active) {
@@ -124,6 +141,15 @@ void PathPlanner::planLayers(std::vector<SupportPath>& records, ProgressCallback
     }
 }
 
+void PathPlanner::reportProgress(double value) {
+    // A hair more, so that a share summed up to a whole percent reaches it.
+    const int percent = static_cast<int>(value + 1e-9);
+    if (callback_ && percent > reported_) {
+        reported_ = percent;
+        callback_(percent, user_);
+    }
+}
+
 void PathPlanner::planLayer(std::vector<PathNodePtr>& active, int layer) {
     avoidCollisions(active, layer, pillarRadius());
     mergeNodes(active);
@@ -137,7 +163,7 @@ void PathPlanner::planLayer(std::vector<PathNodePtr>& active, int layer) {
 
     std::vector<PathNodePtr> reached;
     for (size_t i = 0; i < count; ++i) {
-        const PathNodePtr node = active[i];
+        const PathNodePtr& node = active[i];
         if (!node->hasParent() || node->lastPoint().layer < layer - 1)
             continue;
         if (moveColumn(node, layer, reached))
@@ -214,19 +240,25 @@ void PathPlanner::avoidCollisions(std::vector<PathNodePtr>& active, int layer, i
 
     std::vector<PathNodePtr> merged;
     for (size_t i = 0; i < count; ++i) {
-        const PathNodePtr a = active[i];
-        if (!a || !standing[i])
+        if (!active[i] || !standing[i])
             continue;
-        const PathNodePtr aTarget = a->parent();
+        // Looked up only when a column comes near: most never do.
+        PathNodePtr aTarget;
+        bool targetKnown = false;
         const int j = grid.firstWithin(positions[i], [&](int k) {
             const PathNodePtr& b = active[k];
-            if (!b || b == a)
+            if (!b || b == active[i])
                 return false;
+            if (!targetKnown) {
+                aTarget = active[i]->parent();
+                targetKnown = true;
+            }
             // Two columns heading for the same target meet there anyway.
             return !(aTarget && aTarget == b->parent());
         });
         if (j < 0)
             continue;
+        const PathNodePtr a = active[i];
         const PathNodePtr b = active[j];
         const ClipperLib::IntPoint& pa = positions[i];
         const ClipperLib::IntPoint& pb = positions[j];
@@ -271,12 +303,17 @@ PathNodePtr PathPlanner::mergeInto(const PathNodePtr& a, const PathNodePtr& b,
 
 void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     std::vector<PathNodePtr> candidates;
-    std::unordered_set<const PathNode*> listed;
+    // Nodes listed in this pass carry its stamp, one that no other pass of any planner
+    // uses; 0 is no pass.
+    static std::atomic<unsigned> lastStamp{0};
+    unsigned stamp = ++lastStamp;
+    while (stamp == 0)
+        stamp = ++lastStamp;
     for (const PathNodePtr& node : active) {
         if (!node->points.empty() && node->lastPoint().layer > param_.baseLayers &&
             !node->hasParent()) {
             candidates.push_back(node);
-            listed.insert(node.data());
+            node->setListedIn(stamp);
         }
     }
     if (candidates.empty())
@@ -284,16 +321,39 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     // The targets still waiting for their columns can be paired too.
     for (const PathNodePtr& node : active) {
         const PathNodePtr target = node->parent();
-        if (target && listed.insert(target.data()).second && !target->hasParent())
+        if (!target || target->listedIn() == stamp)
+            continue;
+        target->setListedIn(stamp);
+        if (!target->hasParent())
             candidates.push_back(target);
     }
 
-    ClosestPairQueue queue(metric_, kPairCellsPerRadius * static_cast<int64_t>(pillarRadius()));
+    // The first pairing can take long: its merges report their share of the progress.
+    double shareFrom = 0.0;
+    double share = 0.0;
+    if (!firstPairingDone_ && candidates.size() >= 2) {
+        firstPairingDone_ = true;
+        shareFrom = progress_;
+        const double count = static_cast<double>(candidates.size());
+        share = (progressEnd_ - progress_) * kFirstPairingShare *
+                std::min(1.0, count / static_cast<double>(std::max<size_t>(started_, 1))) * count /
+                (count + kPairingColumnsForHalfShare);
+    }
+    // Each pair taken leaves one node fewer at least.
+    const double perPair = share > 0.0 ? share / static_cast<double>(candidates.size() - 1) : 0.0;
+
+    ClosestPairQueue queue(metric_, kPairCellsPerRadius * static_cast<int64_t>(pillarRadius()),
+                           pairingReach(candidates));
     for (const PathNodePtr& node : candidates)
         queue.insert(node);
     PathNodePtr a;
     PathNodePtr b;
+    unsigned pairs = 0;
     while (queue.closest(&a, &b)) {
+        if (++pairs % kAbortCheckInterval == 0)
+            throwIfAborted();
+        if (share > 0.0)
+            reportProgress(shareFrom + std::min(share, perPair * pairs));
         queue.removePair(a, b);
         const float half =
             static_cast<float>(metric_.slopeDistance(a->lastPoint(), b->lastPoint(), false)) * 0.5f;
@@ -321,6 +381,10 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
         if (mergeLayer < param_.baseLayers)
             continue;
         queue.insert(mergeInto(a, b, PathPoint(x, y, mergeLayer)));
+    }
+    if (share > 0.0) {
+        progress_ = shareFrom + share;
+        reportProgress(progress_);
     }
 }
 

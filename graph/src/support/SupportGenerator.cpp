@@ -55,6 +55,11 @@ bool isUsableSupportParam(const SupportParam& param) {
 
 SupportGenerator::SupportGenerator() = default;
 
+int SupportGenerator::abortGeneration() {
+    printLog(__FILE__, __LINE__, "SupportGenerator::generateSupport Aborted!\n");
+    return kAborted;
+}
+
 int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel>>& models,
                                       const SupportParam* param,
                                       std::vector<QSharedPointer<SupportNode>>* out,
@@ -80,6 +85,8 @@ int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel
         slices.update(models, param, callback, user, 0, 10);
         report(callback, user, 10);
         printTime("Slice Time: ");
+        if (aborted())
+            return abortGeneration();
 
         std::vector<SupportPath> contacts;
         SupportLayout layout;
@@ -87,12 +94,16 @@ int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel
         layout.run(slices.layers(), param, &contacts);
         report(callback, user, 20);
         printTime("Layout Time: ");
+        if (aborted())
+            return abortGeneration();
 
         std::vector<PathNodePtr> roots;
         {
             PathPlanner planner;
             planner.setParam(*param);
-            planner.run(contacts, roots, callback, user, 20, 95);
+            planner.setAbortFlag(abortFlag_);
+            if (planner.run(contacts, roots, callback, user, 20, 95) == PathPlanner::kAborted)
+                return abortGeneration();
         }
         report(callback, user, 95);
         printTime("Path Planning Time: ");

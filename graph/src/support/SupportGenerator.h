@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QSharedPointer>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,21 @@ public:
         double seconds;
     };
 
+    // What generateSupport returns when the abort flag stopped it.
+    static constexpr int kAborted = 1;
+
     SupportGenerator();
+
+    // A flag that another thread may set to stop generateSupport; null for none. It is
+    // looked at between the phases and throughout the path planning. The flag must outlive
+    // the calls.
+    void setAbortFlag(const std::atomic<bool>* flag) { abortFlag_ = flag; }
 
     // Appends the roots of the models' new support trees to out (each root's owner is the
     // model it supports; the caller attaches them). Progress runs from 0 to 100: slicing to
     // 10, layout to 20, planning to 95. 0 on success, also for no models; -1 when the
-    // parameters are unusable or a phase failed, and then out is as it was.
+    // parameters are unusable or a phase failed, kAborted when the abort flag was set; on
+    // either, out is as it was and no column is left half built.
     int generateSupport(const std::vector<QSharedPointer<FaceModel>>& models,
                         const SupportParam* param, std::vector<QSharedPointer<SupportNode>>* out,
                         ProgressCallback callback, void* user);
@@ -60,7 +70,12 @@ public:
                                                 const SupportParam* param);
 
 private:
+    bool aborted() const { return abortFlag_ && abortFlag_->load(); }
+    // Logs the abort; kAborted.
+    int abortGeneration();
+
     QElapsedTimer timer_;
+    const std::atomic<bool>* abortFlag_ = nullptr;
     std::vector<PhaseTime> phases_;
 };
 

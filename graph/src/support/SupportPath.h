@@ -57,11 +57,17 @@ public:
     int index() const { return index_; }
     void setIndex(int index) { index_ = index; }
 
+    // The stamp of the planner's pass that last listed the node, so that a pass lists each
+    // node once without a set of them; 0 for none.
+    unsigned listedIn() const { return listedIn_; }
+    void setListedIn(unsigned stamp) { listedIn_ = stamp; }
+
     const PathPoint& firstPoint() const { return points.front(); }
     const PathPoint& lastPoint() const { return points.back(); }
 
 private:
     int index_ = -1;
+    unsigned listedIn_ = 0;
     QWeakPointer<PathNode> parent_;
     QSharedPointer<PathNode> firstChild_;
     QSharedPointer<PathNode> secondChild_;
