@@ -209,6 +209,18 @@ std::unique_ptr<GcodeModel> ringsAndInfill() {
 }
 
 // Every face of every extrusion box, bottom layer first, left to OpenGL's culling.
+// Begins a frame that looks from eye at the middle of the test parts, lit like the scene.
+void lookAtPart(GlTestContext& gl, const double eye[3]) {
+    gl.begin();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40, 1.5, 1, 500);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye[0], eye[1], eye[2], 15, 15, 1, 0, 0, 1);
+    glEnable(GL_LIGHT0);
+}
+
 void drawEveryBoxFace(const GcodeModel& model) {
     static const int kFaces[4][4] = {{0, 1, 7, 6}, {1, 0, 2, 3}, {3, 2, 4, 5}, {6, 7, 5, 4}};
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -258,14 +270,7 @@ TEST_F(GcodeModelGl, SolidPreviewShowsExactlyTheBoxesDrawnWhole) {
         SCOPED_TRACE(v.what);
         QImage images[2];
         for (int pass = 0; pass < 2; ++pass) {
-            gl.begin();
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(40, 1.5, 1, 500);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            gluLookAt(v.eye[0], v.eye[1], v.eye[2], 15, 15, 1, 0, 0, 1);
-            glEnable(GL_LIGHT0);
+            lookAtPart(gl, v.eye);
             if (pass == 0)
                 drawEveryBoxFace(*rings);
             else
@@ -323,14 +328,7 @@ TEST_F(GcodeModelGl, CachedFramesFollowEveryChangeOfViewRangeAndCount) {
             model.setDrawMode(f.mode);
             model.setCurrentLayer(f.current - 1);
             const int top = f.current - 1;
-            gl.begin();
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(40, 1.5, 1, 500);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            gluLookAt(f.eye[0], f.eye[1], f.eye[2], 15, 15, 1, 0, 0, 1);
-            glEnable(GL_LIGHT0);
+            lookAtPart(gl, f.eye);
             model.draw();
             model.drawLayerPart(top, f.partCount == -2 ? model.layers()[top].segmentCount()
                                                        : f.partCount);
