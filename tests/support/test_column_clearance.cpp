@@ -131,29 +131,48 @@ TEST_F(ColumnClearance, CollisionMergesDoNotSinkIntoAThinPlateBelow) {
         EXPECT_EQ(c.points.back().layer, 27);
 }
 
-TEST_F(ColumnClearance, TipsReachingAsideDoNotCrossALip) {
-    // A contact on a ceiling (layer 40) with a lip hanging from it just aside (layers 38 and
-    // 39, x from 200 to 600 microns) and a block whose top (layer 37) lies 800 microns to the
-    // other side: the straight tip is too close to the block, and the first clear end aside,
-    // 600 microns in +x, is reached only through the lip. A tip one layer longer, on the
-    // diagonal, passes beside the lip.
-    const QSharedPointer<FaceModel> model = boxesModel({
-        {Vec3(-6.0f, -6.0f, 8.0f), Vec3(6.0f, 6.0f, 9.0f)},
-        {Vec3(0.2f, -0.2f, 7.6f), Vec3(0.6f, 0.2f, 8.05f)},
-        {Vec3(-6.0f, -6.0f, 0.0f), Vec3(-0.8f, 6.0f, 7.6f)},
-    });
-    const std::vector<Planned> columns = plan(model, {contact(0, 0, 40)});
-    ASSERT_FALSE(columns.empty());
-    const Inside inside = samplesInside(*model, columns);
-    EXPECT_EQ(inside.samples, 0) << "first " << inside.first;
-    bool tipFound = false;
-    for (const Planned& c : columns) {
-        if (c.topOnModel && c.points.size() >= 2) {
-            EXPECT_EQ(c.points[1], PathPoint(565, 565, 36));
-            tipFound = true;
+TEST_F(ColumnClearance, TipsDoNotCrossTheModelBetweenContactAndEnd) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<Vec3, Vec3>> boxes;
+        PathPoint tip;
+    } cases[] = {
+        // A contact on a ceiling (layer 40) with a lip hanging from it just aside (layers 38
+        // and 39, x from 200 to 600 microns) and a block whose top (layer 37) lies 800
+        // microns to the other side: the straight tip is too close to the block, and the
+        // first clear end aside, 600 microns in +x, is reached only through the lip. A tip
+        // one layer longer, on the diagonal, passes beside the lip.
+        {"lip beside a longer tip",
+         {{Vec3(-6.0f, -6.0f, 8.0f), Vec3(6.0f, 6.0f, 9.0f)},
+          {Vec3(0.2f, -0.2f, 7.6f), Vec3(0.6f, 0.2f, 8.05f)},
+          {Vec3(-6.0f, -6.0f, 0.0f), Vec3(-0.8f, 6.0f, 7.6f)}},
+         PathPoint(565, 565, 36)},
+        // A strip of sheet 0.4 mm wide, sliced on layer 38 only, right under the contact:
+        // the straight tip's end below it is clear, but the tip would pierce it. Two posts
+        // in opposite corners give the layers below a bounding box to search in.
+        {"sheet under a straight tip",
+         {{Vec3(-6.0f, -6.0f, 8.0f), Vec3(6.0f, 6.0f, 9.0f)},
+          {Vec3(-0.2f, -6.0f, 7.62f), Vec3(0.2f, 6.0f, 7.78f)},
+          {Vec3(-6.0f, -6.0f, 0.0f), Vec3(-5.0f, -5.0f, 8.0f)},
+          {Vec3(5.0f, 5.0f, 0.0f), Vec3(6.0f, 6.0f, 8.0f)}},
+         PathPoint(600, 0, 37)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QSharedPointer<FaceModel> model = boxesModel(c.boxes);
+        const std::vector<Planned> columns = plan(model, {contact(0, 0, 40)});
+        ASSERT_FALSE(columns.empty());
+        const Inside inside = samplesInside(*model, columns);
+        EXPECT_EQ(inside.samples, 0) << "first " << inside.first;
+        int tips = 0;
+        for (const Planned& column : columns) {
+            if (column.topOnModel && column.points.size() >= 2) {
+                EXPECT_EQ(column.points[1], c.tip);
+                ++tips;
+            }
         }
+        EXPECT_EQ(tips, 1);
     }
-    EXPECT_TRUE(tipFound);
 }
 
 } // namespace
