@@ -49,11 +49,16 @@ int SupportLayout::placeRegion(const Paths& polygons, OverhangRegion& region,
 
 int SupportLayout::placeRegionLayout(const Paths& polygons, OverhangRegion& region,
                                      std::vector<SupportPath>* out) {
-    const LayoutParam& p = param_;
     Paths inner;
-    offsetPaths(polygons, -p.tipRadius, inner);
+    offsetPaths(polygons, -param_.tipRadius, inner);
     if (inner.empty())
         return placeDetailed(polygons, region, out, false);
+    return placeRingsWithin(polygons, inner, &region, out);
+}
+
+int SupportLayout::placeRingsWithin(const Paths& polygons, Paths inner, OverhangRegion* region,
+                                    std::vector<SupportPath>* out) {
+    const LayoutParam& p = param_;
     int count = 0;
     Paths ring;
     offsetPathsTwice(inner, -p.halfRowPitch, p.halfRowPitch, ring);
@@ -61,11 +66,11 @@ int SupportLayout::placeRegionLayout(const Paths& polygons, OverhangRegion& regi
     Paths rest;
     while (!ring.empty()) {
         offsetPaths(ring, p.halfRowPitch, covered);
-        if (count == 0) {
+        if (region && count == 0) {
             // The outer ring: its corners, and the outline left outside it in detail.
             differencePaths(polygons, covered, rest);
             count = placeCorners(ring, out);
-            count += placeDetailed(rest, region, out, false);
+            count += placeDetailed(rest, *region, out, false);
         } else {
             differencePaths(inner, covered, rest);
             count += placeAlongPaths(ring, out);
@@ -79,8 +84,8 @@ int SupportLayout::placeRegionLayout(const Paths& polygons, OverhangRegion& regi
         offsetPathsTwice(inner, -p.halfRowPitch, p.halfRowPitch, ring);
     }
     if (!inner.empty()) {
-        if (count == 0)
-            count = placeDetailed(polygons, region, out, false);
+        if (region && count == 0)
+            count = placeDetailed(polygons, *region, out, false);
         else
             count += placeSkeleton(inner, out);
     }
@@ -118,31 +123,11 @@ int SupportLayout::coverGaps(const Paths& polygons, size_t first, std::vector<Su
 }
 
 int SupportLayout::placeRings(const Paths& polygons, std::vector<SupportPath>* out) {
-    const LayoutParam& p = param_;
     Paths inner;
-    offsetPaths(polygons, -p.tipRadius, inner);
+    offsetPaths(polygons, -param_.tipRadius, inner);
     if (inner.empty())
         return placeSkeleton(polygons, out);
-    int count = 0;
-    Paths ring;
-    offsetPathsTwice(inner, -p.halfRowPitch, p.halfRowPitch, ring);
-    Paths covered;
-    Paths rest;
-    while (!ring.empty()) {
-        offsetPaths(ring, p.halfRowPitch, covered);
-        differencePaths(inner, covered, rest);
-        count += placeAlongPaths(ring, out);
-        count += placeSkeleton(rest, out);
-        offsetPaths(ring, -p.rowPitch, inner);
-        if (inner.empty()) {
-            offsetPaths(ring, -p.halfRowPitch, inner);
-            break;
-        }
-        offsetPathsTwice(inner, -p.halfRowPitch, p.halfRowPitch, ring);
-    }
-    if (!inner.empty())
-        count += placeSkeleton(inner, out);
-    return count;
+    return placeRingsWithin(polygons, inner, nullptr, out);
 }
 
 int SupportLayout::placeCorners(const Paths& paths, std::vector<SupportPath>* out) {

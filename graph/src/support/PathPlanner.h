@@ -76,8 +76,21 @@ public:
     // Pairs the free columns and waiting targets, nearest first, each pair under a new target.
     void mergeNodes(std::vector<PathNodePtr>& active);
     void placeTarget(const PathNodePtr& node);
-    bool findTargetBelow(const PathPoint& from, int layers, PathPoint* out) const;
+    // A clear point layers below from, within reach. With runFrom, the straight run from
+    // there to the point must also stay out of the models (a tip is not routed layer by layer).
+    bool findTargetBelow(const PathPoint& from, int layers, PathPoint* out,
+                         const PathPoint* runFrom = nullptr) const;
     void detach(PathNodePtr node, int layer);
+    // Whether the straight run from `from` down to `to` stays out of the models on every
+    // layer below from's, to's own included.
+    bool runStaysOutside(const PathPoint& from, const PathPoint& to) const;
+    // Where two colliding columns, standing at pa and pb on the layer, merge.
+    PathPoint collisionPoint(const ClipperLib::IntPoint& pa, const ClipperLib::IntPoint& pb,
+                             int layer) const;
+    // Whether two colliding columns, standing at pa and pb on the layer, reach their merge
+    // point without entering the models.
+    bool mergeStaysOutside(const PathNode& a, const ClipperLib::IntPoint& pa, const PathNode& b,
+                           const ClipperLib::IntPoint& pb, int layer) const;
 
     // Finishing.
     void simplifyTrees();

@@ -55,7 +55,8 @@ void PathPlanner::initNodes(std::vector<SupportPath>& records) {
         const PathPoint& contact = record.points.front();
         const PathPoint straight(contact.x + static_cast<int64_t>(d.x * f),
                                  contact.y + static_cast<int64_t>(f * d.y), layer);
-        if (!sliceData_->isInside(ClipperLib::IntPoint(straight.x, straight.y), layer, true)) {
+        if (!sliceData_->isInside(ClipperLib::IntPoint(straight.x, straight.y), layer, true) &&
+            runStaysOutside(contact, straight)) {
             record.points.push_back(straight);
             continue;
         }
@@ -74,7 +75,7 @@ bool PathPlanner::findTip(const PathPoint& contact, PathPoint* tip) const {
     // longer tip, still within the angle, does.
     const int tipLayers = param_.tipLayers;
     for (int layers = tipLayers; layers <= 2 * tipLayers && contact.layer >= layers; ++layers) {
-        if (findTargetBelow(contact, layers, tip))
+        if (findTargetBelow(contact, layers, tip, &contact))
             return true;
     }
     return false;
@@ -254,7 +255,10 @@ void PathPlanner::avoidCollisions(std::vector<PathNodePtr>& active, int layer, i
                 targetKnown = true;
             }
             // Two columns heading for the same target meet there anyway.
-            return !(aTarget && aTarget == b->parent());
+            if (aTarget && aTarget == b->parent())
+                return false;
+            // Nor are they merged through the model.
+            return mergeStaysOutside(*a, positions[i], *b, positions[k], layer);
         });
         if (j < 0)
             continue;
@@ -265,15 +269,8 @@ void PathPlanner::avoidCollisions(std::vector<PathNodePtr>& active, int layer, i
         detach(a, layer);
         detach(b, layer);
 
-        const double dx = static_cast<double>(pb.X - pa.X);
-        const double dy = static_cast<double>(pb.Y - pa.Y);
-        const int64_t half = static_cast<int64_t>(std::sqrt(dx * dx + dy * dy)) / 2;
-        const double drop = static_cast<double>(half) * metric_.tanAngle() /
-                            static_cast<double>(metric_.layerHeight());
-        // Never below the platform.
-        const int mergeLayer =
-            std::max(0, static_cast<int>(static_cast<double>(static_cast<float>(layer)) - drop));
-        const PathPoint m((pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2, mergeLayer);
+        const PathPoint m = collisionPoint(pa, pb, layer);
+        const int mergeLayer = m.layer;
         merged.push_back(mergeInto(a, b, m));
         for (const PathNodePtr& node : {a, b}) {
             PathPoint& last = node->points.back();
@@ -398,7 +395,8 @@ void PathPlanner::placeTarget(const PathNodePtr& node) {
     node->setParent(made);
 }
 
-bool PathPlanner::findTargetBelow(const PathPoint& from, int layers, PathPoint* out) const {
+bool PathPlanner::findTargetBelow(const PathPoint& from, int layers, PathPoint* out,
+                                  const PathPoint* runFrom) const {
     int lower = from.layer - layers;
     if (lower < 0) {
         layers = from.layer;
@@ -439,7 +437,8 @@ bool PathPlanner::findTargetBelow(const PathPoint& from, int layers, PathPoint* 
     IntBox lowerBox;
     sliceData_->layerBounds(lowerBox, lower, maxStep_);
     for (const ClipperLib::IntPoint& c : candidates) {
-        if (lowerBox.contains(c) && !sliceData_->isInside(c, lower, true)) {
+        if (lowerBox.contains(c) && !sliceData_->isInside(c, lower, true) &&
+            (!runFrom || runStaysOutside(*runFrom, PathPoint(c.X, c.Y, lower)))) {
             out->x = c.X;
             out->y = c.Y;
             return true;

@@ -100,6 +100,12 @@ private:
     // The placement of placeRegion before its gaps are covered.
     int placeRegionLayout(const ClipperLib::Paths& polygons, OverhangRegion& region,
                           std::vector<SupportPath>* out);
+    // Rings rowPitch apart from inner (polygons shrunk by tipRadius) inwards, skeleton points
+    // where too narrow for a ring. With a region, the outer ring of the first pass that places
+    // anything gets its corners, the outline left outside it detailed placement, and a
+    // region too narrow for any ring detailed placement as a whole.
+    int placeRingsWithin(const ClipperLib::Paths& polygons, ClipperLib::Paths inner,
+                         OverhangRegion* region, std::vector<SupportPath>* out);
     // What of the section the sections below do not carry (slivers below one step squared
     // dropped), and the carried rest cleaned and grown by the reach; false when nothing
     // stands out.
