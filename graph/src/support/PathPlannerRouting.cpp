@@ -258,7 +258,7 @@ void PathPlanner::avoidCollisions(std::vector<PathNodePtr>& active, int layer, i
             if (aTarget && aTarget == b->parent())
                 return false;
             // Nor are they merged through the model.
-            return mergeStaysOutside(*a, positions[i], *b, positions[k], layer);
+            return mergeStaysOutside(*active[i], positions[i], *b, positions[k], layer);
         });
         if (j < 0)
             continue;
