@@ -45,9 +45,4 @@ void unpickSupportTree(const QSharedPointer<SupportNode>& node) {
     }
 }
 
-void unpickSupportRoots(const FaceModel& model) {
-    for (const QSharedPointer<SupportNode>& root : SupportList(model.getSupports()))
-        unpickSupportTree(root);
-}
-
 } // namespace graph

@@ -18,7 +18,4 @@ void replaceSupportRoots(const QSharedPointer<FaceModel>& model, const SupportLi
 // clears their picked and hovered bits, so that no pick outlives a column leaving the scene.
 void unpickSupportTree(const QSharedPointer<SupportNode>& node);
 
-// The same for every root of the model.
-void unpickSupportRoots(const FaceModel& model);
-
 } // namespace graph
