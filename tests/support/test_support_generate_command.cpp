@@ -1,7 +1,7 @@
 // Generating columns as an undoable command: built on a worker thread without touching what
 // the models show, swapped in when pushed, and nothing pushed after a failure.
 
-#include "../graph/SupportCommandTestUtil.h"
+#include "SupportCommandTestUtil.h"
 #include "SupportTestUtil.h"
 #include "interface/SupportParam.h"
 #include "scene/CommandStack.h"
