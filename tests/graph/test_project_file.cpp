@@ -443,6 +443,17 @@ TEST_F(ProjectFileTest, EveryVersionReads) {
         EXPECT_TRUE(currentDims() == c.dims) << c.what;
         EXPECT_FALSE(manager->isModified()) << c.what;
     }
+    // Two parts of length 0 with the upper end below the lower one are not scaled by h / 0.
+    FileSpec zero;
+    zero.version = 3000;
+    zero.headerText = "#Dravonteck3";
+    zero.models = {tetra()};
+    zero.models[0].columns = {{0.5f, 0.2f, 0.9f, {1, 1, 4}, {0, 0, 1}, {1, 1, 6}, {0, 0, 1}, 0, 0}};
+    writeAll(path("zero.dvx"), projectBytes(zero));
+    ASSERT_TRUE(openIntoScene(path("zero.dvx")));
+    for (const Vec3& p : Scene::instance()->models()[0]->getSupports()[0]->getPoints())
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+
     FileSpec unknown;
     unknown.headerText = "#Dravon";
     writeAll(path("unknown.dvx"), projectBytes(unknown));
@@ -508,6 +519,9 @@ TEST_F(ProjectFileTest, CorruptOrTruncatedFilesChangeNothing) {
         bad = old;
         bad.models[0].columns[0].db.y = kNaN;
         cases.push_back({"3000 NaN direction", projectBytes(bad)});
+        bad = old;
+        bad.models[0].columns[0].l1 = bad.models[0].columns[0].l2 = 3e38f;
+        cases.push_back({"3000 lengths overflowing", projectBytes(bad)});
         const std::string oldBytes = projectBytes(old);
         cases.push_back({"3000 cut column", oldBytes.substr(0, oldBytes.size() - 1)});
     }

@@ -66,14 +66,16 @@ struct NodeRecord {
 };
 
 // A support column of version 3000: one independent column from the upper end A to the
-// lower end B.
+// lower end B, and the two or four points it is built from.
 struct ColumnRecord3000 {
     float r0, r1, r2;
     Vec3 a, da, b, db;
     float l1, l2;
+    std::vector<Vec3> points;
 };
 
-// One model as the file holds it, with its mesh read and checked.
+// One model as the file holds it, with its mesh read and checked: indices within the
+// vertices, finite floats, an invertible matrix, parent links that form trees.
 struct ModelRecord {
     std::string name;
     Matrix4 matrix;

@@ -2,9 +2,6 @@
 
 #include "geometry/Matrix3.h"
 #include "interface/Mesh.h"
-#include "scene/FaceModel.h"
-#include "scene/SupportData.h"
-#include "scene/SupportNode.h"
 
 #include <cmath>
 #include <cstring>
@@ -117,7 +114,8 @@ std::vector<Vec3> columnPoints(const ColumnRecord3000& c) {
     float lower = c.b.z <= 0.001f ? c.l2 : c.l1;
     const float h = c.a.z - c.b.z;
     const float s = upper + lower;
-    if (h - s < -0.001f) {
+    // Without the s > 0 test two parts of length 0 would be scaled by h / 0.
+    if (h - s < -0.001f && s > 0.0f) {
         upper = upper * h / s;
         lower = lower * h / s;
     }
@@ -317,56 +315,10 @@ void ProjectFileReader::readColumns(ModelRecord* record) {
         c.r2 = f32At(b + 64);
         if (i == 0 && !usableDimensions(c.r0, c.r1, c.r2, 16))
             corrupt("Has Unusable Support Dimensions In " + record->name);
-    }
-}
-
-bool ProjectFileReader::buildModels(const ProjectData& data, graph::ProjectModels* models) {
-    SupportData* supportData = SupportData::instance();
-    const SupportData saved = *supportData;
-    try {
-        for (const ModelRecord& record : data.models) {
-            QSharedPointer<FaceModel> model(new FaceModel(record.mesh));
-            if (!model->setTransform(record.matrix))
-                throw std::runtime_error("unusable matrix");
-            model->setExtruder(record.leftExtruder ? FaceModel::LeftExtruder
-                                                   : FaceModel::RightExtruder);
-            if (!record.nodes.empty()) {
-                const Dimensions& d = data.dimensions;
-                if (supportData->initialize(d.pillarRadius, d.tipRadius, d.baseRadius,
-                                            static_cast<int>(d.segments)) != 0)
-                    throw std::runtime_error("support templates");
-                std::vector<QSharedPointer<SupportNode>> nodes(record.nodes.size());
-                for (QSharedPointer<SupportNode>& node : nodes) {
-                    node = QSharedPointer<SupportNode>(new SupportNode);
-                    node->setOwner(model);
-                }
-                for (size_t i = 0; i < nodes.size(); ++i) {
-                    const NodeRecord& r = record.nodes[i];
-                    nodes[i]->build(r.points, r.topOnModel, r.bottomFlag);
-                    if (r.parent < 0) {
-                        model->addSupport(nodes[i]);
-                    } else {
-                        nodes[r.parent]->addChild(nodes[i]);
-                        nodes[i]->setParent(nodes[r.parent]);
-                    }
-                }
-            }
-            for (size_t i = 0; i < record.columns.size(); ++i) {
-                const ColumnRecord3000& c = record.columns[i];
-                if (i == 0 && supportData->initialize(c.r0, c.r1, c.r2, 16) != 0)
-                    throw std::runtime_error("support templates");
-                QSharedPointer<SupportNode> node(new SupportNode);
-                node->setOwner(model);
-                node->build(columnPoints(c), true, true);
-                model->addSupport(node);
-            }
-            model->prepareDrawing();
-            models->push_back(model);
+        c.points = columnPoints(c);
+        for (const Vec3& p : c.points) {
+            if (!finite(p))
+                corrupt("Has A Column Whose Ends Give No Usable Points In " + record->name);
         }
-        return true;
-    } catch (...) {
-        models->clear();
-        *supportData = saved;
-        return false;
     }
 }

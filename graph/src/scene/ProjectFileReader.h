@@ -1,7 +1,6 @@
 #pragma once
 
 #include "geometry/ModelFileIo.h"
-#include "interface/Handles.h"
 #include "scene/ProjectFileFormat.h"
 
 #include <string>
@@ -22,10 +21,6 @@ public:
     const std::string& error() const { return error_; }
     // Reports the final 100 of a successful read.
     void finish() { progress_.done(); }
-
-    // New models for checked data; false, with models empty and the support dimensions as
-    // they were, when any of them cannot be made.
-    static bool buildModels(const projectfile::ProjectData& data, graph::ProjectModels* models);
 
 private:
     void readExact(void* dst, size_t n, const char* what);

@@ -10,6 +10,7 @@
 #include "scene/PickSet.h"
 #include "scene/ProjectFileReader.h"
 #include "scene/ProjectFileWriter.h"
+#include "scene/ProjectModelBuilder.h"
 #include "scene/Scene.h"
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
@@ -113,7 +114,7 @@ ProjectId* ProjectManagerImpl::openProject(const QString& path, ProgressCallback
             return nullptr;
         }
         auto models = std::make_unique<ProjectModels>();
-        if (!ProjectFileReader::buildModels(data, models.get())) {
+        if (!ProjectModelBuilder::build(data, models.get())) {
             printLog(__FILE__, __LINE__, "Fail To Open File(%s)! Its Models Cannot Be Made!\n",
                      native.c_str());
             return nullptr;
