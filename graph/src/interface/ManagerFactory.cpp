@@ -3,6 +3,7 @@
 #include "geometry/Log.h"
 #include "scene/MaterialManagerImpl.h"
 #include "scene/ModelManagerImpl.h"
+#include "scene/ProjectManagerImpl.h"
 #include "scene/SceneManagerImpl.h"
 
 namespace graph {
@@ -37,6 +38,10 @@ MaterialManager* ManagerFactory::createMaterialManager() {
     return create<MaterialManagerImpl, MaterialManager>("Fail To Create MaterialManager!\n");
 }
 
+ProjectManager* ManagerFactory::createProjectManager() {
+    return create<ProjectManagerImpl, ProjectManager>("Fail To Create ProjectManager!\n");
+}
+
 void ManagerFactory::destroyModelManager(ModelManager* manager) {
     destroy<ModelManagerImpl>(manager);
 }
@@ -47,6 +52,10 @@ void ManagerFactory::destroySceneManager(SceneManager* manager) {
 
 void ManagerFactory::destroyMaterialManager(MaterialManager* manager) {
     destroy<MaterialManagerImpl>(manager);
+}
+
+void ManagerFactory::destroyProjectManager(ProjectManager* manager) {
+    destroy<ProjectManagerImpl>(manager);
 }
 
 } // namespace graph

@@ -2,6 +2,7 @@
 
 #include "interface/MaterialManager.h"
 #include "interface/ModelManager.h"
+#include "interface/ProjectManager.h"
 #include "interface/SceneManager.h"
 
 namespace graph {
@@ -14,9 +15,11 @@ public:
     ModelManager* createModelManager();
     SceneManager* createSceneManager();
     MaterialManager* createMaterialManager();
+    ProjectManager* createProjectManager();
     void destroyModelManager(ModelManager* manager);
     void destroySceneManager(SceneManager* manager);
     void destroyMaterialManager(MaterialManager* manager);
+    void destroyProjectManager(ProjectManager* manager);
 };
 
 } // namespace graph
