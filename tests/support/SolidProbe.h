@@ -126,13 +126,16 @@ public:
     // more steeply than tilt degrees away from straight down, with the face's tilt from
     // straight down and the area each sample stands for. A point is on the underside when the
     // model lies just above it and not just below, by ray parity: how the faces are wound
-    // does not matter, and the parts of a face inside another shell are left out.
+    // does not matter, and the parts of a face inside another shell are left out. Without
+    // byParity the faces' own normals say which way they face, for models whose faces share
+    // no vertices and so cannot be told apart into shells.
     void downFacingSamples(float tilt, float step,
-                           const std::function<void(const Vec3&, float, float)>& visit) const {
+                           const std::function<void(const Vec3&, float, float)>& visit,
+                           bool byParity = true) const {
         const float probe = 0.005f;
         for (const Face& face : faces_) {
-            const float faceTilt =
-                std::acos(std::clamp(std::fabs(face.normal.z), 0.0f, 1.0f)) / math::kDegToRad;
+            const float down = byParity ? std::fabs(face.normal.z) : -face.normal.z;
+            const float faceTilt = std::acos(std::clamp(down, -1.0f, 1.0f)) / math::kDegToRad;
             if (faceTilt >= tilt)
                 continue;
             const Vec3* t = face.p;
@@ -149,8 +152,8 @@ public:
                     const float u = float(i) / k, v = float(j) / k;
                     const Vec3 p = t[0] + (t[1] - t[0]) * u + (t[2] - t[0]) * v;
                     const Vec3 q = p + (centre - p) * 0.02f;
-                    if (containsByParity(q + Vec3(0, 0, probe)) &&
-                        !containsByParity(q - Vec3(0, 0, probe)))
+                    if (!byParity || (containsByParity(q + Vec3(0, 0, probe)) &&
+                                      !containsByParity(q - Vec3(0, 0, probe))))
                         visit(q, faceTilt, share);
                 }
             }

@@ -3,13 +3,17 @@
 #include "../geometry/MeshTestUtil.h"
 #include "geometry/MathConst.h"
 #include "interface/Mesh.h"
+#include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
 #include "scene/SupportNode.h"
+#include "support/SupportGenerator.h"
+#include "support/SupportSliceData.h"
 
 #include <QSharedPointer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
 #include <utility>
 #include <vector>
@@ -241,6 +245,31 @@ inline std::vector<FlatColumn> flattenTrees(const std::vector<QSharedPointer<Sup
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             pending.push_back({*it, index});
     }
+    return columns;
+}
+
+// One generated column: its points, whether its top stands on the model, and the index of
+// the column it stands on (-1 for a root).
+struct GeneratedColumn {
+    std::vector<Vec3> points;
+    bool topOnModel;
+    int parent;
+};
+
+// Generates the model's supports from fresh slices, quietly; columns depth first, parents first.
+inline std::vector<GeneratedColumn> generateColumns(const QSharedPointer<FaceModel>& model) {
+    SupportSliceData::instance().clear();
+    const SupportParam param;
+    std::vector<QSharedPointer<SupportNode>> roots;
+    testing::internal::CaptureStdout();
+    const int result =
+        SupportGenerator().generateSupport({model}, &param, &roots, nullptr, nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 0);
+    std::vector<GeneratedColumn> columns;
+    for (const FlatColumn& c : flattenTrees(roots))
+        columns.push_back({c.node->getPoints(), c.node->isTopOnModel(), c.parent});
+    SupportSliceData::instance().clear();
     return columns;
 }
 

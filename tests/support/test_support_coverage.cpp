@@ -126,28 +126,6 @@ QSharedPointer<FaceModel> blobModel(const BlobShape& s, float lift, float studDe
     return makeModel(mesh);
 }
 
-struct Column {
-    std::vector<Vec3> points;
-    bool topOnModel;
-    int parent;
-};
-
-std::vector<Column> generate(const QSharedPointer<FaceModel>& model) {
-    SupportSliceData::instance().clear();
-    const SupportParam param;
-    std::vector<QSharedPointer<SupportNode>> roots;
-    testing::internal::CaptureStdout();
-    const int result =
-        SupportGenerator().generateSupport({model}, &param, &roots, nullptr, nullptr);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result, 0);
-    std::vector<Column> columns;
-    for (const FlatColumn& c : flattenTrees(roots))
-        columns.push_back({c.node->getPoints(), c.node->isTopOnModel(), c.parent});
-    SupportSliceData::instance().clear();
-    return columns;
-}
-
 struct Verdict {
     double steepArea = 0.0;
     double coveredArea = 0.0;
@@ -156,12 +134,12 @@ struct Verdict {
     std::string firstInside;
 };
 
-Verdict judge(const FaceModel& model, const std::vector<Column>& columns) {
+Verdict judge(const FaceModel& model, const std::vector<GeneratedColumn>& columns) {
     const SupportParam param;
     const SolidProbe solid(model);
     Verdict v;
     std::vector<Vec3> tips;
-    for (const Column& c : columns) {
+    for (const GeneratedColumn& c : columns) {
         if (c.topOnModel)
             tips.push_back(c.points.front());
     }
@@ -181,7 +159,7 @@ Verdict judge(const FaceModel& model, const std::vector<Column>& columns) {
                             });
     const float endZone = (param.tipLayers + 0.5f) * layer;
     for (size_t i = 0; i < columns.size(); ++i) {
-        const Column& c = columns[i];
+        const GeneratedColumn& c = columns[i];
         const float top = c.points.front().z;
         const float bottom = c.points.back().z;
         const bool standsOnModel = c.parent < 0 && bottom > 1e-4f;
@@ -221,7 +199,7 @@ class SupportCoverage : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SupportCoverage, SteepOverhangsGetColumnsThatStayOutOfTheModel) {
     const QSharedPointer<FaceModel> model = GetParam().make();
-    const std::vector<Column> columns = generate(model);
+    const std::vector<GeneratedColumn> columns = generateColumns(model);
     ASSERT_FALSE(columns.empty());
     const Verdict v = judge(*model, columns);
     ASSERT_GT(v.steepArea, 100.0);

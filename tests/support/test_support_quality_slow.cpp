@@ -3,6 +3,7 @@
 // model, every column ends on the platform, on the model or on another column, no column
 // leans more than the overhang angle, and the same scene always gives the same supports.
 
+#include "SolidProbe.h"
 #include "SupportTestUtil.h"
 #include "geometry/Intersect.h"
 #include "interface/SupportParam.h"
@@ -22,143 +23,6 @@ using namespace supporttest;
 
 namespace {
 
-struct Column {
-    std::vector<Vec3> points;
-    bool topOnModel;
-    int parent; // index in the list, -1 for a root
-};
-
-// Generates the model's supports from fresh slices; columns depth first, parents first.
-std::vector<Column> generate(const QSharedPointer<FaceModel>& model) {
-    SupportSliceData::instance().clear();
-    const SupportParam param;
-    std::vector<QSharedPointer<SupportNode>> roots;
-    testing::internal::CaptureStdout();
-    const int result =
-        SupportGenerator().generateSupport({model}, &param, &roots, nullptr, nullptr);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result, 0);
-    std::vector<Column> columns;
-    for (const FlatColumn& c : flattenTrees(roots))
-        columns.push_back({c.node->getPoints(), c.node->isTopOnModel(), c.parent});
-    return columns;
-}
-
-// The model's triangles in world coordinates, filed in square cells of the plane by their
-// extent, so that a vertical ray meets only the triangles of its cell.
-class Solid {
-public:
-    explicit Solid(const FaceModel& model) : box_(model.getBoundingBox()) {
-        const Mesh& mesh = *model.getMesh();
-        for (uint32_t f = 0; f < mesh.faceCount(); ++f) {
-            Face face;
-            mesh.getFaceVertices(f, face.p[0], face.p[1], face.p[2]);
-            for (Vec3& v : face.p)
-                v = model.getMatrix().transformPoint(v);
-            face.normal = Vec3::cross(face.p[1] - face.p[0], face.p[2] - face.p[0]);
-            face.normal.normalize();
-            faces_.push_back(face);
-        }
-        columns_ = std::max(1, static_cast<int>(std::ceil((box_.max.x - box_.min.x) / kCell)));
-        rows_ = std::max(1, static_cast<int>(std::ceil((box_.max.y - box_.min.y) / kCell)));
-        cells_.resize(static_cast<size_t>(columns_) * rows_);
-        for (size_t f = 0; f < faces_.size(); ++f) {
-            const Vec3* p = faces_[f].p;
-            const int x0 = column(std::min({p[0].x, p[1].x, p[2].x}));
-            const int x1 = column(std::max({p[0].x, p[1].x, p[2].x}));
-            const int y0 = row(std::min({p[0].y, p[1].y, p[2].y}));
-            const int y1 = row(std::max({p[0].y, p[1].y, p[2].y}));
-            for (int x = x0; x <= x1; ++x) {
-                for (int y = y0; y <= y1; ++y)
-                    cells_[static_cast<size_t>(y) * columns_ + x].push_back(f);
-            }
-        }
-    }
-
-    // The winding number by the faces an upward ray leaves through (+1) and enters through
-    // (-1): 1 inside a closed shell, 0 outside; overlapping shells add up. The ray starts a
-    // tenth of a micron aside, off the edges that columns on a line of symmetry would meet.
-    bool contains(const Vec3& p) const {
-        if (p.x < box_.min.x || p.y < box_.min.y || p.z < box_.min.z || p.x > box_.max.x ||
-            p.y > box_.max.y || p.z > box_.max.z)
-            return false;
-        const Ray up(p + Vec3(1.23e-4f, 0.57e-4f, 0.0f), Vec3(0, 0, 1));
-        int winding = 0;
-        for (size_t f : cell(p)) {
-            const Face& face = faces_[f];
-            const RayHit hit = intersectRayTriangle(up, face.p[0], face.p[1], face.p[2]);
-            if (hit.hit && hit.t >= 0.0f && face.normal.z != 0.0f)
-                winding += face.normal.z > 0.0f ? 1 : -1;
-        }
-        return winding >= 1;
-    }
-
-    // The distance down to the nearest surface under p; FLT_MAX when there is none.
-    float depthBelow(const Vec3& p) const {
-        if (p.x < box_.min.x || p.y < box_.min.y || p.x > box_.max.x || p.y > box_.max.y)
-            return FLT_MAX;
-        const Ray down(p, Vec3(0, 0, -1));
-        float nearest = FLT_MAX;
-        for (size_t f : cell(p)) {
-            const Face& face = faces_[f];
-            const RayHit hit = intersectRayTriangle(down, face.p[0], face.p[1], face.p[2]);
-            if (hit.hit && hit.t >= 0.0f)
-                nearest = std::min(nearest, hit.t);
-        }
-        return nearest;
-    }
-
-    // Sample points about step apart on every face that faces down more steeply than tilt
-    // degrees away from straight down, with the face's tilt from straight down.
-    void downFacingSamples(float tilt, float step,
-                           const std::function<void(const Vec3&, float)>& visit) const {
-        for (const Face& face : faces_) {
-            const float faceTilt =
-                std::acos(std::clamp(-face.normal.z, -1.0f, 1.0f)) / math::kDegToRad;
-            if (faceTilt >= tilt)
-                continue;
-            const Vec3* t = face.p;
-            const float size =
-                std::max(Vec3::distance(t[0], t[1]),
-                         std::max(Vec3::distance(t[1], t[2]), Vec3::distance(t[2], t[0])));
-            const int k = std::max(1, static_cast<int>(std::ceil(size / step)));
-            // Nudged off the edges, where shells that touch would make inside and outside
-            // a matter of rounding.
-            const Vec3 centre = (t[0] + t[1] + t[2]) * (1.0f / 3.0f);
-            for (int i = 0; i <= k; ++i) {
-                for (int j = 0; i + j <= k; ++j) {
-                    const float u = float(i) / k, v = float(j) / k;
-                    const Vec3 p = t[0] + (t[1] - t[0]) * u + (t[2] - t[0]) * v;
-                    visit(p + (centre - p) * 0.02f, faceTilt);
-                }
-            }
-        }
-    }
-
-private:
-    static constexpr float kCell = 1.0f;
-    struct Face {
-        Vec3 p[3];
-        Vec3 normal;
-    };
-
-    int column(float x) const {
-        return std::clamp(static_cast<int>((x - box_.min.x) / kCell), 0, columns_ - 1);
-    }
-    int row(float y) const {
-        return std::clamp(static_cast<int>((y - box_.min.y) / kCell), 0, rows_ - 1);
-    }
-    const std::vector<size_t>& cell(const Vec3& p) const {
-        return cells_[static_cast<size_t>(row(p.y)) * columns_ + column(p.x)];
-    }
-
-    BoundingBox box_;
-    std::vector<Face> faces_;
-    int columns_ = 1;
-    int rows_ = 1;
-    std::vector<std::vector<size_t>> cells_;
-};
-
 struct Scene {
     const char* name;
     std::function<QSharedPointer<FaceModel>()> make;
@@ -172,8 +36,8 @@ protected:
 
 TEST_P(SupportQuality, SupportsHoldUpTheModelSoundly) {
     const QSharedPointer<FaceModel> model = GetParam().make();
-    const Solid solid(*model);
-    const std::vector<Column> columns = generate(model);
+    const SolidProbe solid(*model);
+    const std::vector<GeneratedColumn> columns = generateColumns(model);
     ASSERT_FALSE(columns.empty());
     const float tanAngle = std::tan(param.overhangAngle * math::kDegToRad);
     const float layer = param.layerHeight;
@@ -183,7 +47,7 @@ TEST_P(SupportQuality, SupportsHoldUpTheModelSoundly) {
 
     int leaning = 0, inside = 0, adrift = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
-        const Column& c = columns[i];
+        const GeneratedColumn& c = columns[i];
         ASSERT_GE(c.points.size(), 2u);
         const Vec3& bottom = c.points.back();
         bool bottomOnModel = false;
@@ -230,7 +94,7 @@ TEST_P(SupportQuality, SupportsHoldUpTheModelSoundly) {
     // no wider than the overhang angle allows per layer, so an overhang just past the angle
     // is carried by the points of the steeper part next to it, a little farther away.
     std::vector<Vec3> contacts;
-    for (const Column& c : columns) {
+    for (const GeneratedColumn& c : columns) {
         if (c.topOnModel)
             contacts.push_back(c.points.front());
     }
@@ -241,25 +105,28 @@ TEST_P(SupportQuality, SupportsHoldUpTheModelSoundly) {
     int steep = 0;
     float farthestSteep = 0.0f;
     float farthestPast = 0.0f;
-    solid.downFacingSamples(toDown - 0.5f, 0.5f, [&](const Vec3& p, float tilt) {
-        if (p.z < layer || solid.contains(p - Vec3(0, 0, 0.3f)) ||
-            solid.depthBelow(p - Vec3(0, 0, 0.01f)) < 0.5f)
-            return;
-        float nearest = FLT_MAX;
-        for (const Vec3& q : contacts)
-            nearest = std::min(nearest, Vec3::distance(p, q));
-        farthestPast = std::max(farthestPast, nearest);
-        if (tilt < steepTilt) {
-            ++steep;
-            farthestSteep = std::max(farthestSteep, nearest);
-        }
-    });
+    solid.downFacingSamples(
+        toDown - 0.5f, 0.5f,
+        [&](const Vec3& p, float tilt, float) {
+            if (p.z < layer || solid.contains(p - Vec3(0, 0, 0.3f)) ||
+                solid.depthBelow(p - Vec3(0, 0, 0.01f)) < 0.5f)
+                return;
+            float nearest = FLT_MAX;
+            for (const Vec3& q : contacts)
+                nearest = std::min(nearest, Vec3::distance(p, q));
+            farthestPast = std::max(farthestPast, nearest);
+            if (tilt < steepTilt) {
+                ++steep;
+                farthestSteep = std::max(farthestSteep, nearest);
+            }
+        },
+        false);
     EXPECT_LE(farthestSteep, param.pointSpacing);
     EXPECT_LE(farthestPast, 1.25f * param.pointSpacing);
     EXPECT_GT(steep, 0);
 
     // The same scene gives the same supports again.
-    const std::vector<Column> again = generate(model);
+    const std::vector<GeneratedColumn> again = generateColumns(model);
     ASSERT_EQ(again.size(), columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(again[i].parent, columns[i].parent);
@@ -281,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the empty layers draws them aside.
 TEST(SupportQualityLifted, ColumnsStayUnderALiftedModel) {
     const float radius = 8.0f;
-    const std::vector<Column> columns = generate(sphereModel(radius, 25.0f));
+    const std::vector<GeneratedColumn> columns = generateColumns(sphereModel(radius, 25.0f));
     ASSERT_FALSE(columns.empty());
-    for (const Column& c : columns) {
+    for (const GeneratedColumn& c : columns) {
         if (c.parent >= 0)
             continue;
         const Vec3& foot = c.points.back();
