@@ -1,6 +1,7 @@
 #include "interface/ManagerFactory.h"
 
 #include "geometry/Log.h"
+#include "scene/EditManagerImpl.h"
 #include "scene/MaterialManagerImpl.h"
 #include "scene/ModelManagerImpl.h"
 #include "scene/SceneManagerImpl.h"
@@ -35,6 +36,14 @@ SceneManager* ManagerFactory::createSceneManager() {
 
 MaterialManager* ManagerFactory::createMaterialManager() {
     return create<MaterialManagerImpl, MaterialManager>("Fail To Create MaterialManager!\n");
+}
+
+EditManager* ManagerFactory::createEditManager() {
+    return create<EditManagerImpl, EditManager>("Fail To Create EditManager!\n");
+}
+
+void ManagerFactory::destroyEditManager(EditManager* manager) {
+    destroy<EditManagerImpl>(manager);
 }
 
 void ManagerFactory::destroyModelManager(ModelManager* manager) {

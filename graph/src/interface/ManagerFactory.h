@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interface/EditManager.h"
 #include "interface/MaterialManager.h"
 #include "interface/ModelManager.h"
 #include "interface/SceneManager.h"
@@ -14,9 +15,11 @@ public:
     ModelManager* createModelManager();
     SceneManager* createSceneManager();
     MaterialManager* createMaterialManager();
+    EditManager* createEditManager();
     void destroyModelManager(ModelManager* manager);
     void destroySceneManager(SceneManager* manager);
     void destroyMaterialManager(MaterialManager* manager);
+    void destroyEditManager(EditManager* manager);
 };
 
 } // namespace graph
