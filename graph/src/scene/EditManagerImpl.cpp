@@ -1,5 +1,6 @@
 #include "scene/EditManagerImpl.h"
 
+#include "geometry/Log.h"
 #include "geometry/MathConst.h"
 #include "interface/SceneLabel.h"
 #include "interface/SupportParam.h"
@@ -107,8 +108,12 @@ bool startFacesAway(const PickResult& top, float cosMax) {
 // editing since the generation began: that history is gone, and the model-editing one must
 // not take columns.
 void pushGenerated(std::unique_ptr<Command> command) {
-    if (Scene::instance()->mode() == SceneMode::SupportEdit)
-        CommandStack::instance()->push(std::move(command));
+    if (Scene::instance()->mode() != SceneMode::SupportEdit) {
+        printLog(__FILE__, __LINE__, "%s",
+                 "Generated Supports Dropped: The Scene Left Support Editing!\n");
+        return;
+    }
+    CommandStack::instance()->push(std::move(command));
 }
 
 // Pushes on the thread that owns the application, which owns the scene; a job's thread hands
