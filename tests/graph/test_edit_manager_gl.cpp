@@ -185,15 +185,32 @@ TEST_F(EditManagerGlTest, AColumnUnderADownwardFaceIsAddedAndRemovedUndoably) {
     EXPECT_NEAR(backend->lower.z, 0.0f, 1e-3f);
     ASSERT_EQ(roof->supportCount(), 1);
     const QSharedPointer<SupportNode> column = roof->getSupports().front();
+    const Vec3 middle = over(Vec3(30, -8.66f, 15));
     ASSERT_TRUE(edit.undo());
     EXPECT_EQ(roof->supportCount(), 0);
     ASSERT_TRUE(edit.redo());
     EXPECT_EQ(roof->supportCount(), 1);
 
+    // A second column ending on the first joins its polyline at the lower end's height.
+    const Vec3 second = over(Vec3(36, -8.66f, 35));
+    ASSERT_TRUE(edit.beginSupport(ix(second), iy(second)));
+    ASSERT_TRUE(edit.endSupport(ix(middle), iy(middle), &param));
+    ASSERT_EQ(backend->calls, 2);
+    EXPECT_TRUE(backend->onModel);
+    EXPECT_FALSE(backend->standing);
+    EXPECT_NEAR(backend->lower.z, 15.0f, 1.5f);
+    const Vec3 up = column->getPoints().front();
+    const Vec3 down = column->getPoints().back();
+    const float t = (backend->lower.z - up.z) / (down.z - up.z);
+    expectVec(up + (down - up) * t, backend->lower);
+    ASSERT_EQ(column->getChildren().size(), 1u);
+    EXPECT_EQ(column->getChildren().front()->getParent(), column);
+    ASSERT_TRUE(edit.undo());
+    EXPECT_TRUE(column->getChildren().empty());
+
     // Removing it unpicks it.
     PickSet::instance().pickSupport(column);
     PickSet::instance().setHoveredSupport(column);
-    const Vec3 middle = over(Vec3(30, -8.66f, 15));
     ASSERT_TRUE(edit.removeSupport(ix(middle), iy(middle)));
     EXPECT_EQ(roof->supportCount(), 0);
     EXPECT_TRUE(PickSet::instance().pickedSupports().empty());
