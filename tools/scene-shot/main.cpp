@@ -9,11 +9,10 @@
 #include "interface/SupportParam.h"
 #include "scene/DrawingMemory.h"
 #include "scene/FaceModel.h"
-#include "scene/ModelRegistry.h"
 #include "scene/Scene.h"
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
-#include "support/SupportGenerator.h"
+#include "support/SupportEditBackendImpl.h"
 #include "support/SupportSliceData.h"
 
 #include <QApplication>
@@ -28,12 +27,15 @@ const float kVolume[3] = {200.0f, 200.0f, 200.0f};
 // The managers of one run, destroyed while the view's context is still current.
 class Managers {
 public:
-    Managers() : scene(factory.createSceneManager()), models(factory.createModelManager()) {}
+    Managers()
+        : scene(factory.createSceneManager()), models(factory.createModelManager()),
+          edit(factory.createEditManager()) {}
     ~Managers() {
         if (scene) {
             scene->clearGcodeModel();
             scene->uninitialize();
         }
+        factory.destroyEditManager(edit);
         factory.destroyModelManager(models);
         factory.destroySceneManager(scene);
     }
@@ -43,6 +45,8 @@ public:
     graph::ManagerFactory factory;
     graph::SceneManager* scene;
     graph::ModelManager* models;
+    graph::EditManager* edit;
+    std::vector<graph::MeshId*> loaded;
 };
 
 void fail(const QString& message) {
@@ -55,8 +59,10 @@ bool loadFile(Managers& managers, const QString& file, bool* preview) {
     const QString suffix = file.section('.', -1).toLower();
     if (managers.models->getModelSuffixes().contains(suffix)) {
         graph::MeshId* id = managers.models->loadModel(file, nullptr, nullptr);
-        // No edit manager yet to add it with: the scene takes the registered model itself.
-        return id && Scene::instance()->addModel(findModel(id));
+        if (!id || !managers.edit->addModel(id))
+            return false;
+        managers.loaded.push_back(id);
+        return true;
     }
     graph::GcodeId* id = managers.models->loadGcode(file, nullptr, nullptr);
     if (!id)
@@ -67,23 +73,21 @@ bool loadFile(Managers& managers, const QString& file, bool* preview) {
     return true;
 }
 
-// Generates the supports of every model in the scene with the built-in parameters, hangs
-// each tree on its model and shows the scene as support editing does.
+// Generates the supports of every loaded model with the built-in parameters through the
+// edit manager, in support editing.
 bool addSupports(Managers& managers) {
+    const SceneMode mode = SceneMode::SupportEdit;
+    managers.scene->setSceneMode(&mode, true);
+    SupportEditBackendImpl::install();
     const SupportParam param;
-    std::vector<QSharedPointer<SupportNode>> roots;
-    if (SupportGenerator().generateSupport(Scene::instance()->models(), &param, &roots, nullptr,
-                                           nullptr) != 0)
+    if (!managers.edit->generateSupports(managers.loaded, &param, nullptr, nullptr))
         return false;
     // The slices hold the models; the columns are drawn without them.
     SupportSliceData::instance().clear();
-    for (const QSharedPointer<SupportNode>& root : roots) {
-        if (const QSharedPointer<FaceModel> owner = root->getOwner())
-            owner->addSupport(root);
-    }
-    std::fprintf(stderr, "scene-shot: %d support trees\n", static_cast<int>(roots.size()));
-    const SceneMode mode = SceneMode::SupportEdit;
-    managers.scene->setSceneMode(&mode, true);
+    size_t trees = 0;
+    for (const QSharedPointer<FaceModel>& model : Scene::instance()->models())
+        trees += model->getSupports().size();
+    std::fprintf(stderr, "scene-shot: %d support trees\n", static_cast<int>(trees));
     return true;
 }
 
@@ -103,7 +107,7 @@ int run(const ShotOptions& options) {
     view.makeCurrent();
     const SupportTemplates templates;
     Managers managers;
-    if (!managers.scene || !managers.models) {
+    if (!managers.scene || !managers.models || !managers.edit) {
         fail("the scene engine could not be started");
         return 1;
     }

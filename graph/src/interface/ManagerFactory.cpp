@@ -1,6 +1,7 @@
 #include "interface/ManagerFactory.h"
 
 #include "geometry/Log.h"
+#include "scene/EditManagerImpl.h"
 #include "scene/MaterialManagerImpl.h"
 #include "scene/ModelManagerImpl.h"
 #include "scene/ProjectManagerImpl.h"
@@ -38,6 +39,10 @@ MaterialManager* ManagerFactory::createMaterialManager() {
     return create<MaterialManagerImpl, MaterialManager>("Fail To Create MaterialManager!\n");
 }
 
+EditManager* ManagerFactory::createEditManager() {
+    return create<EditManagerImpl, EditManager>("Fail To Create EditManager!\n");
+}
+
 ProjectManager* ManagerFactory::createProjectManager() {
     return create<ProjectManagerImpl, ProjectManager>("Fail To Create ProjectManager!\n");
 }
@@ -52,6 +57,10 @@ void ManagerFactory::destroySceneManager(SceneManager* manager) {
 
 void ManagerFactory::destroyMaterialManager(MaterialManager* manager) {
     destroy<MaterialManagerImpl>(manager);
+}
+
+void ManagerFactory::destroyEditManager(EditManager* manager) {
+    destroy<EditManagerImpl>(manager);
 }
 
 void ManagerFactory::destroyProjectManager(ProjectManager* manager) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interface/EditManager.h"
 #include "interface/MaterialManager.h"
 #include "interface/ModelManager.h"
 #include "interface/ProjectManager.h"
@@ -15,10 +16,12 @@ public:
     ModelManager* createModelManager();
     SceneManager* createSceneManager();
     MaterialManager* createMaterialManager();
+    EditManager* createEditManager();
     ProjectManager* createProjectManager();
     void destroyModelManager(ModelManager* manager);
     void destroySceneManager(SceneManager* manager);
     void destroyMaterialManager(MaterialManager* manager);
+    void destroyEditManager(EditManager* manager);
     void destroyProjectManager(ProjectManager* manager);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Command.h"
+#include "scene/SceneMode.h"
 #include "scene/UndoRedoPair.h"
 
 #include <array>
@@ -19,18 +20,23 @@ public:
 
     // Runs the command and records it; the history owns it from now on. False only for null.
     bool push(std::unique_ptr<graph::Command> command);
+    // As push, but records the command in the history of mode, whatever the current mode.
+    bool pushTo(SceneMode mode, std::unique_ptr<graph::Command> command);
     bool undo();
     bool redo();
     bool canUndo();
     bool canRedo();
     // Forgets every command of the current history.
     void clear();
+    // Forgets every command of mode's history.
+    void clear(SceneMode mode);
 
 private:
     CommandStack() = default;
     ~CommandStack() = default;
 
     UndoRedoPair& current();
+    UndoRedoPair& pairOf(SceneMode mode);
 
     std::array<UndoRedoPair, 3> pairs_;
 };

@@ -88,6 +88,7 @@ public:
     const PickedFacet& pickedFacet() const { return pickedFacet_; }
 
     void setPreviewSupport(const QSharedPointer<SupportNode>& support);
+    const QSharedPointer<SupportNode>& previewSupport() const { return previewSupport_; }
 
     // The move, rotate or scale handles drawn in model editing, owned by their editor; null
     // for none. The manipulator learns which scene it serves, or that it serves none now.
