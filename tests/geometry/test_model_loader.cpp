@@ -149,14 +149,15 @@ TEST(ModelLoader, FailedSaveKeepsTheOldFileByteForByte) {
         EXPECT_EQ(back->faceCount(), 1000u) << c.name;
         EXPECT_EQ(folderEntries(dir.path("")), QStringList{c.name}) << c.name;
 
-        // A folder that may not be written to (which does not stop the superuser).
+        // A folder that may not be written to.
         ASSERT_EQ(chmod(dir.path("").c_str(), 0555), 0);
-        if (access(dir.path("").c_str(), W_OK) != 0) {
-            const std::string before = readBytes(path);
-            EXPECT_EQ(ModelLoader::save(path, list, !c.binary, nullptr, nullptr), -1) << c.name;
-            EXPECT_EQ(readBytes(path), before) << c.name;
-            EXPECT_EQ(folderEntries(dir.path("")), QStringList{c.name}) << c.name;
-        }
+        const std::string before = readBytes(path);
+        EXPECT_EQ(writeUnprivileged(
+                      [&] { return ModelLoader::save(path, list, !c.binary, nullptr, nullptr); }),
+                  1)
+            << c.name;
+        EXPECT_EQ(readBytes(path), before) << c.name;
+        EXPECT_EQ(folderEntries(dir.path("")), QStringList{c.name}) << c.name;
         ASSERT_EQ(chmod(dir.path("").c_str(), 0755), 0);
     }
 }

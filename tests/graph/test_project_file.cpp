@@ -1,4 +1,4 @@
-#include "../geometry/FileLimitTestUtil.h"
+#include "FileLimitTestUtil.h"
 #include "SceneTestUtil.h"
 #include "interface/ManagerFactory.h"
 #include "interface/Mesh.h"
@@ -595,6 +595,14 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(child, 1);
     EXPECT_EQ(readAll(file), before);
     EXPECT_EQ(folderEntries(dir.path().toStdString()), QStringList{"keep.dvx"});
+
+    // A folder that may not be written to: failure, and the old file stays whole.
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    EXPECT_EQ(writeUnprivileged([&] { return manager->saveProjectAs(file, nullptr, nullptr); }), 1);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(folderEntries(folder), QStringList{"keep.dvx"});
 
     // A folder that does not exist cannot take the file; the project state stays.
     EXPECT_EQ(manager->saveProjectAs(path("missing/plate.dvx"), nullptr, nullptr), 102);

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QStringList>
 #include <csignal>
+#include <grp.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,24 @@ template <typename Write> int writeWithFileSizeLimit(rlim_t limit, Write write) 
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit cap{limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+            _exit(2);
+        _exit(write() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Runs a write in a child process without the superuser's rights (as the user nobody when
+// the tests run as root), so that folder and file modes bind it as they bind a user. Returns
+// as writeWithFileSizeLimit does.
+template <typename Write> int writeUnprivileged(Write write) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(2);
         _exit(write() == 0 ? 0 : 1);
     }
