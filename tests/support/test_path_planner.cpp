@@ -568,6 +568,19 @@ private:
     std::list<PathNodePtr> list_;
 };
 
+// A node midway between a and b, drop layers below the lower of them, as a merge makes one;
+// appended to nodes with its index.
+PathNodePtr addMidpoint(std::vector<PathNodePtr>& nodes, const PathNodePtr& a, const PathNodePtr& b,
+                        int drop) {
+    const PathPoint& p = a->lastPoint();
+    const PathPoint& q = b->lastPoint();
+    PathNodePtr m =
+        node({PathPoint((p.x + q.x) / 2, (p.y + q.y) / 2, std::min(p.layer, q.layer) - drop)});
+    m->setIndex(static_cast<int>(nodes.size()));
+    nodes.push_back(m);
+    return m;
+}
+
 // Pairs the points greedily; every third pair gets a node between them that joins in.
 template <class Search>
 std::vector<std::pair<int, int>> pairUp(Search& search, std::vector<PathNodePtr> nodes) {
@@ -579,15 +592,8 @@ std::vector<std::pair<int, int>> pairUp(Search& search, std::vector<PathNodePtr>
     while (search.closest(&a, &b)) {
         pairs.emplace_back(a->index(), b->index());
         search.removePair(a, b);
-        if (pairs.size() % 3 == 0) {
-            const PathPoint& p = a->lastPoint();
-            const PathPoint& q = b->lastPoint();
-            PathNodePtr m =
-                node({PathPoint((p.x + q.x) / 2, (p.y + q.y) / 2, std::min(p.layer, q.layer) - 1)});
-            m->setIndex(static_cast<int>(nodes.size()));
-            nodes.push_back(m);
-            search.insert(m);
-        }
+        if (pairs.size() % 3 == 0)
+            search.insert(addMidpoint(nodes, a, b, 1));
     }
     return pairs;
 }
@@ -631,13 +637,7 @@ std::vector<std::pair<int, int>> pairUpWithin(Search& search, std::vector<PathNo
         if (metric.slopeDistance(a->lastPoint(), b->lastPoint(), true) > reach)
             continue;
         pairs.emplace_back(a->index(), b->index());
-        const PathPoint& p = a->lastPoint();
-        const PathPoint& q = b->lastPoint();
-        PathNodePtr m =
-            node({PathPoint((p.x + q.x) / 2, (p.y + q.y) / 2, std::min(p.layer, q.layer) - 2)});
-        m->setIndex(static_cast<int>(nodes.size()));
-        nodes.push_back(m);
-        search.insert(m);
+        search.insert(addMidpoint(nodes, a, b, 2));
     }
     return pairs;
 }
