@@ -57,6 +57,15 @@ bool parseOut(const QString& text, ShotOptions* options, QString*) {
     return true;
 }
 
+bool parseProject(const QString& text, ShotOptions* options, QString* error) {
+    if (!text.endsWith(".dvx", Qt::CaseInsensitive)) {
+        *error = QString("cannot save project %1: its name must end in .dvx").arg(text);
+        return false;
+    }
+    options->project = text;
+    return true;
+}
+
 bool parseTool(const QString& text, ShotOptions* options, QString* error) {
     if (lookUp(kTools, text, &options->tool))
         return true;
@@ -82,8 +91,13 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {"--size", true, parseSize}, {"--view", true, parseView}, {"--out", true, parseOut},
-    {"--tool", true, parseTool}, {"--pick", false, setPick},  {"--supports", false, setSupports},
+    {"--size", true, parseSize},
+    {"--view", true, parseView},
+    {"--out", true, parseOut},
+    {"--tool", true, parseTool},
+    {"--pick", false, setPick},
+    {"--supports", false, setSupports},
+    {"--save-project", true, parseProject},
 };
 
 const OptionSpec* findOption(const QString& argument) {
@@ -98,9 +112,13 @@ const OptionSpec* findOption(const QString& argument) {
 
 QString shotUsage() {
     return "usage: scene-shot [--size WxH] [--view home|top|bottom|front|back|left|right] "
-           "[--supports] [--pick] [--tool move|rotate|scale] [--out FILE.png] FILE...\n"
+           "[--supports] [--pick] [--tool move|rotate|scale] [--save-project FILE.dvx] "
+           "[--out FILE.png] FILE...\n"
+           "Each FILE is a model, a .dvx project (its models with their supports) or G-code.\n"
            "--supports generates the models' supports and shows them as support editing does;\n"
-           "--pick then picks every column instead of every model.\n";
+           "a project's supports are shown the same way. --pick then picks every column\n"
+           "instead of every model. --save-project saves the models, with their supports, as\n"
+           "a project before the picture is drawn.\n";
 }
 
 bool parseShotOptions(const QStringList& arguments, ShotOptions* options, QString* error) {

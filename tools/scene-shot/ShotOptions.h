@@ -9,7 +9,8 @@
 
 // What scene-shot renders: the files to show, the image size, the camera preset, the PNG to
 // write, whether the models get their generated supports, whether every model (or, with
-// supports, every column) is picked and which edit tool's handles are shown.
+// supports, every column) is picked, which edit tool's handles are shown and the project file
+// the scene is saved as before it is drawn (none when empty).
 struct ShotOptions {
     QSize size{800, 600};
     ViewType view = ViewType::Home;
@@ -17,6 +18,7 @@ struct ShotOptions {
     bool supports = false;
     bool pick = false;
     EditTool tool = EditTool::None;
+    QString project;
     QStringList files;
 };
 

@@ -1,6 +1,7 @@
-// scene-shot: loads model and G-code files through the scene engine's managers, puts them on
-// the build plate (with --supports, under their generated supports), renders the scene
-// offscreen under the current X display and writes a PNG.
+// scene-shot: loads model, project and G-code files through the scene engine's managers, puts
+// them on the build plate (with --supports, under their generated supports), can save the
+// scene as a project, renders the scene offscreen under the current X display and writes a
+// PNG.
 
 #include "HandleShot.h"
 #include "ShotOptions.h"
@@ -29,12 +30,13 @@ class Managers {
 public:
     Managers()
         : scene(factory.createSceneManager()), models(factory.createModelManager()),
-          edit(factory.createEditManager()) {}
+          edit(factory.createEditManager()), project(factory.createProjectManager()) {}
     ~Managers() {
         if (scene) {
             scene->clearGcodeModel();
             scene->uninitialize();
         }
+        factory.destroyProjectManager(project);
         factory.destroyEditManager(edit);
         factory.destroyModelManager(models);
         factory.destroySceneManager(scene);
@@ -46,6 +48,7 @@ public:
     graph::SceneManager* scene;
     graph::ModelManager* models;
     graph::EditManager* edit;
+    graph::ProjectManager* project;
     std::vector<graph::MeshId*> loaded;
 };
 
@@ -53,10 +56,36 @@ void fail(const QString& message) {
     std::fprintf(stderr, "scene-shot: %s\n", qPrintable(message));
 }
 
-// Loads one file onto the plate: a model file joins the scene, anything else is read as
-// G-code and becomes the preview.
-bool loadFile(Managers& managers, const QString& file, bool* preview) {
+// Opens a project file and hands its models, with their supports, to the scene; columns is
+// set when any of them stands on supports.
+bool openProject(Managers& managers, const QString& file, bool* columns) {
+    graph::ProjectId* id = managers.project->openProject(file, nullptr, nullptr);
+    if (!id)
+        return false;
+    bool supported = false;
+    if (id->models) {
+        for (const QSharedPointer<FaceModel>& model : *id->models)
+            supported = supported || !model->getSupports().empty();
+    }
+    const bool added = managers.project->addProjectToScene(id) == 0;
+    managers.project->releaseProjectId(id);
+    *columns = *columns || (added && supported);
+    return added;
+}
+
+// Loads one file onto the plate: a model file joins the scene, a project file brings its
+// models and their supports, anything else is read as G-code and becomes the preview.
+// False with the message when the file cannot be loaded.
+bool loadFile(Managers& managers, const QString& file, bool* preview, bool* columns,
+              QString* error) {
+    *error = QString("cannot load %1").arg(file);
     const QString suffix = file.section('.', -1).toLower();
+    if (managers.project->getProjectSuffixes().contains(suffix)) {
+        if (openProject(managers, file, columns))
+            return true;
+        *error = QString("cannot open project %1: it is missing, unreadable or damaged").arg(file);
+        return false;
+    }
     if (managers.models->getModelSuffixes().contains(suffix)) {
         graph::MeshId* id = managers.models->loadModel(file, nullptr, nullptr);
         if (!id || !managers.edit->addModel(id))
@@ -91,6 +120,20 @@ bool addSupports(Managers& managers) {
     return true;
 }
 
+// Saves the scene's models, with their supports, as the project file path.
+bool saveProject(Managers& managers, const QString& path, bool preview) {
+    if (preview) {
+        fail(QString("cannot save project %1: a G-code preview is not a project").arg(path));
+        return false;
+    }
+    const int code = managers.project->saveProjectAs(path, nullptr, nullptr);
+    if (code != 0) {
+        fail(QString("cannot save project %1 (error %2)").arg(path).arg(code));
+        return false;
+    }
+    return true;
+}
+
 // The column templates' display lists belong to the view's context: they go while it is
 // current.
 class SupportTemplates {
@@ -107,7 +150,7 @@ int run(const ShotOptions& options) {
     view.makeCurrent();
     const SupportTemplates templates;
     Managers managers;
-    if (!managers.scene || !managers.models || !managers.edit) {
+    if (!managers.scene || !managers.models || !managers.edit || !managers.project) {
         fail("the scene engine could not be started");
         return 1;
     }
@@ -117,9 +160,11 @@ int run(const ShotOptions& options) {
     }
 
     bool preview = false;
+    bool columns = false;
     for (const QString& file : options.files) {
-        if (!loadFile(managers, file, &preview)) {
-            fail(QString("cannot load %1").arg(file));
+        QString error;
+        if (!loadFile(managers, file, &preview, &columns, &error)) {
+            fail(error);
             return 1;
         }
     }
@@ -127,6 +172,13 @@ int run(const ShotOptions& options) {
         fail("support generation failed");
         return 1;
     }
+    if (columns && !options.supports) {
+        // Opened supports show as support editing shows them.
+        const SceneMode mode = SceneMode::SupportEdit;
+        managers.scene->setSceneMode(&mode, true);
+    }
+    if (!options.project.isEmpty() && !saveProject(managers, options.project, preview))
+        return 1;
     if (preview) {
         const SceneMode mode = SceneMode::GcodePreview;
         managers.scene->setSceneMode(&mode, true);
