@@ -46,7 +46,7 @@ struct Bytes {
     }
 };
 
-struct NodeSpec {
+struct NodeRecipe {
     uint8_t top = 1, bottom = 1;
     int32_t parent = -1;
     std::vector<Vec3> points;
@@ -60,31 +60,31 @@ struct Column3000 {
     float l1, l2;
 };
 
-struct ModelSpec {
+struct ModelRecipe {
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     std::vector<float> matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     uint32_t leftFlag = 0;
-    std::vector<NodeSpec> nodes;
+    std::vector<NodeRecipe> nodes;
     std::vector<Column3000> columns;
     // Counts written instead of the true ones, when set.
     int64_t vertexCount = -1, indexCount = -1, supportCount = -1;
 };
 
-struct FileSpec {
+struct FileRecipe {
     std::string headerText = "#Dravonteck31 Project File: 20260101 01:02:03";
     int version = 3100;
     uint32_t segments = 12;
     float pillar = 0.8f, tip = 0.4f, base = 1.5f;
-    std::vector<ModelSpec> models;
+    std::vector<ModelRecipe> models;
 };
 
 // A small writer for fixtures of every version, independent of the one under test.
-std::string projectBytes(const FileSpec& spec) {
+std::string projectBytes(const FileRecipe& recipe) {
     Bytes b;
-    b.text(spec.headerText, 64).u32(static_cast<uint32_t>(spec.models.size()));
-    for (size_t m = 0; m < spec.models.size(); ++m) {
-        const ModelSpec& model = spec.models[m];
+    b.text(recipe.headerText, 64).u32(static_cast<uint32_t>(recipe.models.size()));
+    for (size_t m = 0; m < recipe.models.size(); ++m) {
+        const ModelRecipe& model = recipe.models[m];
         const auto count = [](int64_t forced, size_t real) {
             return static_cast<uint32_t>(forced >= 0 ? forced : static_cast<int64_t>(real));
         };
@@ -93,26 +93,26 @@ std::string projectBytes(const FileSpec& spec) {
             .u32(count(model.indexCount, model.indices.size()));
         for (float f : model.matrix)
             b.f32(f);
-        if (spec.version != 2000)
+        if (recipe.version != 2000)
             b.u32(model.leftFlag)
                 .u32(count(model.supportCount,
-                           spec.version == 3100 ? model.nodes.size() : model.columns.size()));
+                           recipe.version == 3100 ? model.nodes.size() : model.columns.size()));
     }
-    if (spec.version == 3100)
-        b.u32(spec.segments).f32(spec.pillar).f32(spec.tip).f32(spec.base);
-    for (const ModelSpec& model : spec.models) {
+    if (recipe.version == 3100)
+        b.u32(recipe.segments).f32(recipe.pillar).f32(recipe.tip).f32(recipe.base);
+    for (const ModelRecipe& model : recipe.models) {
         for (float f : model.vertices)
             b.f32(f);
         for (uint32_t i : model.indices)
             b.u32(i);
-        if (spec.version == 3100) {
-            for (const NodeSpec& n : model.nodes) {
+        if (recipe.version == 3100) {
+            for (const NodeRecipe& n : model.nodes) {
                 b.u8(n.top).u8(n.bottom).i32(n.parent).u32(static_cast<uint32_t>(
                     n.pointCount >= 0 ? n.pointCount : static_cast<int64_t>(n.points.size())));
                 for (const Vec3& p : n.points)
                     b.vec(p);
             }
-        } else if (spec.version == 3000) {
+        } else if (recipe.version == 3000) {
             for (const Column3000& c : model.columns)
                 b.f32(c.r0).vec(c.a).vec(c.da).f32(c.l1).f32(c.r1).vec(c.b).vec(c.db).f32(c.l2).f32(
                     c.r2);
@@ -122,16 +122,16 @@ std::string projectBytes(const FileSpec& spec) {
 }
 
 // A tetrahedron.
-ModelSpec tetra() {
-    ModelSpec m;
+ModelRecipe tetra() {
+    ModelRecipe m;
     m.vertices = {0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 10};
     m.indices = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2};
     return m;
 }
 
 // A tetrahedron with a three-level tree: root 0 with children 1 and 3, 1 with child 2.
-ModelSpec tetraWithTree() {
-    ModelSpec m = tetra();
+ModelRecipe tetraWithTree() {
+    ModelRecipe m = tetra();
     m.nodes = {{1, 0, -1, {{5, 5, 20}, {5, 5, 15}}},
                {0, 1, 0, {{5, 5, 15}, {4, 4, 10}, {4, 4, 0}}},
                {1, 1, 1, {{3, 3, 8}, {4, 4, 6}}},
@@ -375,10 +375,10 @@ TEST_F(ProjectFileTest, OpenedProjectTakesItsNameOnlyWhenItReachesTheScene) {
 }
 
 TEST_F(ProjectFileTest, EveryVersionReads) {
-    ModelSpec left = tetra();
+    ModelRecipe left = tetra();
     left.leftFlag = 1;
     left.matrix = {2, 0, 0, 1, 0, 2, 0, 2, 0, 0, 2, 3, 0, 0, 0, 1};
-    ModelSpec with3000 = tetra();
+    ModelRecipe with3000 = tetra();
     // A column too short for its pillar's diameter, and one shortened in proportion.
     with3000.columns = {{0.6f, 0.3f, 1.1f, {1, 1, 1}, {0, 0, 2}, {1, 1, 0}, {0, 0, 1}, 1, 1},
                         {0.5f, 9, 9, {2, 2, 10}, {0, 0, 2}, {2, 2, 0}, {0, 0, -1}, 6, 8}};
@@ -386,7 +386,7 @@ TEST_F(ProjectFileTest, EveryVersionReads) {
         const char* what;
         std::string header;
         int version;
-        std::vector<ModelSpec> models;
+        std::vector<ModelRecipe> models;
         std::vector<int> extruders;
         std::string supports;
         Dims dims;
@@ -421,12 +421,12 @@ TEST_F(ProjectFileTest, EveryVersionReads) {
     };
     for (const Case& c : cases) {
         SupportData::resetInstance();
-        FileSpec spec;
-        spec.headerText = c.header;
-        spec.version = c.version;
-        spec.models = c.models;
+        FileRecipe recipe;
+        recipe.headerText = c.header;
+        recipe.version = c.version;
+        recipe.models = c.models;
         const QString file = path("version.DVX");
-        writeAll(file, projectBytes(spec));
+        writeAll(file, projectBytes(recipe));
         ASSERT_TRUE(openIntoScene(file)) << c.what;
         const auto& models = Scene::instance()->models();
         ASSERT_EQ(models.size(), c.extruders.size()) << c.what;
@@ -444,7 +444,7 @@ TEST_F(ProjectFileTest, EveryVersionReads) {
         EXPECT_FALSE(manager->isModified()) << c.what;
     }
     // Two parts of length 0 with the upper end below the lower one are not scaled by h / 0.
-    FileSpec zero;
+    FileRecipe zero;
     zero.version = 3000;
     zero.headerText = "#Dravonteck3";
     zero.models = {tetra()};
@@ -454,7 +454,7 @@ TEST_F(ProjectFileTest, EveryVersionReads) {
     for (const Vec3& p : Scene::instance()->models()[0]->getSupports()[0]->getPoints())
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 
-    FileSpec unknown;
+    FileRecipe unknown;
     unknown.headerText = "#Dravon";
     writeAll(path("unknown.dvx"), projectBytes(unknown));
     EXPECT_EQ(manager->openProject(path("unknown.dvx"), nullptr, nullptr), nullptr);
@@ -463,57 +463,59 @@ TEST_F(ProjectFileTest, EveryVersionReads) {
 // Section boundaries of a good file: header, table, dimensions, then per model vertices,
 // indices and columns.
 TEST_F(ProjectFileTest, CorruptOrTruncatedFilesChangeNothing) {
-    FileSpec good;
+    FileRecipe good;
     good.models = {tetraWithTree(), tetraWithTree()};
     const std::string goodBytes = projectBytes(good);
-    const auto changed = [&good](const std::function<void(FileSpec&)>& change) {
-        FileSpec spec = good;
-        change(spec);
-        return projectBytes(spec);
+    const auto changed = [&good](const std::function<void(FileRecipe&)>& change) {
+        FileRecipe recipe = good;
+        change(recipe);
+        return projectBytes(recipe);
     };
     struct Case {
         std::string what;
         std::string bytes;
     };
     std::vector<Case> cases = {
-        {"bad vertex count", changed([](FileSpec& s) { s.models[1].vertexCount = 0x7fffffff; })},
-        {"vertex count one short", changed([](FileSpec& s) { s.models[0].vertexCount = 3; })},
-        {"index count not of triangles", changed([](FileSpec& s) { s.models[0].indexCount = 11; })},
+        {"bad vertex count", changed([](FileRecipe& s) { s.models[1].vertexCount = 0x7fffffff; })},
+        {"vertex count one short", changed([](FileRecipe& s) { s.models[0].vertexCount = 3; })},
+        {"index count not of triangles",
+         changed([](FileRecipe& s) { s.models[0].indexCount = 11; })},
         {"huge model count",
          goodBytes.substr(0, 64) + std::string("\xff\xff\xff\x0f", 4) + goodBytes.substr(68)},
         {"huge support count",
-         changed([](FileSpec& s) { s.models[1].supportCount = 0xffffffffu; })},
+         changed([](FileRecipe& s) { s.models[1].supportCount = 0xffffffffu; })},
         {"huge point count",
-         changed([](FileSpec& s) { s.models[1].nodes[1].pointCount = 0x40000000; })},
+         changed([](FileRecipe& s) { s.models[1].nodes[1].pointCount = 0x40000000; })},
         {"point count one too many",
-         changed([](FileSpec& s) { s.models[1].nodes.back().pointCount = 3; })},
-        {"vertex index out of range", changed([](FileSpec& s) { s.models[1].indices[7] = 4; })},
-        {"parent out of range", changed([](FileSpec& s) { s.models[1].nodes[2].parent = 4; })},
-        {"parent below -1", changed([](FileSpec& s) { s.models[1].nodes[2].parent = -2; })},
-        {"self-link", changed([](FileSpec& s) { s.models[1].nodes[1].parent = 1; })},
-        {"cycle", changed([](FileSpec& s) {
+         changed([](FileRecipe& s) { s.models[1].nodes.back().pointCount = 3; })},
+        {"vertex index out of range", changed([](FileRecipe& s) { s.models[1].indices[7] = 4; })},
+        {"parent out of range", changed([](FileRecipe& s) { s.models[1].nodes[2].parent = 4; })},
+        {"parent below -1", changed([](FileRecipe& s) { s.models[1].nodes[2].parent = -2; })},
+        {"self-link", changed([](FileRecipe& s) { s.models[1].nodes[1].parent = 1; })},
+        {"cycle", changed([](FileRecipe& s) {
              s.models[1].nodes[0].parent = 2; // 0 -> 2 -> 1 -> 0
          })},
-        {"NaN vertex", changed([](FileSpec& s) { s.models[1].vertices[4] = kNaN; })},
-        {"infinite matrix", changed([](FileSpec& s) {
+        {"NaN vertex", changed([](FileRecipe& s) { s.models[1].vertices[4] = kNaN; })},
+        {"infinite matrix", changed([](FileRecipe& s) {
              s.models[0].matrix[5] = std::numeric_limits<float>::infinity();
          })},
-        {"singular matrix", changed([](FileSpec& s) { s.models[0].matrix[10] = 0; })},
-        {"NaN column point", changed([](FileSpec& s) { s.models[1].nodes[3].points[1].z = kNaN; })},
-        {"no template segments", changed([](FileSpec& s) { s.segments = 0; })},
-        {"too many template segments", changed([](FileSpec& s) { s.segments = 1u << 30; })},
-        {"NaN pillar radius", changed([](FileSpec& s) { s.pillar = kNaN; })},
-        {"negative tip radius", changed([](FileSpec& s) { s.tip = -1; })},
-        {"zero base radius", changed([](FileSpec& s) { s.base = 0; })},
+        {"singular matrix", changed([](FileRecipe& s) { s.models[0].matrix[10] = 0; })},
+        {"NaN column point",
+         changed([](FileRecipe& s) { s.models[1].nodes[3].points[1].z = kNaN; })},
+        {"no template segments", changed([](FileRecipe& s) { s.segments = 0; })},
+        {"too many template segments", changed([](FileRecipe& s) { s.segments = 1u << 30; })},
+        {"NaN pillar radius", changed([](FileRecipe& s) { s.pillar = kNaN; })},
+        {"negative tip radius", changed([](FileRecipe& s) { s.tip = -1; })},
+        {"zero base radius", changed([](FileRecipe& s) { s.base = 0; })},
     };
-    FileSpec old = good;
+    FileRecipe old = good;
     old.version = 3000;
     old.headerText = "#Dravonteck3";
-    ModelSpec column = tetra();
+    ModelRecipe column = tetra();
     column.columns = {{0.6f, 0.3f, 1.1f, {1, 1, 5}, {0, 0, 1}, {1, 1, 0}, {0, 0, 1}, 1, 1}};
     old.models = {column};
     {
-        FileSpec bad = old;
+        FileRecipe bad = old;
         bad.models[0].columns[0].r1 = -0.5f;
         cases.push_back({"3000 negative tip radius", projectBytes(bad)});
         bad = old;

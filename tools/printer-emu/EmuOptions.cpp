@@ -73,12 +73,12 @@ bool commandCode(const std::string& text) {
     return true;
 }
 
-bool parseFault(const std::string& spec, EmuOptions& options, std::string& error) {
-    const std::vector<std::string> parts = fields(spec);
+bool parseFault(const std::string& text, EmuOptions& options, std::string& error) {
+    const std::vector<std::string> parts = fields(text);
     const std::string& name = parts[0];
     if (name == "card-full") {
         if (parts.size() != 1) {
-            error = "--fault " + spec + ": card-full takes no fields";
+            error = "--fault " + text + ": card-full takes no fields";
             return false;
         }
         options.cardCapacity = 0;
@@ -87,7 +87,7 @@ bool parseFault(const std::string& spec, EmuOptions& options, std::string& error
     if (name == "upload-drop" || name == "upload-stall") {
         long long bytes = 0;
         if (parts.size() != 2 || !wholeNumber(parts[1], 1, INT64_MAX, bytes)) {
-            error = "--fault " + spec + ": give the byte count, as in " + name + ":65536";
+            error = "--fault " + text + ": give the byte count, as in " + name + ":65536";
             return false;
         }
         UploadTrigger trigger;
@@ -104,12 +104,12 @@ bool parseFault(const std::string& spec, EmuOptions& options, std::string& error
         fault.delayMs = known.delayMs;
         fault.times = -1;
         if (parts.size() > 3) {
-            error = "--fault " + spec + ": at most NAME:CODE:TIMES";
+            error = "--fault " + text + ": at most NAME:CODE:TIMES";
             return false;
         }
         if (parts.size() > 1 && !parts[1].empty()) {
             if (!commandCode(parts[1])) {
-                error = "--fault " + spec + ": \"" + parts[1] + "\" is no command code (M105)";
+                error = "--fault " + text + ": \"" + parts[1] + "\" is no command code (M105)";
                 return false;
             }
             fault.code = parts[1];
@@ -117,7 +117,7 @@ bool parseFault(const std::string& spec, EmuOptions& options, std::string& error
         if (parts.size() > 2) {
             long long times = 0;
             if (!wholeNumber(parts[2], 1, 1000000, times)) {
-                error = "--fault " + spec + ": TIMES must be a whole number from 1";
+                error = "--fault " + text + ": TIMES must be a whole number from 1";
                 return false;
             }
             fault.times = int(times);
@@ -125,7 +125,7 @@ bool parseFault(const std::string& spec, EmuOptions& options, std::string& error
         options.faults.push_back(fault);
         return true;
     }
-    error = "--fault " + spec + ": unknown fault \"" + name + "\" (see --help)";
+    error = "--fault " + text + ": unknown fault \"" + name + "\" (see --help)";
     return false;
 }
 
