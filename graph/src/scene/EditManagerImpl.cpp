@@ -129,6 +129,16 @@ void pushGeneratedOnSceneThread(std::unique_ptr<Command> command) {
         app, [held] { pushGenerated(std::move(*held)); }, Qt::QueuedConnection);
 }
 
+// The registered models of the handles, skipping unknown ones.
+ModelList modelsOf(const std::vector<MeshId*>& ids) {
+    ModelList models;
+    for (MeshId* id : ids) {
+        if (QSharedPointer<FaceModel> model = findModel(id))
+            models.push_back(std::move(model));
+    }
+    return models;
+}
+
 template <class C> std::unique_ptr<Command> makeFor(ModelList models) {
     return std::make_unique<C>(std::move(models));
 }
@@ -394,12 +404,7 @@ bool EditManagerImpl::generateSupports(const std::vector<MeshId*>& ids, const Su
                                        ProgressCallback callback, void* user) {
     if (Scene::instance()->mode() != SceneMode::SupportEdit)
         return false;
-    ModelList models;
-    for (MeshId* id : ids) {
-        if (QSharedPointer<FaceModel> model = findModel(id))
-            models.push_back(std::move(model));
-    }
-    return generate(models, param, callback, user);
+    return generate(modelsOf(ids), param, callback, user);
 }
 
 bool EditManagerImpl::generateModelSupports(MeshId* id, const SupportParam* param,
@@ -523,10 +528,7 @@ bool EditManagerImpl::removeSupport(int x, int y) {
     PickResult hit;
     if (!Scene::instance()->pickSupport(hit, point) || !hit.support)
         return true;
-    PickSet& picks = PickSet::instance();
-    picks.unpickSupport(hit.support);
-    if (picks.hoveredSupport() == hit.support)
-        picks.setHoveredSupport(QSharedPointer<SupportNode>());
+    // The command unpicks the column and everything hanging from it.
     CommandStack::instance()->push(std::make_unique<SupportRemoveCommand>(hit.model, hit.support));
     return true;
 }
@@ -569,12 +571,7 @@ bool EditManagerImpl::clearPickedSupports(bool undoable) {
 bool EditManagerImpl::clearSupports(const std::vector<MeshId*>& ids, bool undoable) {
     if (ids.empty())
         return clearModels(Scene::instance()->models(), undoable);
-    ModelList models;
-    for (MeshId* id : ids) {
-        if (QSharedPointer<FaceModel> model = findModel(id))
-            models.push_back(std::move(model));
-    }
-    return clearModels(models, undoable);
+    return clearModels(modelsOf(ids), undoable);
 }
 
 bool EditManagerImpl::clearModelSupports(MeshId* id, bool undoable) {
