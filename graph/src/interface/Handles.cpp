@@ -103,6 +103,14 @@ GcodeId* newGcodeId(std::unique_ptr<GcodeModel> preview, const void* recorder) {
     return enter(std::make_unique<GcodeId>(std::move(preview)), recorder);
 }
 
+ProjectId* newProjectId(std::unique_ptr<ProjectModels> models, const QString& path,
+                        const void* recorder) {
+    auto id = std::make_unique<ProjectId>();
+    id->models = std::move(models);
+    id->path = path;
+    return enter(std::move(id), recorder);
+}
+
 bool isLiveHandle(const void* handle) {
     return HandleTable::instance().contains(handle);
 }
@@ -115,6 +123,9 @@ bool freeHandle(MeshId* id) {
     return release(id);
 }
 bool freeHandle(GcodeId* id) {
+    return release(id);
+}
+bool freeHandle(ProjectId* id) {
     return release(id);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSharedPointer>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -31,15 +32,18 @@ struct GcodeId {
     ~GcodeId();
 };
 
-// The models read from a project file; the record owns the list.
+// The models read from a project file, with the path of that file; the record owns the list.
 using ProjectModels = std::vector<QSharedPointer<FaceModel>>;
 struct ProjectId {
     std::unique_ptr<ProjectModels> models;
+    QString path;
 };
 
 // Makes a live handle. recorder names the manager whose records it joins (null: none).
 MeshId* newMeshId(FaceModel* model, const void* recorder);
 GcodeId* newGcodeId(std::unique_ptr<GcodeModel> preview, const void* recorder);
+ProjectId* newProjectId(std::unique_ptr<ProjectModels> models, const QString& path,
+                        const void* recorder);
 
 // Whether the pointer is a live handle record; isRecordedBy also asks that the given manager
 // recorded it.
@@ -50,6 +54,7 @@ bool isRecordedBy(const void* handle, const void* recorder);
 // pointer that is not a live handle.
 bool freeHandle(MeshId* id);
 bool freeHandle(GcodeId* id);
+bool freeHandle(ProjectId* id);
 // Frees every record that recorder made (a manager going away).
 void freeHandlesOf(const void* recorder);
 // The live MeshId that recorder made for model; null when it made none.

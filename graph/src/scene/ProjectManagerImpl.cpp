@@ -17,43 +17,10 @@
 
 #include <QFile>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 namespace graph {
 
 namespace {
-
-// The project handles that are alive, each with the path it was read from. Opens run on the
-// task thread and hand-overs on the user-interface thread, hence the lock.
-class OpenedProjects {
-public:
-    static OpenedProjects& instance() {
-        static OpenedProjects table;
-        return table;
-    }
-    void add(ProjectId* id, const QString& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        paths_[id] = path;
-    }
-    // Whether id is alive; path gets its file's path.
-    bool find(const ProjectId* id, QString* path) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = paths_.find(id);
-        if (it == paths_.end())
-            return false;
-        *path = it->second;
-        return true;
-    }
-    bool remove(const ProjectId* id) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return paths_.erase(id) != 0;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::unordered_map<const ProjectId*, QString> paths_;
-};
 
 // Puts opened models into the scene and the registry, recording no command.
 void handOverToScene(const ProjectModels& models) {
@@ -120,10 +87,7 @@ ProjectId* ProjectManagerImpl::openProject(const QString& path, ProgressCallback
             return nullptr;
         }
         reader.finish();
-        auto id = std::make_unique<ProjectId>();
-        id->models = std::move(models);
-        OpenedProjects::instance().add(id.get(), path);
-        return id.release();
+        return newProjectId(std::move(models), path, this);
     } catch (...) {
         printLog(__FILE__, __LINE__, "Fail To Open File(%s)!\n", native.c_str());
         return nullptr;
@@ -131,21 +95,19 @@ ProjectId* ProjectManagerImpl::openProject(const QString& path, ProgressCallback
 }
 
 int ProjectManagerImpl::addProjectToScene(ProjectId* id) {
-    QString path;
-    if (!id || !OpenedProjects::instance().find(id, &path) || !id->models)
+    if (!isRecordedBy(id, this) || !id->models)
         return -1;
     handOverToScene(*id->models);
     // The scene now shows the file's models: it takes their name and reads as saved.
-    fileName_ = path;
+    fileName_ = id->path;
     newProject_ = false;
     Scene::instance()->setModified(false);
     return 0;
 }
 
 void ProjectManagerImpl::releaseProjectId(ProjectId* id) {
-    if (!id || !OpenedProjects::instance().remove(id))
-        return;
-    delete id;
+    if (isRecordedBy(id, this))
+        freeHandle(id);
 }
 
 int ProjectManagerImpl::saveProjectAs(const QString& path, ProgressCallback callback, void* user) {
