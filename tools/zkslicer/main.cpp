@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -81,6 +82,43 @@ std::string directoryOf(const std::string& path) {
 std::string baseName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool processGone(const std::string& digits) {
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const pid_t pid = static_cast<pid_t>(std::atol(digits.c_str()));
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the work folders and partial outputs that runs killed by SIGKILL left beside the
+// output (they cannot clean up): ".rududoze-<pid>-XXXXXX" folders holding only our files and
+// ".<name>.part-<pid>" files, of processes that no longer run.
+void removeStaleWork(const std::string& dir) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), &closedir);
+    if (!d) {
+        return;
+    }
+    static const char* const ours[] = {"slic3r.ini", "slic3r.gcode", "model.stl", "model.amf"};
+    while (const dirent* entry = readdir(d.get())) {
+        const std::string name = entry->d_name;
+        const std::string path = dir + "/" + name;
+        if (name.rfind(".rududoze-", 0) == 0 && name.size() > 17) {
+            if (processGone(name.substr(10, name.size() - 17))) {
+                for (const char* file : ours) {
+                    unlink((path + "/" + file).c_str());
+                }
+                rmdir(path.c_str());
+            }
+        } else if (name[0] == '.') {
+            const auto part = name.rfind(".part-");
+            if (part != std::string::npos && processGone(name.substr(part + 6))) {
+                unlink(path.c_str());
+            }
+        }
+    }
 }
 
 const char kUsage[] = "usage: rududoze -o GCODE --config FILE --maxsize XxYxZ --material0 pla|abs\n"
@@ -180,6 +218,7 @@ int main(int argc, char** argv) {
     dialect.sizeZ = options.sizeZ;
 
     const std::string outDir = directoryOf(options.output);
+    removeStaleWork(outDir);
     std::string tempTemplate = outDir + "/.rududoze-" + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(tempTemplate.data())) {
         return fail(6, "cannot make a work folder beside '" + options.output +

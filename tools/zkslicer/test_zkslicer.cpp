@@ -1,6 +1,7 @@
 #include "GcodeTranslator.h"
 #include "StlMesh.h"
 #include "TestFiles.h"
+#include "ZkOptionTable.h"
 #include "ZkOptions.h"
 #include "ZkSettings.h"
 #include "geometry/GcodeParser.h"
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -363,6 +365,29 @@ TEST(ZkSettings, ReadsClampsAndRejects) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(path), std::string::npos) << c.what << ": " << error;
     }
+    {
+        // The back-end rewrites the file through libConfuse's printer; that form reads back.
+        cfg_t* cfg = zk_config_init();
+        ASSERT_EQ(cfg_parse(cfg, RUDUDOZE_CONF), CFG_SUCCESS);
+        cfg_setfloat(cfg, "LayerHeight", 0.1);
+        cfg_setstr(cfg, "FanStat", "disable");
+        cfg_setint(cfg_getsec(cfg, "Inset"), "Count", 4);
+        cfg_setbool(cfg_getsec(cfg, "Raft"), "Enable", cfg_true);
+        const std::string printed = dir.path("printed.conf");
+        FILE* f = std::fopen(printed.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        cfg_print(cfg, f);
+        std::fclose(f);
+        cfg_free(cfg);
+        ZkSettings s;
+        std::string error;
+        ASSERT_TRUE(s.read(printed, error)) << error;
+        EXPECT_FLOAT_EQ(s.layerHeight, 0.1f);
+        EXPECT_EQ(s.fan, ZkSettings::Fan::Disable);
+        EXPECT_EQ(s.insetCount, 4);
+        EXPECT_TRUE(s.raftEnable);
+        EXPECT_EQ(s.retractSpeed, 40);
+    }
     ZkSettings s;
     std::string error;
     EXPECT_FALSE(s.read(dir.path("missing.conf"), error));
@@ -481,6 +506,17 @@ TEST(Rududoze, PrintsLeftModelAfterToolChange) {
     EXPECT_NEAR(boxes.at(1).lo[0], 20.0f, 0.45f);
     EXPECT_NEAR(boxes.at(1).hi[0], 30.0f, 0.45f);
     EXPECT_NEAR(boxes.at(1).hi[2], 6.0f, 0.2f);
+
+    // The left model alone: slic3r prints it as its only tool, the printer with T1.
+    const std::string leftOut = dir.path("left.gcode");
+    const RunResult l = runProgram(sliceArgs(leftOut, {{left, "1", "model"}}));
+    ASSERT_TRUE(l.exitedWith(0)) << l.err;
+    const std::string leftText = readBytes(leftOut);
+    EXPECT_NE(leftText.find("M104 S220 T1\n"), std::string::npos);
+    EXPECT_EQ(leftText.find("T0"), std::string::npos);
+    const auto leftBoxes = extrusionBoxes(readGcode(leftOut));
+    ASSERT_EQ(leftBoxes.size(), 1u);
+    EXPECT_NEAR(leftBoxes.at(1).lo[0], 20.0f, 0.45f);
 }
 
 TEST(Rududoze, RaftAndWallChangeTheOutput) {
@@ -532,11 +568,28 @@ TEST(Rududoze, FaultSwitches) {
         EXPECT_FALSE(hasFile(out));
     }
     {
+        // Leftovers of a killed run go with the next run; those of a live process stay.
+        const pid_t dead = fork();
+        if (dead == 0) {
+            _exit(0);
+        }
+        waitpid(dead, nullptr, 0);
+        const std::string deadDir = dir.path(".rududoze-" + std::to_string(dead) + "-abcdef");
+        const std::string liveDir = dir.path(".rududoze-" + std::to_string(getpid()) + "-abcdef");
+        for (const std::string& d : {deadDir, liveDir}) {
+            ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+            dir.write(d.substr(dir.path("").size()) + "/slic3r.ini", "x");
+        }
+        const std::string deadPart = dir.write(".silent.gcode.part-" + std::to_string(dead), "");
+
         const std::string out = dir.path("silent.gcode");
         const RunResult r = runProgram(args(out), {"ULM_ZK_FAULT=silent"});
         EXPECT_TRUE(r.exitedWith(0)) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(readBytes(out).find("M108 T0"), std::string::npos);
+        EXPECT_FALSE(hasFile(deadDir));
+        EXPECT_FALSE(hasFile(deadPart));
+        EXPECT_TRUE(hasFile(liveDir + "/slic3r.ini"));
     }
     {
         const std::string out = dir.path("slow.gcode");
