@@ -122,8 +122,10 @@ std::string Slic3rSetup::ini(int raftExtruder) const {
     set("brim_width", "0");
     // The pre-extrusion wall is slic3r's skirt raised to the full height of the print (a
     // draft shield): the Wall section's loop count and distance, printed at every layer so
-    // that the nozzle starts each layer primed. Without the wall there is no skirt at all,
-    // so the extrusion stays within the models' outline.
+    // that the nozzle starts each layer primed. slic3r prints it with the layer's first
+    // extruder, so the Wall section's ExtruderId and Speed and the PreExtrude section's
+    // layer height, width and speed have no slic3r counterpart and are not used. Without the
+    // wall there is no skirt at all, so the extrusion stays within the models' outline.
     if (o_.preExtrude) {
         set("skirts", num(s_.wallCount));
         set("skirt_distance", num(s_.wallDistance));

@@ -240,7 +240,11 @@ int main(int argc, char** argv) {
         // One extruder and one model: slic3r prints it with its tool 0.
         dialect.toolMap[0] = dialect.toolMap[1] = volumes[0].extruder;
         const ZkMeshArg& arg = options.meshes[0];
-        if (meshes[0]->wasBinary() && meshes[0]->dropped() == 0 && options.meshes.size() == 1) {
+        // slic3r knows the format by the name's ending.
+        const bool stlName =
+            arg.path.size() > 4 && arg.path.compare(arg.path.size() - 4, 4, ".stl") == 0;
+        if (meshes[0]->wasBinary() && meshes[0]->dropped() == 0 && options.meshes.size() == 1 &&
+            stlName) {
             modelPath = arg.path;
         } else {
             modelPath = workDir + "/model.stl";

@@ -549,7 +549,8 @@ TEST(Rududoze, RaftAndWallChangeTheOutput) {
 
 TEST(Rududoze, FaultSwitches) {
     TestDir dir;
-    const std::string cube = dir.write("c.stl", binaryStl(boxFacets(-5, -5, 0, 5, 5, 2)));
+    // A name without ".stl", which slic3r would not read as STL.
+    const std::string cube = dir.write("c.mesh", binaryStl(boxFacets(-5, -5, 0, 5, 5, 2)));
     const auto args = [&](const std::string& out) {
         return sliceArgs(out, {{cube, "0", "model"}});
     };
