@@ -32,6 +32,15 @@ bool ZkConverter::convert(const QString& outPath, const QString& gcodePath, bool
         error_ = "the G-code file " + native(gcodePath) + " is empty";
         return false;
     }
+    GcodeEstimate estimate;
+    if (!estimateGcode(input, &estimate) || estimate.moves == 0) {
+        error_ = "the G-code file " + native(gcodePath) + " holds no move";
+        return false;
+    }
+    if (!input.seek(0)) {
+        error_ = "cannot read " + native(gcodePath) + ": " + input.error();
+        return false;
+    }
     AtomicFile out(native(outPath));
     if (!out.open()) {
         error_ = "cannot write " + native(outPath) + ": " + out.error();
