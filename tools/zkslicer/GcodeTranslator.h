@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// What the printer's start and end code need to know about the print.
+struct GcodeDialect {
+    bool used[2] = {true, false}; // extruders that print: 0 right (T0), 1 left (T1)
+    int temp[2] = {220, 220};     // their temperatures
+    int platformTemp = 110;
+    int toolMap[2] = {0, 1}; // printer extruder of slic3r's tool 0 and tool 1
+    int sizeZ = 140;         // build height, the limit of the final lift
+};
+
+// Turns slic3r's G-code into the printer's dialect in one streaming pass: its own start code
+// (temperatures with M104 and a T word, M140, homing, waiting with M6, the first tool chosen
+// with M108), slic3r's moves with the filament position as one absolute E per extruder (its
+// G92 resets folded in), tool changes as "M108 T0"/"M108 T1", then its own end code.
+class GcodeTranslator {
+public:
+    explicit GcodeTranslator(const GcodeDialect& dialect);
+
+    // False with a message when reading or writing fails.
+    bool translate(FILE* in, FILE* out, std::string& error);
+
+    std::string startCode() const;
+    std::string endCode() const;
+    // Appends what one line of slic3r's output becomes (possibly nothing).
+    void translateLine(std::string_view line, std::string& out);
+
+private:
+    GcodeDialect d_;
+    int tool_ = 0;                   // printer extruder in use
+    double lastE_[2] = {0.0, 0.0};   // slic3r's E value of each extruder
+    double eOffset_[2] = {0.0, 0.0}; // added to it for the absolute position
+    double maxZ_ = 0.0;
+    bool body_ = false; // after the first move or tool change
+};

@@ -1,0 +1,644 @@
+#include "GcodeTranslator.h"
+#include "StlMesh.h"
+#include "TestFiles.h"
+#include "ZkOptionTable.h"
+#include "ZkOptions.h"
+#include "ZkSettings.h"
+#include "geometry/GcodeParser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Corners = std::array<float, 9>;
+
+// The twelve facets of an axis-aligned box.
+std::vector<Corners> boxFacets(float x0, float y0, float z0, float x1, float y1, float z1) {
+    const auto v = [&](int i) {
+        return std::array<float, 3>{i & 4 ? x1 : x0, i & 2 ? y1 : y0, i & 1 ? z1 : z0};
+    };
+    const int quads[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    std::vector<Corners> facets;
+    for (const auto& q : quads) {
+        for (const auto& tri :
+             {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+            Corners c;
+            for (int k = 0; k < 3; ++k) {
+                const auto p = v(tri[k]);
+                std::copy(p.begin(), p.end(), c.begin() + 3 * k);
+            }
+            facets.push_back(c);
+        }
+    }
+    return facets;
+}
+
+std::string binaryStl(const std::vector<Corners>& facets) {
+    std::string bytes(84, '\0');
+    const std::uint32_t n = static_cast<std::uint32_t>(facets.size());
+    std::memcpy(&bytes[80], &n, 4);
+    for (const Corners& c : facets) {
+        char record[50] = {};
+        std::memcpy(record + 12, c.data(), sizeof(float) * 9);
+        bytes.append(record, sizeof record);
+    }
+    return bytes;
+}
+
+struct RunResult {
+    int status = 0; // as from waitpid
+    std::string out;
+    std::string err;
+    double seconds = 0.0;
+
+    bool exitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> result;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            result.push_back(line);
+        }
+        return result;
+    }
+};
+
+// Runs the program with the arguments and the extra environment entries; when killAfterLine
+// is set, sends SIGKILL once the first standard-output line has arrived.
+RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                     bool killAfterLine = false) {
+    int outPipe[2], errPipe[2];
+    EXPECT_EQ(pipe(outPipe), 0);
+    EXPECT_EQ(pipe(errPipe), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        for (const std::string& e : env) {
+            putenv(const_cast<char*>(e.c_str()));
+        }
+        std::vector<char*> argv{const_cast<char*>(RUDUDOZE_PATH)};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    RunResult r;
+    // Standard error is small; read it after standard output has closed.
+    char buf[4096];
+    ssize_t n;
+    bool killed = false;
+    while ((n = read(outPipe[0], buf, sizeof buf)) > 0) {
+        r.out.append(buf, static_cast<std::size_t>(n));
+        if (killAfterLine && !killed && r.out.find('\n') != std::string::npos) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    while ((n = read(errPipe[0], buf, sizeof buf)) > 0) {
+        r.err.append(buf, static_cast<std::size_t>(n));
+    }
+    close(outPipe[0]);
+    close(errPipe[0]);
+    waitpid(pid, &r.status, 0);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+}
+
+struct Box {
+    float lo[3] = {1e30f, 1e30f, 1e30f};
+    float hi[3] = {-1e30f, -1e30f, -1e30f};
+    int points = 0;
+    void add(const GcodePoint& p) {
+        const float v[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], v[a]);
+            hi[a] = std::max(hi[a], v[a]);
+        }
+        ++points;
+    }
+};
+
+// The extent of the points that extrude (their filament grew since the previous point of
+// the same extruder), per extruder code (1 left, 2 right).
+std::map<int, Box> extrusionBoxes(const std::vector<GcodePoint>& points) {
+    std::map<int, Box> boxes;
+    double last[3] = {0.0, 0.0, 0.0};
+    for (const GcodePoint& p : points) {
+        if (p.extrusion > last[p.extruderCode] + 1e-6) {
+            boxes[p.extruderCode].add(p);
+        }
+        last[p.extruderCode] = std::max(last[p.extruderCode], p.extrusion);
+    }
+    return boxes;
+}
+
+std::vector<GcodePoint> readGcode(const std::string& path) {
+    std::vector<GcodePoint> points;
+    GcodeParser parser(path);
+    EXPECT_EQ(parser.load(points, nullptr, nullptr), 0) << path;
+    return points;
+}
+
+// The command line of a slice of the given meshes (path, extruder, volume).
+std::vector<std::string> sliceArgs(const std::string& out,
+                                   const std::vector<std::array<std::string, 3>>& meshes,
+                                   const std::vector<std::string>& flags = {}) {
+    std::vector<std::string> args{"-o",          out,           "--config",    RUDUDOZE_CONF,
+                                  "--maxsize",   "230x150x140", "--material0", "pla",
+                                  "--material1", "abs"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    for (const auto& m : meshes) {
+        args.insert(args.end(), {"--model", m[0], "--extruder", m[1], "--volume", m[2]});
+    }
+    return args;
+}
+
+const std::vector<std::string> kStages = {"load", "slic", "outl", "inse", "infi", "wall",
+                                          "raft", "preE", "path", "trav", "expo"};
+
+// The stage prefixes of the lines in order, each once; fails on a line without a prefix.
+std::vector<std::string> stageOrder(const RunResult& r) {
+    std::vector<std::string> order;
+    for (const std::string& line : r.lines()) {
+        const std::string prefix = line.substr(0, 4);
+        EXPECT_NE(std::find(kStages.begin(), kStages.end(), prefix), kStages.end())
+            << "not a stage line: " << line;
+        if (order.empty() || order.back() != prefix) {
+            order.push_back(prefix);
+        }
+    }
+    return order;
+}
+
+bool hasFile(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+} // namespace
+
+TEST(ZkOptions, ReadsGoodAndRejectsBadCommandLines) {
+    const std::vector<std::string> head{"-o",          "out.gcode",   "--config",    "a.conf",
+                                        "--maxsize",   "230x150x140", "--material0", "pla",
+                                        "--material1", "abs"};
+    const auto with = [&head](std::vector<std::string> tail) {
+        std::vector<std::string> all = head;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    {
+        ZkOptions o;
+        std::string error;
+        ASSERT_TRUE(
+            o.parse(with({"--raft", "--model", "r.stl", "--extruder", "0", "--volume", "model",
+                          "--model", "l.stl", "--extruder", "1", "--volume", "model", "--model",
+                          "s.stl", "--extruder", "1", "--volume", "support"}),
+                    error))
+            << error;
+        EXPECT_EQ(o.output, "out.gcode");
+        EXPECT_EQ(o.config, "a.conf");
+        EXPECT_EQ(o.sizeX, 230);
+        EXPECT_EQ(o.sizeY, 150);
+        EXPECT_EQ(o.sizeZ, 140);
+        EXPECT_TRUE(o.pla[0]);
+        EXPECT_FALSE(o.pla[1]);
+        EXPECT_TRUE(o.raft);
+        EXPECT_FALSE(o.preExtrude);
+        ASSERT_EQ(o.meshes.size(), 3u);
+        EXPECT_EQ(o.meshes[1].path, "l.stl");
+        EXPECT_EQ(o.meshes[1].extruder, 1);
+        EXPECT_FALSE(o.meshes[1].support);
+        EXPECT_TRUE(o.meshes[2].support);
+        EXPECT_TRUE(o.uses(0));
+        EXPECT_TRUE(o.uses(1));
+    }
+    const std::vector<std::string> model{"--model", "m.stl",    "--extruder",
+                                         "0",       "--volume", "model"};
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message; // part of the error text
+    } bad[] = {
+        {"nothing", {}, "missing '-o'"},
+        {"no model", head, "missing '--model'"},
+        {"unknown option", with({"--fast"}), "unknown argument '--fast'"},
+        {"missing value", with({"--model"}), "'--model' needs a value"},
+        {"bad size",
+         [&] {
+             auto a = with(model);
+             a[5] = "230x150";
+             return a;
+         }(),
+         "--maxsize"},
+        {"zero size",
+         [&] {
+             auto a = with(model);
+             a[5] = "0x150x140";
+             return a;
+         }(),
+         "--maxsize"},
+        {"size with sign",
+         [&] {
+             auto a = with(model);
+             a[5] = "230x-1x140";
+             return a;
+         }(),
+         "--maxsize"},
+        {"bad material",
+         [&] {
+             auto a = with(model);
+             a[7] = "PLA";
+             return a;
+         }(),
+         "'pla' or"},
+        {"bad extruder", with({"--model", "m.stl", "--extruder", "2", "--volume", "model"}),
+         "--extruder 2"},
+        {"bad volume", with({"--model", "m.stl", "--extruder", "0", "--volume", "raft"}),
+         "--volume raft"},
+        {"extruder before model", with({"--extruder", "0", "--model", "m.stl"}),
+         "before any '--model'"},
+        {"model without volume", with({"--model", "m.stl", "--extruder", "0"}), "lacks its"},
+        {"extruder twice",
+         with({"--model", "m.stl", "--extruder", "0", "--extruder", "1", "--volume", "model"}),
+         "given twice"},
+        {"output twice",
+         [&] {
+             auto a = with(model);
+             a.insert(a.end(), {"-o", "x"});
+             return a;
+         }(),
+         "'-o' given twice"},
+        {"raft twice",
+         with({"--raft", "--raft", "--model", "m.stl", "--extruder", "0", "--volume", "model"}),
+         "'--raft' given twice"},
+        {"missing material",
+         {"-o", "o", "--config", "c", "--maxsize", "1x1x1", "--material0", "pla", "--model", "m",
+          "--extruder", "0", "--volume", "model"},
+         "missing '--material1'"},
+    };
+    for (const auto& c : bad) {
+        ZkOptions o;
+        std::string error;
+        EXPECT_FALSE(o.parse(c.args, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(ZkSettings, ReadsClampsAndRejects) {
+    TestDir dir;
+    {
+        ZkSettings s;
+        std::string error;
+        ASSERT_TRUE(s.read(dir.write("empty.conf", ""), error)) << error;
+        EXPECT_FLOAT_EQ(s.precision, 0.05f);
+        EXPECT_FLOAT_EQ(s.raftTop.height, 0.2f); // the default 0.15 lies below the range
+        EXPECT_EQ(s.fan, ZkSettings::Fan::Auto);
+        EXPECT_EQ(s.insetCount, 2);
+        EXPECT_TRUE(s.wallEnable);
+    }
+    {
+        ZkSettings s;
+        std::string error;
+        ASSERT_TRUE(s.read(dir.write("mixed.conf", "precision = 0.5\nFANSTAT = \"enable\"\n"
+                                                   "layerheight = 0.01\nInset { count = 12 }\n"
+                                                   "infill { shape = \"hexagon\" "
+                                                   "sparseinfillanglecoefficient { k = 400 } }\n"
+                                                   "raft { bottomlayerspeed = 5 enable = true }\n"
+                                                   "Infill { InfillOverlapRatio = -0.9 }\n"),
+                           error))
+            << error;
+        EXPECT_FLOAT_EQ(s.precision, 0.2f);
+        EXPECT_EQ(s.fan, ZkSettings::Fan::Enable);
+        EXPECT_FLOAT_EQ(s.layerHeight, 0.05f);
+        EXPECT_EQ(s.insetCount, 8);
+        EXPECT_EQ(s.infillShape, ZkSettings::Shape::Hexagon);
+        EXPECT_EQ(s.sparseAngleK, 360);
+        EXPECT_EQ(s.raftBottom.speed, 10);
+        EXPECT_TRUE(s.raftEnable);
+        EXPECT_FLOAT_EQ(s.infillOverlapRatio, -0.7f);
+    }
+    {
+        ZkSettings s;
+        std::string error;
+        ASSERT_TRUE(s.read(RUDUDOZE_CONF, error)) << error;
+        EXPECT_FLOAT_EQ(s.nozzleDiameter, 0.4f);
+        EXPECT_FLOAT_EQ(s.layerHeight, 0.2f);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } bad[] = {
+        {"fan state in capitals", "FanStat = \"Enable\"\n", "unknown fan state 'Enable'"},
+        {"unknown shape", "Infill { Shape = \"grid\" }\n", "unknown infill shape 'grid'"},
+        {"text for a number", "LayerHeight = \"thin\"\n", "does not parse"},
+        {"unknown option", "Speedy = 3\n", "does not parse"},
+        {"value missing", "Raft { Enable = }\n", "does not parse"},
+    };
+    for (const auto& c : bad) {
+        ZkSettings s;
+        std::string error;
+        const std::string path = dir.write("bad.conf", c.text);
+        EXPECT_FALSE(s.read(path, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(path), std::string::npos) << c.what << ": " << error;
+    }
+    {
+        // The back-end rewrites the file through libConfuse's printer; that form reads back.
+        cfg_t* cfg = zk_config_init();
+        ASSERT_EQ(cfg_parse(cfg, RUDUDOZE_CONF), CFG_SUCCESS);
+        cfg_setfloat(cfg, "LayerHeight", 0.1);
+        cfg_setstr(cfg, "FanStat", "disable");
+        cfg_setint(cfg_getsec(cfg, "Inset"), "Count", 4);
+        cfg_setbool(cfg_getsec(cfg, "Raft"), "Enable", cfg_true);
+        const std::string printed = dir.path("printed.conf");
+        FILE* f = std::fopen(printed.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        cfg_print(cfg, f);
+        std::fclose(f);
+        cfg_free(cfg);
+        ZkSettings s;
+        std::string error;
+        ASSERT_TRUE(s.read(printed, error)) << error;
+        EXPECT_FLOAT_EQ(s.layerHeight, 0.1f);
+        EXPECT_EQ(s.fan, ZkSettings::Fan::Disable);
+        EXPECT_EQ(s.insetCount, 4);
+        EXPECT_TRUE(s.raftEnable);
+        EXPECT_EQ(s.retractSpeed, 40);
+    }
+    ZkSettings s;
+    std::string error;
+    EXPECT_FALSE(s.read(dir.path("missing.conf"), error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+TEST(StlMesh, DropsDegenerateFacetsAndReadsText) {
+    TestDir dir;
+    std::vector<Corners> facets = boxFacets(0, 0, 0, 1, 1, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    facets.push_back({0, 0, 0, 0, 0, 0, 1, 1, 1});   // repeated corner
+    facets.push_back({0, 0, 0, 1, 1, 1, 2, 2, 2});   // on one line
+    facets.push_back({0, 0, 0, 1, 0, 0, nan, 1, 0}); // not a number
+    StlMesh mesh;
+    std::string error;
+    ASSERT_TRUE(mesh.load(dir.write("d.stl", binaryStl(facets)), error)) << error;
+    EXPECT_TRUE(mesh.wasBinary());
+    EXPECT_EQ(mesh.triangles().size(), 12u);
+    EXPECT_EQ(mesh.dropped(), 3u);
+    EXPECT_FLOAT_EQ(mesh.box()[3], 1.0f);
+
+    const std::string text = "solid vertex 9 9 9\nfacet normal 0 0 1\nouter loop\n"
+                             "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+                             "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 0 0 0\n"
+                             "vertex 0 1 0\nendloop\nendfacet\nendsolid\n";
+    ASSERT_TRUE(mesh.load(dir.write("t.stl", text), error)) << error;
+    EXPECT_FALSE(mesh.wasBinary());
+    EXPECT_EQ(mesh.triangles().size(), 1u);
+    EXPECT_EQ(mesh.dropped(), 1u);
+
+    EXPECT_FALSE(mesh.load(dir.write("x.stl", "not a mesh"), error));
+    EXPECT_NE(error.find("x.stl"), std::string::npos) << error;
+    EXPECT_FALSE(mesh.load(dir.path("none.stl"), error));
+    EXPECT_NE(error.find("none.stl"), std::string::npos) << error;
+}
+
+TEST(GcodeTranslator, FoldsResetsAndMapsTools) {
+    GcodeDialect d;
+    d.used[0] = d.used[1] = true;
+    GcodeTranslator t(d);
+    std::string out;
+    for (const char* line :
+         {"; comment", "M109 S200 T0 ; wait", "G21 ; units", "T0", "G1 Z0.3 F7800",
+          "G1 X1 Y1 E5.00000 ; perimeter", "G92 E0", "G1 X2 Y2 E1.50000", "T1", "G1 X3 Y3 E2.00000",
+          "G92 E0", "G1 E-1.00000 F2400", "M104 S190 T1", "T0", "G1 X4 Y4 E7.00000", "M106 S255",
+          "G10", "M84"}) {
+        t.translateLine(line, out);
+    }
+    EXPECT_EQ(out, "M108 T0\nG1 Z0.3 F7800\nG1 X1 Y1 E5.00000\nG1 X2 Y2 E6.50000\n"
+                   "M108 T1\nG1 X3 Y3 E2.00000\nG1 E1.00000 F2400\nM104 S190 T1\n"
+                   "M108 T0\nG1 X4 Y4 E12.00000\nM106 S255\n");
+
+    // A one-extruder run on the left: slic3r's tool 0 is the printer's T1.
+    d.used[0] = false;
+    d.toolMap[0] = d.toolMap[1] = 1;
+    GcodeTranslator left(d);
+    out.clear();
+    left.translateLine("T0", out);
+    left.translateLine("M104 S200", out);
+    EXPECT_EQ(out, "M108 T1\nM104 S200 T1\n");
+    EXPECT_NE(left.startCode().find("M104 S220 T1\n"), std::string::npos);
+    EXPECT_EQ(left.startCode().find("T0"), std::string::npos);
+    EXPECT_NE(left.startCode().find("M140 S110\n"), std::string::npos);
+}
+
+// A 10 mm cube off the plate's centre, with two degenerate facets that must not reach
+// slic3r, lands where it is.
+TEST(Rududoze, SlicesCubeWhereItIs) {
+    TestDir dir;
+    std::vector<Corners> facets = boxFacets(20, -30, 0, 30, -20, 10);
+    facets.push_back({20, -30, 0, 20, -30, 0, 30, -20, 10});
+    facets.push_back({20, -30, 0, 25, -25, 5, 30, -20, 10});
+    const std::string out = dir.path("cube.gcode");
+    const RunResult r =
+        runProgram(sliceArgs(out, {{dir.write("cube.stl", binaryStl(facets)), "0", "model"}}));
+    ASSERT_TRUE(r.exitedWith(0)) << r.err;
+    EXPECT_EQ(stageOrder(r), kStages);
+    EXPECT_NE(r.err.find("dropped 2 degenerate facets"), std::string::npos) << r.err;
+
+    const std::string text = readBytes(out);
+    EXPECT_NE(text.find("M104 S220 T0\n"), std::string::npos);
+    EXPECT_NE(text.find("M140 S"), std::string::npos);
+    EXPECT_NE(text.find("M108 T0\n"), std::string::npos);
+    EXPECT_EQ(text.find("T1"), std::string::npos);
+    EXPECT_EQ(text.find("G92"), std::string::npos);
+
+    const auto boxes = extrusionBoxes(readGcode(out));
+    ASSERT_EQ(boxes.size(), 1u);
+    const Box& b = boxes.at(2);
+    const float width = 0.45f;
+    EXPECT_NEAR(b.lo[0], 20.0f, width);
+    EXPECT_NEAR(b.hi[0], 30.0f, width);
+    EXPECT_NEAR(b.lo[1], -30.0f, width);
+    EXPECT_NEAR(b.hi[1], -20.0f, width);
+    EXPECT_NEAR(b.lo[2], 0.3f, 0.01f);
+    EXPECT_NEAR(b.hi[2], 10.0f, 0.2f);
+    EXPECT_FALSE(hasFile(dir.path(".cube.gcode.part")));
+}
+
+TEST(Rududoze, PrintsLeftModelAfterToolChange) {
+    TestDir dir;
+    const std::string right = dir.write("r.stl", binaryStl(boxFacets(-30, -5, 0, -20, 5, 6)));
+    const std::string left = dir.write("l.stl", binaryStl(boxFacets(20, -5, 0, 30, 5, 6)));
+    const std::string out = dir.path("two.gcode");
+    const RunResult r = runProgram(sliceArgs(out, {{right, "0", "model"}, {left, "1", "model"}}));
+    ASSERT_TRUE(r.exitedWith(0)) << r.err;
+    const std::string text = readBytes(out);
+    EXPECT_NE(text.find("M104 S220 T0\n"), std::string::npos);
+    EXPECT_NE(text.find("M104 S220 T1\n"), std::string::npos);
+    EXPECT_NE(text.find("M108 T1\n"), std::string::npos);
+
+    const auto boxes = extrusionBoxes(readGcode(out));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NEAR(boxes.at(2).lo[0], -30.0f, 0.45f);
+    EXPECT_NEAR(boxes.at(2).hi[0], -20.0f, 0.45f);
+    EXPECT_NEAR(boxes.at(1).lo[0], 20.0f, 0.45f);
+    EXPECT_NEAR(boxes.at(1).hi[0], 30.0f, 0.45f);
+    EXPECT_NEAR(boxes.at(1).hi[2], 6.0f, 0.2f);
+
+    // The left model alone: slic3r prints it as its only tool, the printer with T1.
+    const std::string leftOut = dir.path("left.gcode");
+    const RunResult l = runProgram(sliceArgs(leftOut, {{left, "1", "model"}}));
+    ASSERT_TRUE(l.exitedWith(0)) << l.err;
+    const std::string leftText = readBytes(leftOut);
+    EXPECT_NE(leftText.find("M104 S220 T1\n"), std::string::npos);
+    EXPECT_EQ(leftText.find("T0"), std::string::npos);
+    const auto leftBoxes = extrusionBoxes(readGcode(leftOut));
+    ASSERT_EQ(leftBoxes.size(), 1u);
+    EXPECT_NEAR(leftBoxes.at(1).lo[0], 20.0f, 0.45f);
+}
+
+TEST(Rududoze, RaftAndWallChangeTheOutput) {
+    TestDir dir;
+    const std::string cube = dir.write("c.stl", binaryStl(boxFacets(-5, -5, 0, 5, 5, 4)));
+    const auto run = [&](const char* name, std::vector<std::string> flags) {
+        const std::string out = dir.path(name);
+        const RunResult r = runProgram(sliceArgs(out, {{cube, "0", "model"}}, flags));
+        EXPECT_TRUE(r.exitedWith(0)) << name << ": " << r.err;
+        EXPECT_EQ(stageOrder(r), kStages) << name;
+        std::vector<GcodePoint> points = readGcode(out);
+        std::set<float> layers;
+        for (const GcodePoint& p : points) {
+            layers.insert(p.z);
+        }
+        return std::make_pair(extrusionBoxes(points).at(2), layers.size());
+    };
+    const auto [plain, plainLayers] = run("plain.gcode", {});
+    const auto [raft, raftLayers] = run("raft.gcode", {"--raft"});
+    const auto [wall, wallLayers] = run("wall.gcode", {"--preExtrude"});
+    // The raft adds layers beneath the cube and lifts it.
+    EXPECT_GE(raftLayers, plainLayers + 2);
+    EXPECT_GT(raft.hi[2], plain.hi[2] + 0.3f);
+    // The wall stands about its distance (5 mm) around the cube, up to the cube's top.
+    EXPECT_LT(wall.lo[0], plain.lo[0] - 4.0f);
+    EXPECT_GT(wall.hi[1], plain.hi[1] + 4.0f);
+    EXPECT_FLOAT_EQ(wall.hi[2], plain.hi[2]);
+    EXPECT_EQ(wallLayers, plainLayers);
+}
+
+TEST(Rududoze, FaultSwitches) {
+    TestDir dir;
+    const std::string cube = dir.write("c.stl", binaryStl(boxFacets(-5, -5, 0, 5, 5, 2)));
+    const auto args = [&](const std::string& out) {
+        return sliceArgs(out, {{cube, "0", "model"}});
+    };
+    {
+        const std::string out = dir.path("crash.gcode");
+        const RunResult r = runProgram(args(out), {"ULM_ZK_FAULT=crash"});
+        EXPECT_TRUE(WIFSIGNALED(r.status));
+        EXPECT_GE(r.lines().size(), 2u);
+        EXPECT_FALSE(hasFile(out));
+    }
+    {
+        const std::string out = dir.path("none.gcode");
+        const RunResult r = runProgram(args(out), {"ULM_ZK_FAULT=nooutput"});
+        EXPECT_TRUE(r.exitedWith(0));
+        EXPECT_EQ(stageOrder(r), kStages);
+        EXPECT_FALSE(hasFile(out));
+    }
+    {
+        // Leftovers of a killed run go with the next run; those of a live process stay.
+        const pid_t dead = fork();
+        if (dead == 0) {
+            _exit(0);
+        }
+        waitpid(dead, nullptr, 0);
+        const std::string deadDir = dir.path(".rududoze-" + std::to_string(dead) + "-abcdef");
+        const std::string liveDir = dir.path(".rududoze-" + std::to_string(getpid()) + "-abcdef");
+        for (const std::string& d : {deadDir, liveDir}) {
+            ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+            dir.write(d.substr(dir.path("").size()) + "/slic3r.ini", "x");
+        }
+        const std::string deadPart = dir.write(".silent.gcode.part-" + std::to_string(dead), "");
+
+        const std::string out = dir.path("silent.gcode");
+        const RunResult r = runProgram(args(out), {"ULM_ZK_FAULT=silent"});
+        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(readBytes(out).find("M108 T0"), std::string::npos);
+        EXPECT_FALSE(hasFile(deadDir));
+        EXPECT_FALSE(hasFile(deadPart));
+        EXPECT_TRUE(hasFile(liveDir + "/slic3r.ini"));
+    }
+    {
+        const std::string out = dir.path("slow.gcode");
+        const RunResult r = runProgram(args(out), {"ULM_ZK_FAULT=slow", "ULM_ZK_SLOW_S=2"});
+        EXPECT_TRUE(r.exitedWith(0)) << r.err;
+        EXPECT_GE(r.seconds, 2.0);
+        EXPECT_EQ(stageOrder(r), kStages);
+        EXPECT_GE(r.lines().size(), kStages.size() + 2);
+        EXPECT_TRUE(hasFile(out));
+    }
+    {
+        // Killed while slow: nothing at the output path and nothing left beside it.
+        const std::string out = dir.path("killed.gcode");
+        const RunResult r = runProgram(args(out), {"ULM_ZK_FAULT=slow", "ULM_ZK_SLOW_S=30"}, true);
+        EXPECT_TRUE(WIFSIGNALED(r.status));
+        EXPECT_LT(r.seconds, 10.0);
+        EXPECT_FALSE(hasFile(out));
+    }
+}
+
+TEST(Rududoze, FailsCleanlyOnBadInput) {
+    TestDir dir;
+    const std::string cube = dir.write("c.stl", binaryStl(boxFacets(-5, -5, 0, 5, 5, 2)));
+    const std::string out = dir.write("old.gcode", "old\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"bad command line", {"-o", out, "--model"}, 2, "'--model' needs a value"},
+        {"missing model", sliceArgs(out, {{dir.path("gone.stl"), "0", "model"}}), 4, "gone.stl"},
+        {"missing config",
+         [&] {
+             auto a = sliceArgs(out, {{cube, "0", "model"}});
+             a[3] = dir.path("no.conf");
+             return a;
+         }(),
+         3, "no.conf"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runProgram(c.args);
+        EXPECT_TRUE(r.exitedWith(c.code)) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(readBytes(out), "old\n") << c.what;
+    }
+    // slic3r that fails leaves the old output alone as well.
+    const RunResult r =
+        runProgram(sliceArgs(out, {{cube, "0", "model"}}), {"ULM_ZK_SLIC3R=/bin/false"});
+    EXPECT_TRUE(r.exitedWith(5)) << r.err;
+    EXPECT_EQ(readBytes(out), "old\n");
+}
