@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -185,39 +186,52 @@ bool processGone(pid_t pid) {
 // quickly, and the next request runs normally.
 TEST_F(ZkRun, AbortFromAnotherThreadKillsTheProgramAndWhatItStarted) {
     const std::string pids = dir_.path("pids");
-    const std::string slow = fakeProgram(dir_, "slow.sh",
-                                         "sleep 120 &\necho $$ $! > \"" + pids +
-                                             "\"\nwhile true; do echo slic; sleep 0.2; done\n");
-    std::vector<int> progress;
-    std::atomic<bool> started{false};
-    std::thread aborter([&] {
-        while (!QFile::exists(QString::fromStdString(pids)))
+    const struct {
+        const char* what;
+        std::string loop;
+    } programs[] = {{"printing stages", "while true; do echo slic; sleep 0.2; done\n"},
+                    {"silent", "wait\n"}};
+    for (const auto& program : programs) {
+        QFile::remove(QString::fromStdString(pids));
+        const std::string slow = fakeProgram(
+            dir_, "slow.sh", "sleep 120 &\necho $$ $! > \"" + pids + "\"\n" + program.loop);
+        std::vector<int> progress;
+        std::atomic<bool> started{false};
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<qint64> abortedAt{0};
+        std::thread aborter([&] {
+            while (!QFile::exists(QString::fromStdString(pids)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            started = true;
+            abortedAt = timer.elapsed();
+            slicer_->abort();
+        });
+        const int result = slice(fakeRequest(dir_, slow), out("slow.gx"), &progress);
+        const qint64 returnedAt = timer.elapsed();
+        aborter.join();
+        EXPECT_TRUE(started) << program.what;
+        EXPECT_EQ(result, 1) << program.what;
+        // A poll waits half a second at most; the margin is for a loaded machine.
+        EXPECT_LT(returnedAt - abortedAt, 2000) << program.what;
+        std::printf("%s: abort took %lld ms\n", program.what,
+                    static_cast<long long>(returnedAt - abortedAt));
+        for (int p : progress)
+            EXPECT_LT(p, 99) << program.what;
+        std::ifstream in(pids);
+        pid_t shell = 0;
+        pid_t helper = 0;
+        in >> shell >> helper;
+        ASSERT_GT(shell, 1) << program.what;
+        ASSERT_GT(helper, 1) << program.what;
+        // Reaped or about to be reaped by init; never still running.
+        for (int i = 0; i < 50 && !(processGone(shell) && processGone(helper)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        started = true;
-        slicer_->abort();
-    });
-    QElapsedTimer timer;
-    timer.start();
-    const int result = slice(fakeRequest(dir_, slow), out("slow.gx"), &progress);
-    aborter.join();
-    EXPECT_TRUE(started);
-    EXPECT_EQ(result, 1);
-    EXPECT_LT(timer.elapsed(), 5000);
-    for (int p : progress)
-        EXPECT_LT(p, 99);
-    std::ifstream in(pids);
-    pid_t shell = 0;
-    pid_t helper = 0;
-    in >> shell >> helper;
-    ASSERT_GT(shell, 1);
-    ASSERT_GT(helper, 1);
-    // Reaped or about to be reaped by init; never still running.
-    for (int i = 0; i < 50 && !(processGone(shell) && processGone(helper)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(processGone(shell));
-    EXPECT_TRUE(processGone(helper));
-    EXPECT_FALSE(QFile::exists(out("slow.gx")));
+        EXPECT_TRUE(processGone(shell)) << program.what;
+        EXPECT_TRUE(processGone(helper)) << program.what;
+        EXPECT_FALSE(QFile::exists(out("slow.gx"))) << program.what;
+    }
 
     const std::string quick = fakeProgram(dir_, "zk.sh", writesGcode());
     EXPECT_EQ(slice(fakeRequest(dir_, quick), out("next.gx")), 0);
