@@ -3,6 +3,7 @@
 // reader, and their moves lie where the models stand.
 
 #include "EngineTestUtil.h"
+#include "engine/src/Slicer.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"
@@ -11,8 +12,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -176,6 +181,52 @@ TEST(SliceCube, SupportsRaftAndWallReachTheProgram) {
     EXPECT_GT(top, 10.0f + kLineWidth);
     EXPECT_LT(all.min.x, -25.0f - 2.5f);
     EXPECT_GT(all.max.x, 30.0f + 2.5f);
+}
+
+} // namespace
+
+namespace {
+
+// The real program's fault switches through the back-end: a crash, a run without output and
+// a slow run aborted from another thread.
+TEST(SliceCube, FaultsOfTheRealProgramFailOrAbortCleanly) {
+    TestDir dir;
+    graph::ManagerFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    const std::string stl = dir.write("cube.stl", boxStl(-5, -5, 0, 5, 5, 10));
+    graph::MeshId* id = models->loadModel(QString::fromStdString(stl), nullptr, nullptr);
+    ASSERT_NE(id, nullptr);
+    SliceParam param;
+    param.sizeZ = 140;
+    param.engine.engine = 2;
+    param.engine.program = QString(ULM_BINARY_DIR) + "/bin/engine/rududoze/rududoze";
+    param.engine.config = QString(ULM_BINARY_DIR) + "/bin/engine/conf/rududoze.conf";
+    param.engine.workDir = QString::fromStdString(dir.path("work"));
+    const struct {
+        const char* fault;
+        int code;
+    } cases[] = {{"crash", 4}, {"nooutput", 2}, {"slow", 1}};
+    for (const auto& c : cases) {
+        qputenv("ULM_ZK_FAULT", c.fault);
+        qputenv("ULM_ZK_SLOW_S", "30");
+        std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+        std::atomic<bool> done{false};
+        std::thread aborter([&] {
+            // The slow run prints a stage line a second; the others end before this.
+            for (int i = 0; i < 50 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            slicer->abort();
+        });
+        const QString out = QString::fromStdString(dir.path("fault.gx"));
+        const int result = slicer->slice(out, {id}, &param, nullptr, nullptr, nullptr);
+        done = true;
+        aborter.join();
+        EXPECT_EQ(result, c.code) << c.fault;
+        EXPECT_FALSE(QFile::exists(out)) << c.fault;
+    }
+    qunsetenv("ULM_ZK_FAULT");
+    qunsetenv("ULM_ZK_SLOW_S");
+    factory.destroyModelManager(models);
 }
 
 } // namespace
