@@ -19,10 +19,6 @@ QByteArray withoutLineEnd(QByteArray line) {
 
 } // namespace
 
-void GroupProcess::setupChildProcess() {
-    ::setpgid(0, 0);
-}
-
 Caller::Caller() = default;
 
 Caller::~Caller() {

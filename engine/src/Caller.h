@@ -1,19 +1,12 @@
 #pragma once
 
+#include "engine/src/GroupProcess.h"
 #include "engine/src/SliceParam.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QStringList>
 
 namespace engine {
-
-// The child process of a slicing program. It runs in a process group of its own, so that a
-// kill also ends whatever the program started itself.
-class GroupProcess : public QProcess {
-protected:
-    void setupChildProcess() override;
-};
 
 // Runs an outside slicing program: starts it, reads its standard output line by line into a
 // progress fraction through parseLine, kills it, waits for it and tells how it ended.

@@ -63,6 +63,10 @@ protected:
 
 TEST_F(ZkRun, StagesGiveProgressAndAPrinterFile) {
     const std::string program = fakeProgram(dir_, "zk.sh", std::string(kStages) + writesGcode());
+    // Leftovers of a process that has ended go at the start of the next run.
+    QDir().mkpath(QString::fromStdString(dir_.path("work")));
+    dir_.write("work/ZkTemp0_999999999.stl", "x");
+    dir_.write("work/ZkTempConf_999999999.conf", "x");
     std::vector<int> progress;
     ASSERT_EQ(slice(fakeRequest(dir_, program), out("cube.gx"), &progress), 0);
     ASSERT_GE(progress.size(), 3u);
