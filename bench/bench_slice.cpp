@@ -4,8 +4,8 @@
 //
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
 //
-// The settings slic3r gets directly are those the slicing program handed it in the timed run
-// (a pass-through wrapper keeps a copy of its input), so both runs do the same work.
+// slic3r runs directly with the command line and input files that the slicing program handed
+// it in the timed run (a pass-through wrapper keeps copies), so both runs do the same work.
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 #include "engine/src/Slicer.h"
@@ -102,14 +102,28 @@ int main(int argc, char** argv) {
     if (!id)
         return failed("cannot load the model");
 
-    // Keeps slic3r's input of the timed run for the direct run.
+    // Keeps slic3r's command line and input files of the timed run for the direct run.
     const QString wrapper = work + "/slic3r-pass.sh";
     {
         QFile script(wrapper);
         if (!script.open(QIODevice::WriteOnly))
             return failed("cannot write the wrapper");
-        script.write(QString("#!/bin/sh\ncp \"$3\" '%1/direct.ini'\ncp \"$9\" '%1/direct.stl'\n"
-                             "exec slic3r \"$@\"\n")
+        // Model files keep their suffix, by which slic3r reads them.
+        script.write(QString(R"(#!/bin/sh
+W='%1'
+: > "$W/direct.args"
+prev=''
+for a in "$@"; do
+  b="$a"
+  if [ "$prev" = --load ]; then cp "$a" "$W/direct.ini"; b="$W/direct.ini"
+  elif [ "$prev" = -o ]; then b="$W/direct.gcode"
+  elif [ -f "$a" ]; then cp "$a" "$W/direct.${a##*.}"; b="$W/direct.${a##*.}"
+  fi
+  printf '%s\n' "$b" >> "$W/direct.args"
+  prev="$a"
+done
+exec slic3r "$@"
+)")
                          .arg(work)
                          .toUtf8());
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -133,12 +147,16 @@ int main(int argc, char** argv) {
     if (result != 0)
         return failed("slicing through the back-end failed");
 
+    QFile argsFile(work + "/direct.args");
+    if (!argsFile.open(QIODevice::ReadOnly))
+        return failed("the slicing program did not run slic3r");
+    const QStringList directArgs =
+        QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    std::fprintf(stderr, "slic3r %s\n", qPrintable(directArgs.join(' ')));
     QProcess direct;
     direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bench::Stopwatch theirs;
-    direct.start("slic3r",
-                 {"--no-gui", "--load", work + "/direct.ini", "--dont-arrange", "--print-center",
-                  "0,0", "-o", work + "/direct.gcode", work + "/direct.stl"});
+    direct.start("slic3r", directArgs);
     direct.waitForFinished(-1);
     const double slic3rSeconds = theirs.seconds();
     if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
