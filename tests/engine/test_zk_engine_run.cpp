@@ -194,11 +194,13 @@ TEST_F(ZkRun, AbortFromAnotherThreadKillsTheProgramAndWhatItStarted) {
         const char* what;
         std::string loop;
     } programs[] = {{"printing stages", "while true; do echo slic; sleep 0.2; done\n"},
-                    {"silent", "wait\n"}};
+                    {"silent", "wait\n"},
+                    {"output closed", "exec >&-\nwait\n"}};
     for (const auto& program : programs) {
         QFile::remove(QString::fromStdString(pids));
-        const std::string slow = fakeProgram(
-            dir_, "slow.sh", "sleep 120 &\necho $$ $! > \"" + pids + "\"\n" + program.loop);
+        const std::string slow =
+            fakeProgram(dir_, "slow.sh",
+                        "sleep 120 > /dev/null &\necho $$ $! > \"" + pids + "\"\n" + program.loop);
         std::vector<int> progress;
         std::atomic<bool> started{false};
         QElapsedTimer timer;
@@ -223,6 +225,8 @@ TEST_F(ZkRun, AbortFromAnotherThreadKillsTheProgramAndWhatItStarted) {
                     static_cast<long long>(returnedAt - abortedAt));
         for (int p : progress)
             EXPECT_LT(p, 99) << program.what;
+        // A poll waits for output or the end; it never spins.
+        EXPECT_LT(progress.size(), 50u) << program.what;
         std::ifstream in(pids);
         pid_t shell = 0;
         pid_t helper = 0;
