@@ -1,6 +1,6 @@
 #include "geometry/GcodeStats.h"
 
-#include "geometry/TimeEstimator.h"
+#include "geometry/GcodeStatsBuilder.h"
 
 GcodeStats::GcodeStats(float printTime, float materialCode1, float materialCode2)
     : printTime_(printTime), material_{materialCode1, materialCode2} {}
@@ -14,20 +14,9 @@ float GcodeStats::material(const int& extruderCode) const {
 }
 
 void GcodeStats::estimate(const std::vector<GcodePoint>& points) {
-    // Index 0 plans extruder code 1 (and any stray code), index 1 extruder code 2; each
-    // extruder's moves are planned on their own.
-    TimeEstimator estimators[2];
-    double lastExtrusion[2] = {0.0, 0.0};
+    GcodeStatsBuilder builder;
     for (const GcodePoint& point : points) {
-        if (point.extrusion < 0.0) {
-            continue;
-        }
-        const int k = point.extruderCode == 2 ? 1 : 0;
-        estimators[k].addMove(point);
-        lastExtrusion[k] = point.extrusion;
+        builder.add(point);
     }
-    const double seconds = estimators[0].totalTime() + estimators[1].totalTime();
-    printTime_ = static_cast<float>(seconds / 60.0);
-    material_[0] = static_cast<float>(lastExtrusion[0] * 0.001);
-    material_[1] = static_cast<float>(lastExtrusion[1] * 0.001);
+    builder.finish(&printTime_, &material_[0], &material_[1]);
 }

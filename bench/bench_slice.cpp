@@ -1,0 +1,183 @@
+// Slicing through the zkslicer back-end: a 200,000-triangle model sliced into a ".gx" file
+// against Debian's slic3r run directly on the same mesh with the same settings, and the
+// conversion of a 100 MB G-code file into a ".gx" file.
+//
+//   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
+//
+// slic3r runs directly with the command line and input files that the slicing program handed
+// it in the timed run (a pass-through wrapper keeps copies), so both runs do the same work.
+#include "BenchMesh.h"
+#include "BenchUtil.h"
+#include "engine/src/Slicer.h"
+#include "engine/src/ZkConverter.h"
+#include "geometry/ModelLoader.h"
+#include "interface/ManagerFactory.h"
+#include "interface/MeshInstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr long kGcodeBytes = 100L * 1000 * 1000;
+
+// Layers of two perimeter rings and a zigzag infill, every tenth layer on the other tool.
+bool writeGcode(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    long written = std::fprintf(file, "; generated for the slicing benchmark\nG92 E0\n"
+                                      "G1 X0 Y0 Z0.2 F3000\n");
+    double e = 0.0;
+    int tool = 0;
+    for (int layer = 1; written < kGcodeBytes; ++layer) {
+        written += std::fprintf(file, "G1 Z%.2f F600\n", 0.2 * layer);
+        if (layer % 10 == 0) {
+            tool = 1 - tool;
+            written += std::fprintf(file, "M108 T%d\nG92 E0\n", tool);
+            e = 0.0;
+        }
+        for (int ring = 0; ring < 2; ++ring) {
+            const double r = 40.0 - 0.4 * ring;
+            for (int i = 0; i <= 240; ++i) {
+                const double a = i * 2.0 * M_PI / 240.0;
+                e += 0.035;
+                written += std::fprintf(file, "G1 X%.3f Y%.3f E%.5f F1800\n", r * std::cos(a),
+                                        r * std::sin(a), e);
+            }
+        }
+        for (int row = 0; row < 140; ++row) {
+            e += 1.9;
+            written += std::fprintf(file, "G1 X%.3f Y%.3f E%.5f\n", row % 2 ? -28.0 : 28.0,
+                                    -28.0 + 0.4 * row, e);
+        }
+    }
+    return std::fclose(file) == 0;
+}
+
+void warmUp(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        while (!file.read(1 << 20).isEmpty()) {
+        }
+    }
+}
+
+int failed(const char* what) {
+    std::fprintf(stderr, "bench_slice: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString appDir =
+        argc > 1 ? QString(argv[1]) : QCoreApplication::applicationDirPath() + "/../bin";
+    const QString program = appDir + "/engine/rududoze/rududoze";
+    if (!QFileInfo(program).isExecutable())
+        return failed("no slicing program in the application folder (build rududoze)");
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return failed("no temporary folder");
+    const QString work = dir.path();
+
+    // A sphere of 2 x 500 x 200 triangles, 40 mm across, standing on the plate's centre.
+    const QSharedPointer<Mesh> sphere = bench::uvSphere(20.0, 500, 200);
+    const std::string stl = (work + "/sphere.stl").toStdString();
+    if (ModelLoader::save(stl, {MeshInstance(sphere, Matrix4())}, true, nullptr, nullptr) != 0)
+        return failed("cannot write the model");
+    graph::ManagerFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    graph::MeshId* id = models->loadModel(QString::fromStdString(stl), nullptr, nullptr);
+    if (!id)
+        return failed("cannot load the model");
+
+    // Keeps slic3r's command line and input files of the timed run for the direct run.
+    const QString wrapper = work + "/slic3r-pass.sh";
+    {
+        QFile script(wrapper);
+        if (!script.open(QIODevice::WriteOnly))
+            return failed("cannot write the wrapper");
+        // Model files keep their suffix, by which slic3r reads them.
+        script.write(QString(R"(#!/bin/sh
+W='%1'
+: > "$W/direct.args"
+prev=''
+for a in "$@"; do
+  b="$a"
+  if [ "$prev" = --load ]; then cp "$a" "$W/direct.ini"; b="$W/direct.ini"
+  elif [ "$prev" = -o ]; then b="$W/direct.gcode"
+  elif [ -f "$a" ]; then cp "$a" "$W/direct.${a##*.}"; b="$W/direct.${a##*.}"
+  fi
+  printf '%s\n' "$b" >> "$W/direct.args"
+  prev="$a"
+done
+exec slic3r "$@"
+)")
+                         .arg(work)
+                         .toUtf8());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("ULM_ZK_SLIC3R", wrapper.toUtf8());
+
+    SliceParam param;
+    param.sizeZ = 140;
+    param.materialRight = 1;
+    param.engine.engine = 2;
+    param.engine.program = program;
+    param.engine.config = appDir + "/engine/conf/rududoze.conf";
+    param.engine.workDir = work + "/work";
+    QImage thumb(80, 60, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
+    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+    bench::Stopwatch ours;
+    const int result = slicer->slice(work + "/sphere.gx", {id}, &param, &thumb, nullptr, nullptr);
+    const double oursSeconds = ours.seconds();
+    factory.destroyModelManager(models);
+    if (result != 0)
+        return failed("slicing through the back-end failed");
+
+    QFile argsFile(work + "/direct.args");
+    if (!argsFile.open(QIODevice::ReadOnly))
+        return failed("the slicing program did not run slic3r");
+    const QStringList directArgs =
+        QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    std::fprintf(stderr, "slic3r %s\n", qPrintable(directArgs.join(' ')));
+    QProcess direct;
+    direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bench::Stopwatch theirs;
+    direct.start("slic3r", directArgs);
+    direct.waitForFinished(-1);
+    const double slic3rSeconds = theirs.seconds();
+    if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
+        return failed("slic3r failed");
+
+    bench::printFigure("ours_s", oursSeconds, "s");
+    bench::printFigure("slic3r_s", slic3rSeconds, "s");
+    bench::printFigure("overhead_ratio", oursSeconds / slic3rSeconds, "");
+
+    // The conversion of a large G-code file, read once before timing.
+    const QString gcode = work + "/large.gcode";
+    if (!writeGcode(gcode.toStdString()))
+        return failed("cannot write the G-code");
+    warmUp(gcode);
+    const QString thumbPath = work + "/thumb.bmp";
+    thumb.save(thumbPath, "BMP");
+    ZkConverter converter;
+    bench::Stopwatch convert;
+    if (!converter.convert(work + "/large.gx", gcode, true, true, false, &param, thumbPath, ""))
+        return failed(converter.error().c_str());
+    bench::printFigure("gx_write_s", convert.seconds(), "s");
+    bench::printFigure("gx_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "SliceRunOptions.h"
+
+namespace {
+
+bool readInt(const QString& text, int low, int high, int* value) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+bool parseSliceRunOptions(const QStringList& args, SliceRunOptions* options, QString* error) {
+    QStringList* files = &options->right;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool takesValue = arg == "--engine" || arg == "-o" || arg == "--app-dir" ||
+                                arg == "--work" || arg == "--size";
+        if (takesValue && i + 1 >= args.size()) {
+            *error = arg + " needs a value";
+            return false;
+        }
+        if (arg == "--engine") {
+            if (!readInt(args[++i], -1000, 1000, &options->engine)) {
+                *error = "bad engine number " + args[i];
+                return false;
+            }
+        } else if (arg == "-o") {
+            options->out = args[++i];
+        } else if (arg == "--app-dir") {
+            options->appDir = args[++i];
+        } else if (arg == "--work") {
+            options->workDir = args[++i];
+        } else if (arg == "--size") {
+            const QStringList parts = args[++i].split('x');
+            if (parts.size() != 3 || !readInt(parts[0], 1, 10000, &options->sizeX) ||
+                !readInt(parts[1], 1, 10000, &options->sizeY) ||
+                !readInt(parts[2], 1, 10000, &options->sizeZ)) {
+                *error = "bad build volume " + args[i] + " (XxYxZ in whole millimetres)";
+                return false;
+            }
+        } else if (arg == "--right") {
+            files = &options->right;
+        } else if (arg == "--left") {
+            files = &options->left;
+        } else if (arg == "--supports") {
+            options->supports = true;
+        } else if (arg == "--raft") {
+            options->raft = true;
+        } else if (arg == "--wall") {
+            options->wall = true;
+        } else if (arg.startsWith("--")) {
+            *error = "unknown option " + arg;
+            return false;
+        } else {
+            files->append(arg);
+        }
+    }
+    if (options->out.isEmpty()) {
+        *error = "no output file (-o OUT.gx or -o OUT.gcode)";
+        return false;
+    }
+    if (options->right.isEmpty() && options->left.isEmpty()) {
+        *error = "no model file";
+        return false;
+    }
+    return true;
+}
+
+const char* sliceRunUsage() {
+    return "usage: slice-run [--engine N] -o OUT.gx|OUT.gcode [--right FILE...] [--left FILE...]\n"
+           "                 [--supports] [--raft] [--wall] [--size XxYxZ] [--app-dir DIR]\n"
+           "                 [--work DIR] [MODEL...]\n"
+           "Loads the models onto the plate as the application does (bare ones and those after\n"
+           "--right on the right extruder, those after --left on the left), generates their\n"
+           "supports with --supports, and slices them with engine N (2 zkslicer, the default)\n"
+           "into OUT. Prints \"progress: N%\" lines and the models' box, and exits with the\n"
+           "slicer's result code (0 done).\n";
+}
