@@ -5,6 +5,7 @@
 
 #include "HandleShot.h"
 #include "ShotOptions.h"
+#include "ToolManagers.h"
 #include "geometry/OffscreenView.h"
 #include "interface/ManagerFactory.h"
 #include "interface/SupportParam.h"
@@ -25,30 +26,18 @@ namespace {
 // The build volume the plate is drawn with, in millimetres.
 const float kVolume[3] = {200.0f, 200.0f, 200.0f};
 
-// The managers of one run, destroyed while the view's context is still current.
-class Managers {
+// The managers of one run; the scene's G-code model and drawing resources go first, while the
+// view's context is still current.
+class Managers : public ToolManagers {
 public:
-    Managers()
-        : scene(factory.createSceneManager()), models(factory.createModelManager()),
-          edit(factory.createEditManager()), project(factory.createProjectManager()) {}
+    Managers() : ToolManagers(Scene | Models | Edit | Project) {}
     ~Managers() {
         if (scene) {
             scene->clearGcodeModel();
             scene->uninitialize();
         }
-        factory.destroyProjectManager(project);
-        factory.destroyEditManager(edit);
-        factory.destroyModelManager(models);
-        factory.destroySceneManager(scene);
     }
-    Managers(const Managers&) = delete;
-    Managers& operator=(const Managers&) = delete;
 
-    graph::ManagerFactory factory;
-    graph::SceneManager* scene;
-    graph::ModelManager* models;
-    graph::EditManager* edit;
-    graph::ProjectManager* project;
     std::vector<graph::MeshId*> loaded;
 };
 
@@ -150,7 +139,7 @@ int run(const ShotOptions& options) {
     view.makeCurrent();
     const SupportTemplates templates;
     Managers managers;
-    if (!managers.scene || !managers.models || !managers.edit || !managers.project) {
+    if (!managers.started()) {
         fail("the scene engine could not be started");
         return 1;
     }

@@ -3,6 +3,7 @@
 // slicing engines exactly as the slicing job does, printing the progress.
 
 #include "SliceRunOptions.h"
+#include "ToolManagers.h"
 #include "engine/src/Slicer.h"
 #include "interface/ManagerFactory.h"
 #include "interface/SupportParam.h"
@@ -36,28 +37,9 @@ void printProgress(int percent, void* user) {
     std::fflush(stdout);
 }
 
-class Managers {
-public:
-    Managers()
-        : scene(factory.createSceneManager()), models(factory.createModelManager()),
-          edit(factory.createEditManager()) {}
-    ~Managers() {
-        factory.destroyEditManager(edit);
-        factory.destroyModelManager(models);
-        factory.destroySceneManager(scene);
-    }
-    Managers(const Managers&) = delete;
-    Managers& operator=(const Managers&) = delete;
-
-    graph::ManagerFactory factory;
-    graph::SceneManager* scene;
-    graph::ModelManager* models;
-    graph::EditManager* edit;
-};
-
 // Loads a model, adds it to the scene and, when it does not stand on the platform, puts it
 // in the centre and onto it, as the user's Yes to the application's question does.
-graph::MeshId* placeModel(Managers& m, const QString& file, int extruder) {
+graph::MeshId* placeModel(ToolManagers& m, const QString& file, int extruder) {
     graph::MeshId* id = m.models->loadModel(file, nullptr, nullptr);
     if (!id || !m.edit->addModel(id))
         return nullptr;
@@ -94,8 +76,8 @@ QString defaultWorkDir() {
 }
 
 int run(const SliceRunOptions& options) {
-    Managers m;
-    if (!m.scene || !m.models || !m.edit)
+    ToolManagers m(ToolManagers::Scene | ToolManagers::Models | ToolManagers::Edit);
+    if (!m.started())
         return fail("the scene engine could not be started");
     std::vector<graph::MeshId*> ids;
     const struct {

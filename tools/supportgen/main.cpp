@@ -4,6 +4,7 @@
 
 #include "ColumnWriter.h"
 #include "SupportgenOptions.h"
+#include "ToolManagers.h"
 #include "geometry/ModelLoader.h"
 #include "geometry/StdoutRedirect.h"
 #include "interface/ManagerFactory.h"
@@ -49,9 +50,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    graph::ManagerFactory factory;
-    graph::ModelManager* models = factory.createModelManager();
-    if (!models)
+    const ToolManagers managers(ToolManagers::Models);
+    if (!managers.started())
         return fail("the scene engine could not be started", "");
     std::vector<QSharedPointer<SupportNode>> roots;
     QSharedPointer<FaceModel> model;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         // The libraries' messages go to standard error: standard output carries the columns.
         const StdoutRedirect quiet(STDERR_FILENO);
         graph::MeshId* id =
-            models->loadModel(QString::fromStdString(options.model), nullptr, nullptr);
+            managers.models->loadModel(QString::fromStdString(options.model), nullptr, nullptr);
         model = findModel(id);
         if (!model || !placeOnPlate(*model, options.lift)) {
             result = fail("cannot load ", options.model);
@@ -83,6 +83,5 @@ int main(int argc, char** argv) {
         const int columns = writeColumns(stdout, roots);
         std::fprintf(stderr, "columns: %d\n", columns);
     }
-    factory.destroyModelManager(models);
     return result;
 }

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The codes of the configuration's FanStat and Infill Shape texts.
+constexpr int kFanEnable = 0;
+constexpr int kFanAuto = 2;
+constexpr int kShapeHexagon = 1;
+
 std::string num(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", v);
@@ -36,21 +41,20 @@ struct KeyHash {
 
 } // namespace
 
-Slic3rSetup::Slic3rSetup(const ZkSettings& settings, const ZkOptions& options)
+Slic3rSetup::Slic3rSetup(const ZkConfigValues& settings, const ZkOptions& options)
     : s_(settings), o_(options) {}
 
 std::string Slic3rSetup::ini(int raftExtruder) const {
     const double base = s_.baseSpeed;
-    const double width =
-        std::clamp(s_.widthK * s_.layerHeight + s_.widthC, s_.pathMinWidth, s_.pathMaxWidth);
+    const double width = std::clamp(s_.pathWidthK * s_.layerHeight + s_.pathWidthC, s_.pathMinWidth,
+                                    s_.pathMaxWidth);
     // Enough solid layers for a closed skin of about 0.8 mm, never fewer than three.
     const int solidLayers = std::max(3, int(std::ceil(0.8 / s_.layerHeight - 1e-6)));
     // The fan: forced on or off, or left to slic3r's layer-time cooling for PLA only (ABS
     // warps when cooled).
     const bool plaFirst = o_.uses(0) ? o_.pla[0] : o_.pla[1];
-    const bool cooling =
-        s_.fan == ZkSettings::Fan::Enable || (s_.fan == ZkSettings::Fan::Auto && plaFirst);
-    const std::string retract = num(s_.retractEnable ? s_.retractLength : 0.0);
+    const bool cooling = s_.fanStat == kFanEnable || (s_.fanStat == kFanAuto && plaFirst);
+    const std::string retract = num(s_.retractionEnable ? s_.retractLength : 0.0);
     const double halfX = o_.sizeX * 0.5, halfY = o_.sizeY * 0.5;
 
     std::string t;
@@ -90,10 +94,10 @@ std::string Slic3rSetup::ini(int raftExtruder) const {
     set("top_solid_layers", num(solidLayers));
     set("bottom_solid_layers", num(solidLayers));
     set("fill_density", num(s_.infillDensity * 100.0) + "%");
-    set("fill_pattern", s_.infillShape == ZkSettings::Shape::Hexagon ? "honeycomb" : "rectilinear");
-    set("fill_angle", num((s_.solidAngleK + s_.solidAngleC) % 180));
+    set("fill_pattern", s_.infillShape == kShapeHexagon ? "honeycomb" : "rectilinear");
+    set("fill_angle", num(static_cast<int>(s_.solidAngleK + s_.solidAngleC) % 180));
     set("infill_overlap", num(s_.infillOverlapRatio * 100.0) + "%");
-    set("seam_position", s_.pathStartRandom ? "random" : "aligned");
+    set("seam_position", s_.insetPathStartRandom ? "random" : "aligned");
     set("external_perimeter_speed",
         num(std::min<double>(base * s_.outlineSpeedRatio, s_.outlineMaxSpeed)));
     set("perimeter_speed", num(std::min<double>(base * s_.insetSpeedRatio, s_.outlineMaxSpeed)));
@@ -117,7 +121,7 @@ std::string Slic3rSetup::ini(int raftExtruder) const {
     set("wipe", "0,0");
     set("ooze_prevention", "0");
     set("cooling", cooling ? "1" : "0");
-    set("fan_always_on", s_.fan == ZkSettings::Fan::Enable ? "1" : "0");
+    set("fan_always_on", s_.fanStat == kFanEnable ? "1" : "0");
     set("disable_fan_first_layers", "1");
     set("brim_width", "0");
     // The pre-extrusion wall is slic3r's skirt raised to the full height of the print (a

@@ -2,7 +2,7 @@
 
 #include "StlMesh.h"
 #include "ZkOptions.h"
-#include "ZkSettings.h"
+#include "engine/src/ZkConfigValues.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ struct SliceVolume {
 // Translates the configuration and the command line into slic3r's settings and input.
 class Slic3rSetup {
 public:
-    Slic3rSetup(const ZkSettings& settings, const ZkOptions& options);
+    Slic3rSetup(const ZkConfigValues& settings, const ZkOptions& options);
 
     // The INI text that slic3r loads: no start, end or tool-change code of its own, absolute
     // E, the plate centred on the origin, and every print setting taken from the
@@ -34,6 +34,6 @@ public:
                          std::string& error);
 
 private:
-    const ZkSettings& s_;
+    const ZkConfigValues& s_;
     const ZkOptions& o_;
 };

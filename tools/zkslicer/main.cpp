@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    ZkSettings settings;
-    if (!settings.read(options.config, error)) {
+    ZkConfigValues settings;
+    if (!readZkSettings(options.config, settings, error)) {
         return fail(3, error);
     }
 
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     const bool bothUsed = dialect.used[0] && dialect.used[1];
     const int firstExtruder = dialect.used[0] ? 0 : 1;
     // With one extruder in use, the raft goes with it; with two, the configuration decides.
-    const int raftExtruder = bothUsed ? settings.raftExtruder : firstExtruder;
+    const int raftExtruder = bothUsed ? settings.raftExtruderId : firstExtruder;
     dialect.temp[0] = settings.rightTemp;
     dialect.temp[1] = settings.leftTemp;
     dialect.platformTemp = settings.platTemp;

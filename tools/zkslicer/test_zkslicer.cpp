@@ -1,9 +1,9 @@
 #include "GcodeTranslator.h"
 #include "StlMesh.h"
 #include "TestFiles.h"
-#include "ZkOptionTable.h"
 #include "ZkOptions.h"
 #include "ZkSettings.h"
+#include "engine/src/ZkConfig.h"
 #include "geometry/GcodeParser.h"
 
 #include <gtest/gtest.h>
@@ -309,40 +309,41 @@ TEST(ZkOptions, ReadsGoodAndRejectsBadCommandLines) {
 TEST(ZkSettings, ReadsClampsAndRejects) {
     TestDir dir;
     {
-        ZkSettings s;
+        ZkConfigValues s;
         std::string error;
-        ASSERT_TRUE(s.read(dir.write("empty.conf", ""), error)) << error;
+        ASSERT_TRUE(readZkSettings(dir.write("empty.conf", ""), s, error)) << error;
         EXPECT_FLOAT_EQ(s.precision, 0.05f);
-        EXPECT_FLOAT_EQ(s.raftTop.height, 0.2f); // the default 0.15 lies below the range
-        EXPECT_EQ(s.fan, ZkSettings::Fan::Auto);
+        EXPECT_FLOAT_EQ(s.raftTopHeight, 0.2f); // the default 0.15 lies below the range
+        EXPECT_EQ(s.fanStat, 2);                // "auto"
         EXPECT_EQ(s.insetCount, 2);
         EXPECT_TRUE(s.wallEnable);
     }
     {
-        ZkSettings s;
+        ZkConfigValues s;
         std::string error;
-        ASSERT_TRUE(s.read(dir.write("mixed.conf", "precision = 0.5\nFANSTAT = \"enable\"\n"
+        ASSERT_TRUE(
+            readZkSettings(dir.write("mixed.conf", "precision = 0.5\nFANSTAT = \"enable\"\n"
                                                    "layerheight = 0.01\nInset { count = 12 }\n"
                                                    "infill { shape = \"hexagon\" "
                                                    "sparseinfillanglecoefficient { k = 400 } }\n"
                                                    "raft { bottomlayerspeed = 5 enable = true }\n"
                                                    "Infill { InfillOverlapRatio = -0.9 }\n"),
-                           error))
+                           s, error))
             << error;
         EXPECT_FLOAT_EQ(s.precision, 0.2f);
-        EXPECT_EQ(s.fan, ZkSettings::Fan::Enable);
+        EXPECT_EQ(s.fanStat, 0); // "enable"
         EXPECT_FLOAT_EQ(s.layerHeight, 0.05f);
         EXPECT_EQ(s.insetCount, 8);
-        EXPECT_EQ(s.infillShape, ZkSettings::Shape::Hexagon);
+        EXPECT_EQ(s.infillShape, 1); // "hexagon"
         EXPECT_EQ(s.sparseAngleK, 360);
-        EXPECT_EQ(s.raftBottom.speed, 10);
+        EXPECT_EQ(s.raftBottomSpeed, 10);
         EXPECT_TRUE(s.raftEnable);
         EXPECT_FLOAT_EQ(s.infillOverlapRatio, -0.7f);
     }
     {
-        ZkSettings s;
+        ZkConfigValues s;
         std::string error;
-        ASSERT_TRUE(s.read(RUDUDOZE_CONF, error)) << error;
+        ASSERT_TRUE(readZkSettings(RUDUDOZE_CONF, s, error)) << error;
         EXPECT_FLOAT_EQ(s.nozzleDiameter, 0.4f);
         EXPECT_FLOAT_EQ(s.layerHeight, 0.2f);
     }
@@ -351,46 +352,43 @@ TEST(ZkSettings, ReadsClampsAndRejects) {
         std::string text;
         const char* message;
     } bad[] = {
-        {"fan state in capitals", "FanStat = \"Enable\"\n", "unknown fan state 'Enable'"},
-        {"unknown shape", "Infill { Shape = \"grid\" }\n", "unknown infill shape 'grid'"},
-        {"text for a number", "LayerHeight = \"thin\"\n", "does not parse"},
-        {"unknown option", "Speedy = 3\n", "does not parse"},
-        {"value missing", "Raft { Enable = }\n", "does not parse"},
+        {"fan state in capitals", "FanStat = \"Enable\"\n", "Unknown fan stat: Enable"},
+        {"unknown shape", "Infill { Shape = \"grid\" }\n", "Unknown infill shape: grid"},
+        {"text for a number", "LayerHeight = \"thin\"\n", "parse config file error"},
+        {"unknown option", "Speedy = 3\n", "parse config file error"},
+        {"value missing", "Raft { Enable = }\n", "parse config file error"},
     };
     for (const auto& c : bad) {
-        ZkSettings s;
+        ZkConfigValues s;
         std::string error;
         const std::string path = dir.write("bad.conf", c.text);
-        EXPECT_FALSE(s.read(path, error)) << c.what;
+        EXPECT_FALSE(readZkSettings(path, s, error)) << c.what;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(path), std::string::npos) << c.what << ": " << error;
     }
     {
-        // The back-end rewrites the file through libConfuse's printer; that form reads back.
-        cfg_t* cfg = zk_config_init();
-        ASSERT_EQ(cfg_parse(cfg, RUDUDOZE_CONF), CFG_SUCCESS);
-        cfg_setfloat(cfg, "LayerHeight", 0.1);
-        cfg_setstr(cfg, "FanStat", "disable");
-        cfg_setint(cfg_getsec(cfg, "Inset"), "Count", 4);
-        cfg_setbool(cfg_getsec(cfg, "Raft"), "Enable", cfg_true);
+        // The back-end rewrites the file through the engine's writer; that form reads back.
+        ZkConfig config;
+        ZkConfigValues v;
+        ASSERT_EQ(config.read(RUDUDOZE_CONF, &v), 0) << config.error();
+        v.layerHeight = 0.1f;
+        v.fanStat = 1; // "disable"
+        v.insetCount = 4;
+        v.raftEnable = true;
         const std::string printed = dir.path("printed.conf");
-        FILE* f = std::fopen(printed.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        cfg_print(cfg, f);
-        std::fclose(f);
-        cfg_free(cfg);
-        ZkSettings s;
+        ASSERT_EQ(config.write(printed, &v), 0) << config.error();
+        ZkConfigValues s;
         std::string error;
-        ASSERT_TRUE(s.read(printed, error)) << error;
+        ASSERT_TRUE(readZkSettings(printed, s, error)) << error;
         EXPECT_FLOAT_EQ(s.layerHeight, 0.1f);
-        EXPECT_EQ(s.fan, ZkSettings::Fan::Disable);
+        EXPECT_EQ(s.fanStat, 1);
         EXPECT_EQ(s.insetCount, 4);
         EXPECT_TRUE(s.raftEnable);
         EXPECT_EQ(s.retractSpeed, 40);
     }
-    ZkSettings s;
+    ZkConfigValues s;
     std::string error;
-    EXPECT_FALSE(s.read(dir.path("missing.conf"), error));
+    EXPECT_FALSE(readZkSettings(dir.path("missing.conf"), s, error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
@@ -630,11 +628,21 @@ TEST(Rududoze, FailsCleanlyOnBadInput) {
              return a;
          }(),
          3, "no.conf"},
+        // libConfuse's message names the option and reaches standard error, not the stage
+        // lines on standard output.
+        {"config does not parse",
+         [&] {
+             auto a = sliceArgs(out, {{cube, "0", "model"}});
+             a[3] = dir.write("bad.conf", "Speedy = 3\n");
+             return a;
+         }(),
+         3, "Speedy"},
     };
     for (const auto& c : cases) {
         const RunResult r = runProgram(c.args);
         EXPECT_TRUE(r.exitedWith(c.code)) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        stageOrder(r); // every line on standard output is a stage line
         EXPECT_EQ(readBytes(out), "old\n") << c.what;
     }
     // slic3r that fails leaves the old output alone as well.
