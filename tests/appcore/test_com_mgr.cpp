@@ -18,7 +18,17 @@ TEST_P(ComMgrLink, ConnectsPollsAndDisconnects) {
     ComBench bench;
     ComMgr& mgr = *bench.mgr;
     EXPECT_FALSE(mgr.isConnected());
+    // A receiver of the good news may queue commands at once.
+    std::atomic<int> acceptedAtDone{-1};
+    QObject::connect(
+        &mgr, &ComMgr::connectDone, &mgr,
+        [&](bool ok) {
+            if (ok)
+                acceptedAtDone = mgr.addCmd(new ComGetPos, ComMgr::kUserPriority, false);
+        },
+        Qt::DirectConnection);
     ASSERT_TRUE(bench.connectAndWait(GetParam()));
+    EXPECT_EQ(acceptedAtDone.load(), 1);
     // The handshake's six records, then the connection.
     const Events expected = {"extruderDist", "info", "pos",           "printInfo",
                              "status",       "temp", "connectDone 1", "connectChanged 1"};

@@ -203,19 +203,19 @@ void ComMgr::runConnection(const Target& target) {
         // The transport (when it was made) is closed and the connect wait ends.
         closeCom(com);
         reportException(std::current_exception());
-        emit connectDone(false);
-        endCycle(false, false);
+        endCycle(false, false, true);
         return;
     }
-    emit connectDone(opened);
     if (!opened) {
-        endCycle(false, false);
+        endCycle(false, false, true);
         return;
     }
+    // Published before the signals, so that their receivers may queue commands at once.
     {
         std::lock_guard<std::mutex> lock(mutex_);
         connected_ = true;
     }
+    emit connectDone(true);
     emit connectChanged(true);
 
     bool asked = false;
@@ -232,10 +232,10 @@ void ComMgr::runConnection(const Target& target) {
     closeCom(com);
     if (error)
         reportException(error);
-    endCycle(true, asked);
+    endCycle(true, asked, false);
 }
 
-void ComMgr::endCycle(bool wasConnected, bool disconnectAsked) {
+void ComMgr::endCycle(bool wasConnected, bool disconnectAsked, bool openFailed) {
     for (const ComCmdQueue::CmdPtr& command : queue_.clear()) {
         if (auto* print = dynamic_cast<ComStartPrint*>(command.data()))
             print->finishUnrun(false);
@@ -249,6 +249,9 @@ void ComMgr::endCycle(bool wasConnected, bool disconnectAsked) {
         disconnectRequested_ = false;
         cycleActive_ = false;
     }
+    // Reported once the manager takes requests again, so that a receiver may retry at once.
+    if (openFailed)
+        emit connectDone(false);
     if (disconnectAsked || leftOver)
         emit disconnectDone();
     if (wasConnected)

@@ -122,8 +122,10 @@ private:
     void poll();
     // Releases and destroys the transport; a failure to release is ignored.
     static void closeCom(std::unique_ptr<com::Com>& com);
-    // Ends the cycle: empties the queue, then reports.
-    void endCycle(bool wasConnected, bool disconnectAsked);
+    // Ends the cycle: empties the queue, takes requests again, then reports (connectDone(false)
+    // when the opening failed, disconnectDone when one was asked for, connectChanged(false)
+    // when the connection had been open).
+    void endCycle(bool wasConnected, bool disconnectAsked, bool openFailed);
     void reportException(std::exception_ptr error);
     // True when the thread should leave the command loop; waits up to ms for it.
     bool stopWanted(int ms);
