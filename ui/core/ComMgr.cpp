@@ -48,6 +48,10 @@ ComMgr::~ComMgr() {
     }
     wake_.notify_all();
     wait();
+    // QThread::wait meets the thread inside Qt; this meeting in our own mutex also orders the
+    // thread's last steps before the destruction for ThreadSanitizer.
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return runEnded_; });
 }
 
 bool ComMgr::requestConnect(const Target& target) {
@@ -168,6 +172,14 @@ int ComMgr::scaled(int ms) const {
 }
 
 void ComMgr::run() {
+    struct Ended {
+        ComMgr* mgr;
+        ~Ended() {
+            std::lock_guard<std::mutex> lock(mgr->mutex_);
+            mgr->runEnded_ = true;
+            mgr->wake_.notify_all();
+        }
+    } ended{this};
     for (;;) {
         Target target;
         {

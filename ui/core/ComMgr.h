@@ -140,6 +140,7 @@ private:
     bool connected_ = false;   // from the end of a good opening to the start of closing
     bool firmwareRunning_ = false;
     bool quit_ = false;
+    bool runEnded_ = false;
     Target target_;
     com::UsbApi* usbApi_;
 
