@@ -8,6 +8,7 @@
 #include "com/ComWifi.h"
 
 #include <QMetaType>
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -351,7 +352,8 @@ bool ComMgr::commandLoop(com::Com* com, bool usb) {
             --sleeps;
             continue;
         }
-        const ComCmdQueue::CmdPtr command = queue_.take(scaled(kTakeWaitMs));
+        // The wait ends early when the next poll is due, so that polls keep their period.
+        const ComCmdQueue::CmdPtr command = queue_.take(std::min(scaled(kTakeWaitMs), untilPoll()));
         if (command) {
             auto* print = dynamic_cast<ComStartPrint*>(command.data());
             if (print)
@@ -379,14 +381,26 @@ bool ComMgr::commandLoop(com::Com* com, bool usb) {
     }
 }
 
+int ComMgr::untilPoll() const {
+    const auto due = lastPoll_ + std::chrono::milliseconds(scaled(kPollPeriodMs));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        due - std::chrono::steady_clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
 void ComMgr::poll() {
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastPoll_ < std::chrono::milliseconds(scaled(kPollPeriodMs)))
+    const auto period = std::chrono::milliseconds(scaled(kPollPeriodMs));
+    if (now - lastPoll_ < period)
         return;
     queue_.put(new ComGetStatus, kPollPriority, true);
     queue_.put(new ComGetTemp, kPollPriority, true);
     queue_.put(new ComGetPrintInfo, kPollPriority, true);
-    lastPoll_ = now;
+    // The next poll is due one period after this one was, so that late turns do not add up;
+    // after a long command the period starts again from now.
+    lastPoll_ += period;
+    if (now - lastPoll_ >= period)
+        lastPoll_ = now;
 }
 
 void ComMgr::closeCom(std::unique_ptr<com::Com>& com) {

@@ -120,6 +120,8 @@ private:
     // Returns true when a disconnect was asked for, false when it gave up.
     bool commandLoop(com::Com* com, bool usb);
     void poll();
+    // Milliseconds until the next poll is due, 0 when it is.
+    int untilPoll() const;
     // Releases and destroys the transport; a failure to release is ignored.
     static void closeCom(std::unique_ptr<com::Com>& com);
     // Ends the cycle: empties the queue, takes requests again, then reports (connectDone(false)
