@@ -195,14 +195,23 @@ void ComMgr::run() {
         try {
             runConnection(target);
         } catch (...) {
-            // Only a report itself can get here (memory ran out); the cycle is over.
+            // Only a signal can get here (memory ran out while it was queued); the cycle is
+            // over, and the thread must live on for the next request.
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 connected_ = false;
                 cycleActive_ = false;
+                disconnectRequested_ = false;
             }
-            queue_.clear();
-            reportException(std::current_exception());
+            try {
+                for (const ComCmdQueue::CmdPtr& command : queue_.clear()) {
+                    if (auto* print = dynamic_cast<ComStartPrint*>(command.data()))
+                        print->finishUnrun(false);
+                }
+                reportException(std::current_exception());
+            } catch (...) {
+                // Without memory there is no way left to report it.
+            }
         }
     }
 }
