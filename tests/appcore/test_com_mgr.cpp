@@ -237,7 +237,7 @@ TEST(ComMgr, UserCommandsOvertakePolls) {
     // Holds the thread in the next status query while the user commands are queued.
     bench.printer.setCommandTrigger("M119", [&] {
         inPoll = true;
-        sleepMs(300);
+        sleepMs(1000);
     });
     ASSERT_TRUE(waitUntil([&] { return inPoll.load(); }));
     bench.printer.clearLog();
@@ -270,7 +270,7 @@ TEST(ComMgr, DroppedPrintCommandsEndWithStopped) {
     ASSERT_TRUE(bench.connectAndWait(Link::Tcp));
     emu::Fault slow;
     slow.code = "M114";
-    slow.delayMs = 500;
+    slow.delayMs = 1000;
     bench.printer.addFault(slow);
     bench.printer.clearLog();
     // Cancelled while queued behind a slow command: aborted without uploading.
