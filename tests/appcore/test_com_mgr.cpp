@@ -415,6 +415,10 @@ TEST(ComMgr, UpdatesFirmwareThroughUsb) {
     const QString path = QString::fromStdString(bench.files.write("fw.bin", image));
     const QString machine = QStringLiteral("Cindovane Vexar 3D Printer");
     EXPECT_EQ(bench.mgr->updateFirmware(QStringLiteral("Another Printer"), path, nullptr), 1);
+    std::vector<com::UsbDevice> devices;
+    EXPECT_EQ(bench.mgr->listUsbDevices(devices), com::COM_SUCCESS);
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_STREQ(devices[0].serial, "EMU0000001");
 
     ASSERT_TRUE(bench.connectAndWait(Link::Tcp));
     bench.printer.clearLog();
