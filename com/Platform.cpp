@@ -1,8 +1,12 @@
 #include "com/Platform.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace com {
 
@@ -36,11 +40,55 @@ std::string join_path(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+DirState make_private_dir(const std::string& dir, bool followLinks, std::string* cause) {
+    std::string ignored;
+    std::string& why = cause ? *cause : ignored;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = std::strerror(errno);
+        return DirState::Missing;
+    }
+    const int fd =
+        ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return DirState::Unsafe;
+    }
+    struct stat st;
+    DirState state = DirState::Private;
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        state = DirState::Unsafe;
+    } else if (st.st_uid != ::geteuid()) {
+        why = "owned by user " + std::to_string(st.st_uid);
+        state = DirState::Unsafe;
+    } else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+        why = std::strerror(errno);
+        state = DirState::Unsafe;
+    }
+    ::close(fd);
+    return state;
+}
+
+std::string private_work_folder(const std::string& tempFolder, std::string* warning) {
+    const std::string dir = join_path(tempFolder, ".Ulmasquire-" + std::to_string(::geteuid()));
+    std::string cause;
+    if (make_private_dir(dir, false, &cause) != DirState::Unsafe)
+        return dir;
+    std::string pattern = dir + "-XXXXXX";
+    if (::mkdtemp(&pattern[0])) {
+        if (warning)
+            *warning = "Work folder " + dir + " is not private (" + cause + "); using " + pattern;
+        return pattern;
+    }
+    if (warning)
+        *warning = "Work folder " + dir + " is not private (" + cause +
+                   ") and no private one could be made: " + std::strerror(errno);
+    return dir;
+}
+
 std::string default_work_folder() {
     const char* temp = std::getenv("TMPDIR");
-    const std::string folder = join_path(temp && *temp ? temp : "/tmp", ".Ulmasquire");
-    mkdir(folder.c_str(), 0700);
-    return folder;
+    return private_work_folder(temp && *temp ? temp : "/tmp", nullptr);
 }
 
 } // namespace com

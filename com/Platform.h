@@ -27,8 +27,25 @@ int64_t utc_seconds();
 // folder + "/" + name, without doubling a separator the folder already ends in.
 std::string join_path(const std::string& folder, const std::string& name);
 
-// The work folder used when a caller names none: ".Ulmasquire" in the system's temporary
-// folder, created (one level) when missing.
+// How make_private_dir left a folder.
+enum class DirState {
+    Private, // exists, belongs to the effective user, mode 0700
+    Missing, // could not be made
+    Unsafe,  // exists but is not the user's own folder (or could not be checked)
+};
+
+// Creates dir (one level) with mode 0700, or checks an existing one: it must be a folder owned
+// by the effective user (a symbolic link is refused unless followLinks), and its mode is
+// tightened to 0700. The checks and the chmod go through one descriptor, so the entry cannot
+// be swapped between them. cause (when given) gets the reason of a state other than Private.
+DirState make_private_dir(const std::string& dir, bool followLinks, std::string* cause);
+
+// The private work folder in tempFolder: ".Ulmasquire-<uid>", or, when that name is taken by
+// something the user does not own, a fresh folder with an unpredictable name beside it.
+// warning (when given) gets a text when the usual name could not be used.
+std::string private_work_folder(const std::string& tempFolder, std::string* warning);
+
+// The work folder used when a caller names none: private_work_folder of $TMPDIR, else /tmp.
 std::string default_work_folder();
 
 } // namespace com

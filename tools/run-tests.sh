@@ -11,6 +11,14 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DULM_SANITIZE=ON -DU
 cmake --build build-test -j "$jobs"
 (cd build-test && ctest --output-on-failure -j "$jobs")
 
+# The printer command thread's test under ThreadSanitizer, which cannot be combined with
+# AddressSanitizer: a build of its own in which only that test is built, without optimisation
+# and with line tables only, which compiles fastest.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-g1 -DULM_TSAN=ON \
+    -DULM_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target test_com_threads
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/cmake/tsan.supp" build-tsan/tests/test_com_threads
+
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULM_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-fuzz -j "$jobs"

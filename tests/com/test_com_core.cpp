@@ -7,6 +7,7 @@
 #include "com/CommandLine.h"
 #include "com/File.h"
 #include "com/NumberText.h"
+#include "com/Platform.h"
 #include "com/ReplyParser.h"
 
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -288,17 +290,41 @@ private:
 TEST(ComLog, WithoutAFolderTheLogsGoToTheWorkFolderAndAreRotatedThere) {
     TestDir temp;
     const TemporaryFolder tmpdir(temp.path(""));
-    const std::string work = temp.path(".Ulmasquire");
+    const std::string name = ".Ulmasquire-" + std::to_string(::geteuid());
+    const std::string work = temp.path(name);
     {
         com::ComWifi connection("127.0.0.1", 9, "", true);
         EXPECT_EQ(connection.log_path().rfind(work + "/libcom-", 0), 0u) << connection.log_path();
     }
     const std::string old = work + "/libcom-2015-3-4_28-30-15.log";
-    ASSERT_EQ(readBytes(temp.write(".Ulmasquire/libcom-2015-3-4_28-30-15.log", "old\n")), "old\n");
+    ASSERT_EQ(readBytes(temp.write(name + "/libcom-2015-3-4_28-30-15.log", "old\n")), "old\n");
     age(old, 25);
     com::ComWifi connection("127.0.0.1", 9, "", false);
     struct stat info {};
     EXPECT_NE(stat(old.c_str(), &info), 0);
+}
+
+// The default work folder is the user's private one, as the application's; a name taken by
+// something else (here a link) is never used.
+TEST(ComLog, TheDefaultWorkFolderIsPrivate) {
+    TestDir temp;
+    const TemporaryFolder tmpdir(temp.path(""));
+    const std::string name = temp.path(".Ulmasquire-" + std::to_string(::geteuid()));
+    ASSERT_EQ(::mkdir(name.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 0777), 0);
+    EXPECT_EQ(com::default_work_folder(), name);
+    struct stat info {};
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    TestDir elsewhere;
+    ASSERT_EQ(::rmdir(name.c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.path("").c_str(), name.c_str()), 0);
+    const std::string fresh = com::default_work_folder();
+    EXPECT_EQ(fresh.rfind(name + "-", 0), 0u) << fresh;
+    ASSERT_EQ(lstat(fresh.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 // The lines of every log file in a folder.

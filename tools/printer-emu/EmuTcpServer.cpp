@@ -40,6 +40,7 @@ EmuTcpServer::~EmuTcpServer() {
 }
 
 bool EmuTcpServer::start(uint16_t port, bool accepting) {
+    stopping_.store(false);
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0)
         return false;
@@ -84,6 +85,10 @@ void EmuTcpServer::stop() {
     }
 }
 
+void EmuTcpServer::dropConnections() {
+    dropGeneration_.fetch_add(1);
+}
+
 void EmuTcpServer::acceptLoop() {
     pollfd entries[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     while (!stopping_.load()) {
@@ -98,6 +103,7 @@ void EmuTcpServer::acceptLoop() {
             continue;
         const int noDelay = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        accepted_.fetch_add(1);
         std::lock_guard<std::mutex> lock(threadsMutex_);
         connections_.emplace_back(&EmuTcpServer::serve, this, fd);
     }
@@ -107,7 +113,8 @@ void EmuTcpServer::serve(int fd) {
     EmuSession session(printer_, true);
     std::vector<char> buffer(64 * 1024);
     std::string out;
-    while (!stopping_.load() && !session.dropped()) {
+    const int generation = dropGeneration_.load();
+    while (!stopping_.load() && !session.dropped() && dropGeneration_.load() == generation) {
         const auto now = EmuSession::Clock::now();
         const auto next = session.nextOutputAt();
         int waitMs = kTickMs;

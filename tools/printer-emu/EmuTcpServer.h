@@ -22,8 +22,13 @@ public:
     // Listens on 127.0.0.1 at port (0: one the system picks). With accepting false the
     // listener takes no connection at all and its backlog holds one, so that further
     // connection attempts hang. False when the port cannot be had.
+    // After stop, start listens again (the same port may be given, to restart the printer).
     bool start(uint16_t port = 0, bool accepting = true);
     void stop();
+    // Ends every open connection, as a printer that drops its links does; keeps listening.
+    void dropConnections();
+    // Connections accepted since construction.
+    int accepted() const { return accepted_.load(); }
     uint16_t port() const { return port_; }
 
 private:
@@ -35,6 +40,8 @@ private:
     int wake_[2] = {-1, -1};
     uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> dropGeneration_{0};
+    std::atomic<int> accepted_{0};
     std::thread acceptThread_;
     std::mutex threadsMutex_;
     std::vector<std::thread> connections_;
