@@ -1,5 +1,6 @@
 #include "engine/src/GxWriter.h"
 
+#include "geometry/AtomicFile.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GcodeStatsBuilder.h"
 #include "geometry/ModelFileIo.h"
@@ -153,25 +154,31 @@ int writeGxStatistics(const QString& path) {
     return written && file.flush() ? 0 : -1;
 }
 
+namespace {
+
+// The estimate of the G-code file at gcodePath; false, with error naming the file and the
+// cause, when it cannot be read or holds no move.
+bool estimateGcodeFile(const QString& gcodePath, GcodeEstimate* estimate, std::string* error) {
+    ModelInput input;
+    if (!input.openFile(native(gcodePath)) || !estimateGcode(input, estimate)) {
+        *error = "cannot read " + native(gcodePath) + ": " + input.error();
+        return false;
+    }
+    if (estimate->moves == 0) {
+        *error = "the G-code file " + native(gcodePath) + " holds no move";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeGxFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
                  const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
                  std::string* error) {
     GcodeEstimate estimate;
-    {
-        ModelInput input;
-        if (!input.openFile(native(gcodePath))) {
-            *error = "cannot read " + native(gcodePath) + ": " + input.error();
-            return false;
-        }
-        if (!estimateGcode(input, &estimate)) {
-            *error = "cannot read " + native(gcodePath) + ": " + input.error();
-            return false;
-        }
-    }
-    if (estimate.moves == 0) {
-        *error = "the G-code file " + native(gcodePath) + " holds no move";
+    if (!estimateGcodeFile(gcodePath, &estimate, error))
         return false;
-    }
     GxHeader header;
     initGxHeader(&header, param, thumb0Path, thumb1Path, flags);
     setGxStatistics(&header, estimate);
@@ -190,6 +197,24 @@ bool writeGxFile(const QString& outPath, const QString& gcodePath, const SlicePa
             return false;
     }
     if (!appendFile(out, gcodePath, true, error))
+        return false;
+    if (!out.commit()) {
+        *error = "cannot write " + native(outPath) + ": " + out.error();
+        return false;
+    }
+    return true;
+}
+
+bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string* error) {
+    GcodeEstimate estimate;
+    if (!estimateGcodeFile(gcodePath, &estimate, error))
+        return false;
+    AtomicFile out(native(outPath));
+    if (!out.open()) {
+        *error = "cannot write " + native(outPath) + ": " + out.error();
+        return false;
+    }
+    if (!appendFile(out, gcodePath, false, error))
         return false;
     if (!out.commit()) {
         *error = "cannot write " + native(outPath) + ": " + out.error();

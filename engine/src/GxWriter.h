@@ -43,3 +43,6 @@ int writeGxStatistics(const QString& path);
 bool writeGxFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
                  const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
                  std::string* error);
+// Copies the G-code file gcodePath to outPath byte for byte; the same failures as
+// writeGxFile.
+bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string* error);
