@@ -1,13 +1,15 @@
 #include "engine/src/ZkConfig.h"
 
+#include "geometry/AtomicFile.h"
 #include "geometry/Log.h"
 
 #include <cerrno>
 #include <confuse.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -326,20 +328,21 @@ int ZkConfig::write(const std::string& path, ZkConfigValues* values) {
         }
         }
     }
-    // A failed write leaves the file as it was: the text goes to a temporary file first.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    FILE* file = std::fopen(temp.c_str(), "w");
-    if (!file) {
+    // libConfuse prints only into a stream; the text is gathered in memory and written
+    // through AtomicFile, so a failed write leaves the file as it was.
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&text, &size);
+    if (!stream) {
         error_ = "update config file error: " + std::string(std::strerror(errno));
         return -1;
     }
-    cfg_print(cfg_, file);
-    const bool written = !std::ferror(file);
-    const int closeError = std::fclose(file) == 0 ? 0 : errno;
-    if (!written || closeError != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int code = closeError ? closeError : (errno ? errno : EIO);
-        std::remove(temp.c_str());
-        error_ = "update config file error: " + std::string(std::strerror(code));
+    cfg_print(cfg_, stream);
+    std::fclose(stream);
+    const std::unique_ptr<char, void (*)(void*)> owned(text, &std::free);
+    AtomicFile file(path);
+    if (!file.open() || !file.write(text, size) || !file.commit()) {
+        error_ = "update config file error: " + file.error();
         return -1;
     }
     return 0;
