@@ -1,6 +1,7 @@
 #include "ui/core/ComMgr.h"
 
 #include "ui/core/AppPaths.h"
+#include "ui/core/BuiltinTables.h"
 #include "ui/core/ComCmd.h"
 #include "ui/core/MessageCatalog.h"
 
@@ -13,9 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The machine whose firmware goes over USB by the first supported ids.
-const char kFirmwareMachine[] = "Cindovane Vexar 3D Printer";
 
 constexpr int kNetworkError = 232;
 constexpr int kOutOfMemory = 245;
@@ -137,7 +135,8 @@ com::ComError ComMgr::updateFirmware(const QString& machineName, const QString& 
             mgr->firmwareRunning_ = false;
         }
     } done{this};
-    if (machineName != QLatin1String(kFirmwareMachine))
+    // Only the first machine type's firmware goes over USB, by the first supported ids.
+    if (machineName != BuiltinTables::machineTypes()[0].name)
         return com::COM_UNKNOWN_ERROR;
     comTimeout.store(kFirmwareTimeoutMs);
     std::unique_ptr<com::Com> com = com::create_usb_com_by_id(
