@@ -4,6 +4,7 @@
 
 #include "SliceRunOptions.h"
 #include "ToolManagers.h"
+#include "com/Platform.h"
 #include "engine/src/Slicer.h"
 #include "interface/ManagerFactory.h"
 #include "interface/SupportParam.h"
@@ -12,13 +13,11 @@
 #include "support/SupportEditBackendImpl.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -66,13 +65,6 @@ QImage thumbnail(const std::vector<graph::MeshId*>& ids, const SliceRunOptions& 
                          model->getExtruder() == 1 ? QColor(80, 160, 230) : QColor(230, 160, 60));
     }
     return image;
-}
-
-QString defaultWorkDir() {
-    const QString dir = QDir::tempPath() + "/.Ulmasquire-" + QString::number(::getuid());
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return dir;
 }
 
 int run(const SliceRunOptions& options) {
@@ -126,7 +118,9 @@ int run(const SliceRunOptions& options) {
     param.engine.engine = options.engine;
     param.engine.program = appDir + "/engine/rududoze/rududoze";
     param.engine.config = appDir + "/engine/conf/rududoze.conf";
-    param.engine.workDir = options.workDir.isEmpty() ? defaultWorkDir() : options.workDir;
+    param.engine.workDir = options.workDir.isEmpty()
+                               ? QFile::decodeName(com::default_work_folder().c_str())
+                               : options.workDir;
 
     std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
     if (!slicer)
