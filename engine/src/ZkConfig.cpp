@@ -225,13 +225,19 @@ void ZkConfig::noteConfuseMessage(const char* text) {
     confuseMessage_ += text;
 }
 
-int ZkConfig::read(const std::string& path, ZkConfigValues* values) {
+bool ZkConfig::begin(const ZkConfigValues* values) {
     error_.clear();
     confuseMessage_.clear();
     if (!cfg_ || !values) {
         error_ = "no configuration handle";
-        return -1;
+        return false;
     }
+    return true;
+}
+
+int ZkConfig::read(const std::string& path, ZkConfigValues* values) {
+    if (!begin(values))
+        return -1;
     const RunningScope running(this);
     errno = 0;
     const int parsed = cfg_parse(cfg_, path.c_str());
@@ -288,12 +294,8 @@ int ZkConfig::read(const std::string& path, ZkConfigValues* values) {
 }
 
 int ZkConfig::write(const std::string& path, ZkConfigValues* values) {
-    error_.clear();
-    confuseMessage_.clear();
-    if (!cfg_ || !values) {
-        error_ = "no configuration handle";
+    if (!begin(values))
         return -1;
-    }
     const RunningScope running(this);
     for (const Option& o : kOptions) {
         if (!o.setOnWrite)

@@ -32,6 +32,9 @@ public:
     void noteConfuseMessage(const char* text);
 
 private:
+    // Clears the last failure; false, with the failure set, without a handle or a record.
+    bool begin(const ZkConfigValues* values);
+
     cfg_t* cfg_ = nullptr;
     std::string error_;
     std::string confuseMessage_; // libConfuse's messages since the last operation began
