@@ -5,6 +5,7 @@
 #include "SliceRunOptions.h"
 #include "ToolManagers.h"
 #include "com/Platform.h"
+#include "engine/src/EngineFolder.h"
 #include "engine/src/Slicer.h"
 #include "interface/ManagerFactory.h"
 #include "interface/SupportParam.h"
@@ -115,12 +116,10 @@ int run(const SliceRunOptions& options) {
     param.materialRight = 1;
     param.materialLeft = 1;
     param.leftTemp = options.left.isEmpty() ? 0 : 220;
-    param.engine.engine = options.engine;
-    param.engine.program = appDir + "/engine/rududoze/rududoze";
-    param.engine.config = appDir + "/engine/conf/rududoze.conf";
-    param.engine.workDir = options.workDir.isEmpty()
-                               ? QFile::decodeName(com::default_work_folder().c_str())
-                               : options.workDir;
+    param.engine = engine::engineFolderParam(
+        options.engine, appDir + "/engine",
+        options.workDir.isEmpty() ? QFile::decodeName(com::default_work_folder().c_str())
+                                  : options.workDir);
 
     std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
     if (!slicer)
