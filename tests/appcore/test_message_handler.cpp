@@ -1,14 +1,12 @@
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/MessageHandler.h"
 
+#include "MessageBoxAnswerer.h"
 #include "geometry/StdoutRedirect.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <new>
@@ -92,42 +90,6 @@ TEST(MessageHandler, AFatalMessageIsWrittenBeforeTheProcessEnds) {
     EXPECT_EQ(out, "fatal text\n");
 }
 
-// Answers the next message box by pressing its Ok button and tells what it showed.
-struct BoxSeen {
-    bool shown = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-BoxSeen answerNextBox(const std::function<void()>& show) {
-    BoxSeen seen;
-    QTimer poll;
-    QDeadlineTimer deadline(10000);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            seen.shown = true;
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = box->standardButtons();
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        if (deadline.hasExpired()) {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                w->close();
-        }
-    });
-    poll.start(5);
-    show();
-    return seen;
-}
-
 struct ChildOfBadAlloc : std::bad_alloc {
     const char* what() const noexcept override { return "child of bad_alloc"; }
 };
@@ -162,8 +124,9 @@ TEST(ShowException, ShowsOneCriticalBoxWithTheChosenText) {
     EXPECT_EQ(MessageCatalog::text(245), "Out of memory!");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const BoxSeen seen = answerNextBox([&] { showException(c.e); });
-        ASSERT_TRUE(seen.shown);
+        const std::vector<BoxSeen> boxes = answerBoxes([&] { showException(c.e); });
+        ASSERT_EQ(boxes.size(), 1u);
+        const BoxSeen& seen = boxes[0];
         EXPECT_EQ(seen.title, MessageCatalog::text(8));
         EXPECT_EQ(seen.text, c.text);
         EXPECT_EQ(seen.icon, QMessageBox::Critical);

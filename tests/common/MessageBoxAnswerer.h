@@ -1,0 +1,54 @@
+#pragma once
+
+// Answers the message boxes a piece of code shows, by pressing their real buttons, and
+// tells what each box showed. A box still open after the deadline is closed, so a test that
+// meets an unexpected box fails instead of hanging.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Runs show on this thread; every box that opens meanwhile is answered with the next button
+// of answers (the last one repeats). Returns the boxes in the order they opened.
+inline std::vector<BoxSeen>
+answerBoxes(const std::function<void()>& show,
+            std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok},
+            int deadlineMs = 10000) {
+    std::vector<BoxSeen> seen;
+    QTimer poll;
+    QDeadlineTimer deadline(deadlineMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            const size_t index = std::min(seen.size(), answers.size()) - 1;
+            if (QAbstractButton* button = box->button(answers[index]))
+                button->click();
+            else
+                box->close();
+            return;
+        }
+        if (deadline.hasExpired()) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                w->close();
+        }
+    });
+    poll.start(5);
+    show();
+    return seen;
+}
