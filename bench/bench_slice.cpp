@@ -77,6 +77,76 @@ int failed(const char* what) {
     return 1;
 }
 
+// The same sphere through the Slic3r back-end into a ".gx" file, and slic3r run directly with
+// the command line and input files that the back-end's program handed it (a pass-through
+// keeps copies), so both runs do the same work.
+int benchSlic3rEngine(const QString& appDir, const QString& work) {
+    const QString program = appDir + "/engine/slic3r/bin/slic3r";
+    if (!QFileInfo(program).isExecutable())
+        return failed("no Slic3r wrapper in the application folder (build slic3r_wrapper)");
+    const QString wrapper = work + "/slic3r-s3r-pass.sh";
+    {
+        QFile script(wrapper);
+        if (!script.open(QIODevice::WriteOnly))
+            return failed("cannot write the wrapper");
+        script.write(QString(R"(#!/bin/sh
+W='%1'
+: > "$W/s3r.args"
+for a in "$@"; do
+  b="$a"
+  if [ -f "$a" ]; then cp "$a" "$W/s3r-direct.${a##*.}"; b="$W/s3r-direct.${a##*.}"; fi
+  printf '%s\n' "$b" >> "$W/s3r.args"
+done
+exec slic3r "$@"
+)")
+                         .arg(work)
+                         .toUtf8());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("ULM_SLIC3R", wrapper.toUtf8());
+    graph::ManagerFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
+    if (!id)
+        return failed("cannot load the model");
+    SliceParam param;
+    param.sizeZ = 140;
+    param.materialRight = 1;
+    param.engine.engine = 1;
+    param.engine.program = program;
+    param.engine.config = appDir + "/engine/conf/slic3r.ini";
+    param.engine.workDir = work + "/work";
+    QImage thumb(80, 60, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
+    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+    bench::Stopwatch ours;
+    const int result =
+        slicer->slice(work + "/sphere-s3r.gx", {id}, &param, &thumb, nullptr, nullptr);
+    const double oursSeconds = ours.seconds();
+    factory.destroyModelManager(models);
+    qunsetenv("ULM_SLIC3R");
+    if (result != 0)
+        return failed("slicing through the Slic3r back-end failed");
+    QFile argsFile(work + "/s3r.args");
+    if (!argsFile.open(QIODevice::ReadOnly))
+        return failed("the wrapper did not run slic3r");
+    const QStringList directArgs =
+        QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    std::fprintf(stderr, "slic3r %s\n", qPrintable(directArgs.join(' ')));
+    QProcess direct;
+    direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bench::Stopwatch theirs;
+    direct.start("slic3r", directArgs);
+    direct.waitForFinished(-1);
+    const double plainSeconds = theirs.seconds();
+    if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
+        return failed("slic3r failed");
+    bench::printFigure("slic3r_engine_s", oursSeconds, "s");
+    bench::printFigure("slic3r_engine_plain_s", plainSeconds, "s");
+    bench::printFigure("slic3r_engine_ratio", oursSeconds / plainSeconds, "");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -179,5 +249,5 @@ exec slic3r "$@"
         return failed(converter.error().c_str());
     bench::printFigure("gx_write_s", convert.seconds(), "s");
     bench::printFigure("gx_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
-    return 0;
+    return benchSlic3rEngine(appDir, work);
 }

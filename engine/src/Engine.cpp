@@ -1,5 +1,6 @@
 #include "engine/src/Engine.h"
 
+#include "engine/src/Caller.h"
 #include "interface/ManagerFactory.h"
 
 namespace engine {
@@ -27,6 +28,20 @@ int Engine::pause() {
 int Engine::resume() {
     paused_.store(false);
     return 0;
+}
+
+bool Engine::waitForCaller(Caller& caller, int from, int span) {
+    for (;;) {
+        if (isAborted()) {
+            caller.kill();
+            return false;
+        }
+        bool finished = false;
+        const float p = caller.poll(&finished);
+        report(from + static_cast<int>(span * p));
+        if (finished)
+            return true;
+    }
 }
 
 void Engine::createModelManager() {

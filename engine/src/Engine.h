@@ -16,6 +16,8 @@ class ModelManager;
 
 namespace engine {
 
+class Caller;
+
 // The base of the slicing back-ends: a model manager for exporting meshes, the request's
 // progress callback and the abort flag that the wait loop polls. A back-end serves one
 // request; an abort that arrives before its request starts is kept and stops it at once.
@@ -48,6 +50,10 @@ protected:
         if (callback_)
             callback_(percent, user_);
     }
+    // Polls caller until its program has ended, reporting from + span x its progress after
+    // every poll; true then. The abort flag is tested before every poll: when it is set the
+    // program is killed and the result is false.
+    bool waitForCaller(Caller& caller, int from, int span);
 
     std::atomic<bool> aborted_{false};
     std::atomic<bool> paused_{false};

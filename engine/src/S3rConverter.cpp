@@ -1,0 +1,132 @@
+#include "engine/src/S3rConverter.h"
+
+#include "engine/src/GxWriter.h"
+
+#include <QFile>
+
+namespace {
+
+std::string text(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
+
+bool rightHeated(bool rightUsed, const SliceParam* param) {
+    return rightUsed || param->support == 2;
+}
+
+bool leftHeated(bool leftUsed, const SliceParam* param) {
+    return leftUsed || param->support == 3;
+}
+
+int current(bool heated, int material) {
+    return !heated ? 20 : material == 1 ? 80 : 100;
+}
+
+} // namespace
+
+QString S3rConverter::startCode(bool rightUsed, bool leftUsed, const SliceParam* param) {
+    const bool r = rightHeated(rightUsed, param);
+    const bool l = leftHeated(leftUsed, param);
+    QString code = QString("M140 S%1\n").arg(param->platformTemp);
+    if (r)
+        code += QString("M104 S%1 T0\n").arg(param->rightTemp);
+    if (l)
+        code += QString("M104 S%1 T1\n").arg(param->leftTemp);
+    code += "G90\nG28\nM132 X Y Z A B\nG1 Z100 F3300\nG1 X-110.5 Y-74 F6000\nM7\n";
+    if (r)
+        code += "M6 T0\n";
+    if (l)
+        code += "M6 T1\n";
+    if (param->fan)
+        code += "M106\n";
+    code += QString("M907 X100 Y100 Z40 A%1 B%2\n")
+                .arg(current(r, param->materialRight))
+                .arg(current(l, param->materialLeft));
+    code += "G1 Z0.6 F3300\nG4 P2000\n";
+    code += leftUsed && !rightUsed ? "M108 T1\n" : "M108 T0\n";
+    return code;
+}
+
+QString S3rConverter::endCode(bool rightUsed, bool leftUsed, const SliceParam* param) {
+    QString code;
+    if (param->fan)
+        code += "M107\n";
+    if (leftHeated(leftUsed, param))
+        code += "M104 S0 T1\n";
+    if (rightHeated(rightUsed, param))
+        code += "M104 S0 T0\n";
+    code += "M140 S0\nG1 Z140 F3300\nG28 X0 Y0\nM132 X Y Z A B\nG91\nM18\n";
+    return code;
+}
+
+qint64 S3rConverter::copyMoves(QIODevice* out, QIODevice* in, bool swapTools) {
+    qint64 moves = 0;
+    QByteArray kept;
+    while (!in->atEnd()) {
+        const QByteArray line = in->readLine();
+        if (line.startsWith("G1")) {
+            kept += line;
+            if (!line.endsWith('\n'))
+                kept += '\n';
+            const int comment = line.indexOf(';');
+            const QByteArray words = comment < 0 ? line : line.left(comment);
+            if (words.contains('X') || words.contains('Y'))
+                ++moves;
+        } else if (line.startsWith("M108")) {
+            if (swapTools && line.startsWith("M108 T0"))
+                kept += "M108 T1\n";
+            else if (swapTools && line.startsWith("M108 T1"))
+                kept += "M108 T0\n";
+            else
+                kept += line.endsWith('\n') ? line : line + '\n';
+        }
+        if (kept.size() >= (1 << 20)) {
+            if (out->write(kept) != kept.size())
+                return -1;
+            kept.clear();
+        }
+    }
+    if (out->write(kept) != kept.size())
+        return -1;
+    return moves;
+}
+
+bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, bool rightUsed,
+                           bool leftUsed, const SliceParam* param, const QString& thumb0Path,
+                           const QString& thumb1Path) {
+    error_.clear();
+    QFile in(gcodePath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error_ =
+            "cannot read the program's G-code " + text(gcodePath) + ": " + text(in.errorString());
+        return false;
+    }
+    // The printer's code around the program's moves, beside the program's G-code; the output
+    // is made from it whole or not at all.
+    const QString bodyPath = gcodePath + ".body";
+    QFile body(bodyPath);
+    if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = "cannot write " + text(bodyPath) + ": " + text(body.errorString());
+        return false;
+    }
+    const QByteArray start = startCode(rightUsed, leftUsed, param).toLocal8Bit();
+    const QByteArray end = endCode(rightUsed, leftUsed, param).toLocal8Bit();
+    qint64 moves = -1;
+    if (body.write(start) == start.size())
+        moves = copyMoves(&body, &in, leftUsed && !rightUsed);
+    const bool written = moves >= 0 && body.write(end) == end.size() && body.flush();
+    body.close();
+    bool done = false;
+    if (!written) {
+        error_ = "cannot write " + text(bodyPath) + ": " + text(body.errorString());
+    } else if (moves == 0) {
+        error_ = "the program's G-code " + text(gcodePath) + " holds no move";
+    } else if (outPath.endsWith(".gx", Qt::CaseInsensitive)) {
+        done = writeGxFile(outPath, bodyPath, param, thumb0Path, thumb1Path,
+                           gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_);
+    } else {
+        done = copyGcodeFile(outPath, bodyPath, &error_);
+    }
+    QFile::remove(bodyPath);
+    return done;
+}
