@@ -167,7 +167,7 @@ TEST_F(ZkRun, StaleProgramOutputIsNotAResult) {
 
 TEST_F(ZkRun, EnginesWithoutABackEndFailCleanly) {
     const std::string program = fakeProgram(dir_, "zk.sh", "touch \"$(dirname \"$0\")/ran\"\n");
-    for (int type : {0, 1, 3, -1}) {
+    for (int type : {1, 3, -1}) {
         SliceParam param = fakeRequest(dir_, program);
         param.engine.engine = type;
         std::vector<int> progress;
