@@ -1,6 +1,7 @@
 // Slicing through the zkslicer back-end: a 200,000-triangle model sliced into a ".gx" file
 // against Debian's slic3r run directly on the same mesh with the same settings, and the
-// conversion of a 100 MB G-code file into a ".gx" file.
+// conversion of a 100 MB G-code file into a ".gx" file; then the same model through the
+// Skeinforge back-end against slic3r run directly as its stand-in ran it.
 //
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
 //
@@ -8,6 +9,7 @@
 // it in the timed run (a pass-through wrapper keeps copies), so both runs do the same work.
 #include "BenchMesh.h"
 #include "BenchUtil.h"
+#include "engine/src/EngineFolder.h"
 #include "engine/src/Slicer.h"
 #include "engine/src/ZkConverter.h"
 #include "geometry/ModelLoader.h"
@@ -75,6 +77,50 @@ void warmUp(const QString& path) {
 int failed(const char* what) {
     std::fprintf(stderr, "bench_slice: %s\n", what);
     return 1;
+}
+
+// The Skeinforge back-end on the same model against slic3r run directly with the command
+// line and input files that the stand-in handed it (kept by the pass-through wrapper).
+int skeinforgeFigures(const QString& appDir, const QString& work, const QString& wrapper) {
+    qputenv("ULM_SKF_SLIC3R", wrapper.toUtf8());
+    graph::ManagerFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
+    if (!id)
+        return failed("cannot load the model");
+    SliceParam param;
+    param.sizeZ = 140;
+    param.materialRight = 1;
+    param.engine = engine::engineFolderParam(0, appDir + "/engine", work + "/work");
+    QImage thumb(80, 60, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
+    QFile::remove(work + "/direct.args");
+    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+    bench::Stopwatch ours;
+    const int result =
+        slicer->slice(work + "/sphere-skf.gx", {id}, &param, &thumb, nullptr, nullptr);
+    const double oursSeconds = ours.seconds();
+    factory.destroyModelManager(models);
+    if (result != 0)
+        return failed("slicing through the Skeinforge back-end failed");
+    QFile argsFile(work + "/direct.args");
+    if (!argsFile.open(QIODevice::ReadOnly))
+        return failed("the Skeinforge stand-in did not run slic3r");
+    const QStringList directArgs =
+        QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QProcess direct;
+    direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    direct.setStandardOutputFile(QProcess::nullDevice());
+    bench::Stopwatch theirs;
+    direct.start("slic3r", directArgs);
+    direct.waitForFinished(-1);
+    const double slic3rSeconds = theirs.seconds();
+    if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
+        return failed("slic3r failed");
+    bench::printFigure("skeinforge_engine_s", oursSeconds, "s");
+    bench::printFigure("skeinforge_slic3r_s", slic3rSeconds, "s");
+    bench::printFigure("skeinforge_overhead_ratio", oursSeconds / slic3rSeconds, "");
+    return 0;
 }
 
 } // namespace
@@ -179,5 +225,5 @@ exec slic3r "$@"
         return failed(converter.error().c_str());
     bench::printFigure("gx_write_s", convert.seconds(), "s");
     bench::printFigure("gx_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
-    return 0;
+    return skeinforgeFigures(appDir, work, wrapper);
 }
