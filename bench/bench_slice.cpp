@@ -1,13 +1,11 @@
-// Slicing through the zkslicer back-end: a 200,000-triangle model sliced into a ".gx" file
-// against Debian's slic3r run directly on the same mesh with the same settings, and the
-// conversion of a 100 MB G-code file into a ".gx" file.
+// Slicing through each back-end (zkslicer, Slic3r, Skeinforge): a 200,000-triangle model
+// sliced into a ".gx" file against Debian's slic3r run directly with the same command line
+// and input files, and the conversion of a 100 MB G-code file into a ".gx" file.
 //
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
-//
-// slic3r runs directly with the command line and input files that the slicing program handed
-// it in the timed run (a pass-through wrapper keeps copies), so both runs do the same work.
 #include "BenchMesh.h"
 #include "BenchUtil.h"
+#include "engine/src/EngineFolder.h"
 #include "engine/src/Slicer.h"
 #include "engine/src/ZkConverter.h"
 #include "geometry/ModelLoader.h"
@@ -77,33 +75,13 @@ int failed(const char* what) {
     return 1;
 }
 
-// The same sphere through the Slic3r back-end into a ".gx" file, and slic3r run directly with
-// the command line and input files that the back-end's program handed it (a pass-through
-// keeps copies), so both runs do the same work.
-int benchSlic3rEngine(const QString& appDir, const QString& work) {
-    const QString program = appDir + "/engine/slic3r/bin/slic3r";
-    if (!QFileInfo(program).isExecutable())
-        return failed("no Slic3r wrapper in the application folder (build slic3r_wrapper)");
-    const QString wrapper = work + "/slic3r-s3r-pass.sh";
-    {
-        QFile script(wrapper);
-        if (!script.open(QIODevice::WriteOnly))
-            return failed("cannot write the wrapper");
-        script.write(QString(R"(#!/bin/sh
-W='%1'
-: > "$W/s3r.args"
-for a in "$@"; do
-  b="$a"
-  if [ -f "$a" ]; then cp "$a" "$W/s3r-direct.${a##*.}"; b="$W/s3r-direct.${a##*.}"; fi
-  printf '%s\n' "$b" >> "$W/s3r.args"
-done
-exec slic3r "$@"
-)")
-                         .arg(work)
-                         .toUtf8());
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    qputenv("ULM_SLIC3R", wrapper.toUtf8());
+// One engine on the sphere into a ".gx" file against slic3r run directly with the command
+// line and input files that the engine's program handed it (kept by the pass-through
+// wrapper, which the engine's slic3r variable names), so both runs do the same work.
+// Prints <prefix>_s, <prefix>_plain_s and <prefix>_ratio.
+int engineFigures(const char* prefix, int engineNumber, const char* slic3rVariable,
+                  const QString& appDir, const QString& work, const QString& wrapper) {
+    qputenv(slic3rVariable, wrapper.toUtf8());
     graph::ManagerFactory factory;
     graph::ModelManager* models = factory.createModelManager();
     graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
@@ -112,38 +90,40 @@ exec slic3r "$@"
     SliceParam param;
     param.sizeZ = 140;
     param.materialRight = 1;
-    param.engine.engine = 1;
-    param.engine.program = program;
-    param.engine.config = appDir + "/engine/conf/slic3r.ini";
-    param.engine.workDir = work + "/work";
+    param.engine = engine::engineFolderParam(engineNumber, appDir + "/engine", work + "/work");
+    if (!QFileInfo(param.engine.program).isFile())
+        return failed(qPrintable("no program " + param.engine.program + " (build the tools)"));
     QImage thumb(80, 60, QImage::Format_RGB32);
     thumb.fill(Qt::gray);
+    QFile::remove(work + "/direct.args");
     std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
     bench::Stopwatch ours;
     const int result =
-        slicer->slice(work + "/sphere-s3r.gx", {id}, &param, &thumb, nullptr, nullptr);
+        slicer->slice(work + "/sphere-" + prefix + ".gx", {id}, &param, &thumb, nullptr, nullptr);
     const double oursSeconds = ours.seconds();
     factory.destroyModelManager(models);
-    qunsetenv("ULM_SLIC3R");
+    qunsetenv(slic3rVariable);
     if (result != 0)
-        return failed("slicing through the Slic3r back-end failed");
-    QFile argsFile(work + "/s3r.args");
+        return failed("slicing through the back-end failed");
+    QFile argsFile(work + "/direct.args");
     if (!argsFile.open(QIODevice::ReadOnly))
-        return failed("the wrapper did not run slic3r");
+        return failed("the slicing program did not run slic3r");
     const QStringList directArgs =
         QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
-    std::fprintf(stderr, "slic3r %s\n", qPrintable(directArgs.join(' ')));
+    std::fprintf(stderr, "%s: slic3r %s\n", prefix, qPrintable(directArgs.join(' ')));
     QProcess direct;
     direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    direct.setStandardOutputFile(QProcess::nullDevice());
     bench::Stopwatch theirs;
     direct.start("slic3r", directArgs);
     direct.waitForFinished(-1);
-    const double plainSeconds = theirs.seconds();
+    const double slic3rSeconds = theirs.seconds();
     if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
         return failed("slic3r failed");
-    bench::printFigure("slic3r_engine_s", oursSeconds, "s");
-    bench::printFigure("slic3r_engine_plain_s", plainSeconds, "s");
-    bench::printFigure("slic3r_engine_ratio", oursSeconds / plainSeconds, "");
+    const QByteArray name(prefix);
+    bench::printFigure((name + "_s").constData(), oursSeconds, "s");
+    bench::printFigure((name + "_plain_s").constData(), slic3rSeconds, "s");
+    bench::printFigure((name + "_ratio").constData(), oursSeconds / slic3rSeconds, "");
     return 0;
 }
 
@@ -153,9 +133,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString appDir =
         argc > 1 ? QString(argv[1]) : QCoreApplication::applicationDirPath() + "/../bin";
-    const QString program = appDir + "/engine/rududoze/rududoze";
-    if (!QFileInfo(program).isExecutable())
-        return failed("no slicing program in the application folder (build rududoze)");
     QTemporaryDir dir;
     if (!dir.isValid())
         return failed("no temporary folder");
@@ -166,12 +143,6 @@ int main(int argc, char** argv) {
     const std::string stl = (work + "/sphere.stl").toStdString();
     if (ModelLoader::save(stl, {MeshInstance(sphere, Matrix4())}, true, nullptr, nullptr) != 0)
         return failed("cannot write the model");
-    graph::ManagerFactory factory;
-    graph::ModelManager* models = factory.createModelManager();
-    graph::MeshId* id = models->loadModel(QString::fromStdString(stl), nullptr, nullptr);
-    if (!id)
-        return failed("cannot load the model");
-
     // Keeps slic3r's command line and input files of the timed run for the direct run.
     const QString wrapper = work + "/slic3r-pass.sh";
     {
@@ -198,43 +169,8 @@ exec slic3r "$@"
                          .toUtf8());
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    qputenv("ULM_ZK_SLIC3R", wrapper.toUtf8());
-
-    SliceParam param;
-    param.sizeZ = 140;
-    param.materialRight = 1;
-    param.engine.engine = 2;
-    param.engine.program = program;
-    param.engine.config = appDir + "/engine/conf/rududoze.conf";
-    param.engine.workDir = work + "/work";
-    QImage thumb(80, 60, QImage::Format_RGB32);
-    thumb.fill(Qt::gray);
-    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
-    bench::Stopwatch ours;
-    const int result = slicer->slice(work + "/sphere.gx", {id}, &param, &thumb, nullptr, nullptr);
-    const double oursSeconds = ours.seconds();
-    factory.destroyModelManager(models);
-    if (result != 0)
-        return failed("slicing through the back-end failed");
-
-    QFile argsFile(work + "/direct.args");
-    if (!argsFile.open(QIODevice::ReadOnly))
-        return failed("the slicing program did not run slic3r");
-    const QStringList directArgs =
-        QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
-    std::fprintf(stderr, "slic3r %s\n", qPrintable(directArgs.join(' ')));
-    QProcess direct;
-    direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bench::Stopwatch theirs;
-    direct.start("slic3r", directArgs);
-    direct.waitForFinished(-1);
-    const double slic3rSeconds = theirs.seconds();
-    if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
-        return failed("slic3r failed");
-
-    bench::printFigure("ours_s", oursSeconds, "s");
-    bench::printFigure("slic3r_s", slic3rSeconds, "s");
-    bench::printFigure("overhead_ratio", oursSeconds / slic3rSeconds, "");
+    if (engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R", appDir, work, wrapper) != 0)
+        return 1;
 
     // The conversion of a large G-code file, read once before timing.
     const QString gcode = work + "/large.gcode";
@@ -242,12 +178,19 @@ exec slic3r "$@"
         return failed("cannot write the G-code");
     warmUp(gcode);
     const QString thumbPath = work + "/thumb.bmp";
+    QImage thumb(80, 60, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
     thumb.save(thumbPath, "BMP");
+    SliceParam param;
+    param.sizeZ = 140;
+    param.materialRight = 1;
     ZkConverter converter;
     bench::Stopwatch convert;
     if (!converter.convert(work + "/large.gx", gcode, true, true, false, &param, thumbPath, ""))
         return failed(converter.error().c_str());
     bench::printFigure("gx_write_s", convert.seconds(), "s");
     bench::printFigure("gx_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
-    return benchSlic3rEngine(appDir, work);
+    if (engineFigures("slic3r_engine", 1, "ULM_SLIC3R", appDir, work, wrapper) != 0)
+        return 1;
+    return engineFigures("skeinforge_engine", 0, "ULM_SKF_SLIC3R", appDir, work, wrapper);
 }

@@ -32,8 +32,12 @@ int Caller::start(const QString& input, const SliceParam& param) {
 }
 
 int Caller::startProgram(const QStringList& args) {
+    return startProgram(param_.engine.program, args);
+}
+
+int Caller::startProgram(const QString& program, const QStringList& args) {
     errorTail_.clear();
-    process_.start(param_.engine.program, args, QIODevice::ReadWrite);
+    process_.start(program, args, QIODevice::ReadWrite);
     if (!process_.waitForStarted(kStartTimeoutMs))
         return -1;
     process_.closeWriteChannel();
@@ -65,11 +69,12 @@ float Caller::poll(bool* finished) {
         return progress_;
     }
     if (!process_.canReadLine())
-        process_.waitForReadyRead(kPollWaitMs);
+        process_.waitForReadyRead(pollWaitMs_);
     errorTail_ += process_.readAllStandardError();
     if (errorTail_.size() > kErrorTail)
         errorTail_ = errorTail_.right(kErrorTail);
-    if (process_.canReadLine())
+    // Every complete line: a busy program never waits for a full pipe to drain.
+    while (process_.canReadLine())
         parseLine(withoutLineEnd(process_.readLine()));
     *finished = false;
     return progress_;

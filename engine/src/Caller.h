@@ -31,10 +31,14 @@ public:
     virtual int waitForFinished();
     virtual int pause() { return 0; }
     virtual int resume() { return 0; }
-    // Reads one line of output (waiting up to kPollWaitMs for one) and returns the progress;
-    // finished is set when the program has ended, after the lines left in its output are
-    // parsed.
+    // Parses every complete line of output, waiting up to pollWait() ms when there is none,
+    // and returns the progress; finished is set when the program has ended, after the lines
+    // left in its output are parsed.
     virtual float poll(bool* finished);
+    // How long a poll waits for output: kPollWaitMs unless set (a back-end that polls several
+    // programs in turn shortens it, so that it sees an abort in time).
+    void setPollWait(int ms) { pollWaitMs_ = ms; }
+    int pollWait() const { return pollWaitMs_; }
     virtual QStringList arguments(const QString& input);
     virtual void reset() { progress_ = 0.0f; }
     virtual void parseLine(const QByteArray& line) { (void)line; }
@@ -48,11 +52,14 @@ public:
 protected:
     // Starts param_'s program with args and resets on success; 0 or -1.
     int startProgram(const QStringList& args);
+    // The same with another program (an interpreter that runs param_'s program).
+    int startProgram(const QString& program, const QStringList& args);
 
     float progress_ = 0.0f;
     GroupProcess process_;
     SliceParam param_;
     QByteArray errorTail_;
+    int pollWaitMs_ = kPollWaitMs;
 };
 
 } // namespace engine

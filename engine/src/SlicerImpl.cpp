@@ -1,6 +1,7 @@
 #include "engine/src/SlicerImpl.h"
 
 #include "engine/src/S3rEngine.h"
+#include "engine/src/SkfEngine.h"
 #include "engine/src/ZkEngine.h"
 #include "geometry/Log.h"
 
@@ -50,12 +51,7 @@ int SlicerImpl::slice(const QString& outPath, const std::vector<graph::MeshId*>&
         return kSliceUnknownFail;
     }
     const int type = param->engine.engine;
-    if (type == 0) {
-        printLog(__FILE__, __LINE__, "Engine Type %d (%s) Is Not Available In This Build!\n", type,
-                 type == 0 ? "Skeinforge" : "Slic3r");
-        return kSliceUnknownFail;
-    }
-    if (type != 1 && type != 2) {
+    if (type < 0 || type > 2) {
         printLog(__FILE__, __LINE__, "Unsupport Engine Type!\n");
         return kSliceUnknownFail;
     }
@@ -65,7 +61,9 @@ int SlicerImpl::slice(const QString& outPath, const std::vector<graph::MeshId*>&
         // Made and installed under the lock: from here on an abort reaches this request.
         std::lock_guard<std::mutex> lock(mutex_);
         replaced = std::move(current_);
-        if (type == 1)
+        if (type == 0)
+            current_ = std::make_unique<SkfEngine>();
+        else if (type == 1)
             current_ = std::make_unique<S3rEngine>();
         else
             current_ = std::make_unique<ZkEngine>();

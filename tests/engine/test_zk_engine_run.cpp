@@ -165,9 +165,9 @@ TEST_F(ZkRun, StaleProgramOutputIsNotAResult) {
     EXPECT_FALSE(QFile::exists(out("cube.gx")));
 }
 
-TEST_F(ZkRun, EnginesWithoutABackEndFailCleanly) {
+TEST_F(ZkRun, UnknownEnginesFailCleanly) {
     const std::string program = fakeProgram(dir_, "zk.sh", "touch \"$(dirname \"$0\")/ran\"\n");
-    for (int type : {0, 3, -1}) {
+    for (int type : {3, -1}) {
         SliceParam param = fakeRequest(dir_, program);
         param.engine.engine = type;
         std::vector<int> progress;

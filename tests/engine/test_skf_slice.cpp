@@ -1,0 +1,203 @@
+// End to end through the Skeinforge back-end with the real stand-in program: slice-run turns
+// a cube and a two-extruder scene with supports into printer files whose moves lie where the
+// models stand; the program's faults fail or abort the request cleanly.
+
+#include "EngineTestUtil.h"
+#include "engine/src/EngineFolder.h"
+#include "engine/src/Slicer.h"
+#include "geometry/BoundingBox.h"
+#include "geometry/GcodeParser.h"
+#include "geometry/GxHeader.h"
+#include "interface/ManagerFactory.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr float kLineWidth = 0.5f;
+
+struct ToolRun {
+    int code = -99;
+    QString out;
+};
+
+ToolRun sliceRun(const TestDir& dir, const QStringList& args) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(dir.path("")));
+    process.start(ULM_SLICE_RUN,
+                  QStringList{"--engine", "0", "--work", QString::fromStdString(dir.path("work"))} +
+                      args);
+    ToolRun run;
+    if (!process.waitForFinished(240000))
+        return run;
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -98;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return run;
+}
+
+// The box of the extruding moves of each extruder code (2 right, 1 left) above aboveZ (the
+// skirt lies on the first layer).
+std::map<int, BoundingBox> extrusionBoxes(const std::vector<GcodePoint>& points,
+                                          float aboveZ = -1.0f) {
+    std::map<int, BoundingBox> boxes;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const GcodePoint& p = points[i];
+        const GcodePoint& before = points[i - 1];
+        if (p.extruderCode == before.extruderCode && p.extrusion > before.extrusion + 1e-6 &&
+            p.z > aboveZ) {
+            auto box = boxes.emplace(p.extruderCode, BoundingBox::emptyAccumulation()).first;
+            box->second.addPoint(p.position());
+            box->second.addPoint(before.position());
+        }
+    }
+    return boxes;
+}
+
+void expectNearXY(const BoundingBox& moves, const BoundingBox& model, const char* what) {
+    EXPECT_NEAR(moves.min.x, model.min.x, kLineWidth) << what;
+    EXPECT_NEAR(moves.min.y, model.min.y, kLineWidth) << what;
+    EXPECT_NEAR(moves.max.x, model.max.x, kLineWidth) << what;
+    EXPECT_NEAR(moves.max.y, model.max.y, kLineWidth) << what;
+}
+
+std::vector<GcodePoint> readPath(const std::string& path) {
+    std::vector<GcodePoint> points;
+    GcodeParser parser(path);
+    EXPECT_EQ(parser.load(points, nullptr, nullptr), 0) << path;
+    return points;
+}
+
+TEST(SkfSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
+    TestDir dir;
+    dir.write("cube.stl", boxStl(-5, -5, 0, 5, 5, 10));
+    const ToolRun run = sliceRun(dir, {"-o", "cube.Gx", "cube.stl"});
+    ASSERT_EQ(run.code, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("progress: 100%"));
+    const std::string bytes = readBytes(dir.path("cube.Gx"));
+    GxHeader header;
+    ASSERT_TRUE(GxHeader::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size(), header));
+    EXPECT_EQ(header.flags, 1);
+    EXPECT_GT(header.printTime, 0u);
+    EXPECT_GT(header.rightMaterial, 0u);
+    const std::vector<GcodePoint> points = readPath(dir.path("cube.Gx"));
+    const std::map<int, BoundingBox> boxes = extrusionBoxes(points);
+    ASSERT_EQ(boxes.count(2), 1u);
+    EXPECT_EQ(boxes.count(1), 0u);
+    EXPECT_LT(boxes.at(2).min.z, 0.5f);
+    EXPECT_NEAR(boxes.at(2).max.z, 10.0f, kLineWidth);
+    // The skirt goes round the cube on the first layer; above it, the cube alone.
+    EXPECT_LT(boxes.at(2).min.x, -5.0f - 1.0f);
+    expectNearXY(extrusionBoxes(points, 0.5f).at(2), BoundingBox(Vec3(-5, -5, 0), Vec3(5, 5, 10)),
+                 "cube");
+    EXPECT_TRUE(QDir(QString::fromStdString(dir.path("work")))
+                    .entryList({"SkfTemp*"}, QDir::Files)
+                    .isEmpty());
+}
+
+// Supports of the right model (choice 1) print with it; the left model prints its own; the
+// layers alternate with the four-line tool change.
+TEST(SkfSlice, TwoExtrudersWithSupportsInterleaveTheirLayers) {
+    TestDir dir;
+    // A column with an arm sticking out 8 mm above the plate, on the right extruder.
+    std::string ell = boxStl(15, -4, 0, 19, 4, 10);
+    ell.resize(ell.rfind("endsolid"));
+    const std::string arm = boxStl(19, -4, 8, 30, 4, 10);
+    ell += arm.substr(arm.find('\n') + 1);
+    dir.write("ell.stl", ell);
+    dir.write("b.stl", boxStl(-25, -5, 0, -15, 5, 6));
+    const ToolRun run =
+        sliceRun(dir, {"-o", "two.gcode", "--supports", "ell.stl", "--left", "b.stl"});
+    ASSERT_EQ(run.code, 0) << run.out.toStdString();
+    const std::string gcode = readBytes(dir.path("two.gcode"));
+    EXPECT_NE(gcode.find("M108 T1\nG92 E-5.00\nG1 E0.00\n"), std::string::npos);
+    EXPECT_NE(gcode.find("\nM108 T0\nG92 E"), std::string::npos);
+
+    const std::vector<GcodePoint> points = readPath(dir.path("two.gcode"));
+    const std::map<int, BoundingBox> boxes = extrusionBoxes(points, 0.5f);
+    ASSERT_EQ(boxes.size(), 2u);
+    expectNearXY(boxes.at(1), BoundingBox(Vec3(-25, -5, 0), Vec3(-15, 5, 6)), "left");
+    EXPECT_GT(boxes.at(2).max.x, 30.0f - kLineWidth);
+    bool underArm = false;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const GcodePoint& p = points[i];
+        if (p.extruderCode == 2 && points[i - 1].extruderCode == 2 &&
+            p.extrusion > points[i - 1].extrusion && p.x > 21 && p.x < 28 && p.z > 2 && p.z < 6)
+            underArm = true;
+    }
+    EXPECT_TRUE(underArm) << "the right model's supports were not printed";
+}
+
+// The real program's faults: a crash and a run without output fail; a stale output of an
+// earlier run is not taken; a slow two-extruder run (three programs) aborts within a second.
+TEST(SkfSlice, FaultsOfTheProgramFailOrAbortCleanly) {
+    TestDir dir;
+    graph::ManagerFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    const std::string right = dir.write("r.stl", boxStl(-15, -5, 0, -5, 5, 4));
+    const std::string left = dir.write("l.stl", boxStl(5, -5, 0, 15, 5, 4));
+    graph::MeshId* r = models->loadModel(QString::fromStdString(right), nullptr, nullptr);
+    graph::MeshId* l = models->loadModel(QString::fromStdString(left), nullptr, nullptr);
+    ASSERT_TRUE(r && l);
+    const int leftExtruder = 1;
+    models->setExtruder(l, &leftExtruder);
+    SliceParam param;
+    param.engine = engine::engineFolderParam(0, QString(ULM_BINARY_DIR) + "/bin/engine",
+                                             QString::fromStdString(dir.path("work")));
+    const std::string stale = "work/SkfTemp0_" + std::to_string(::getpid()) + ".gcode";
+    const struct {
+        const char* fault;
+        bool two;
+        int code;
+    } cases[] = {{"crash", false, 4},
+                 {"nooutput", false, 2},
+                 {"nooutput", true, 2},
+                 {"crash", true, 4},
+                 {"slow", true, 1}};
+    for (const auto& c : cases) {
+        qputenv("ULM_SKF_FAULT", c.fault);
+        qputenv("ULM_SKF_SLOW_S", "30");
+        QDir().mkpath(param.engine.workDir);
+        dir.write(stale, "(<layer>)\nG1 X1 Y1 Z0.2 E1\n(</layer>)\n");
+        std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+        std::atomic<bool> done{false};
+        QElapsedTimer timer;
+        timer.start();
+        std::atomic<qint64> abortedAt{0};
+        std::thread aborter([&] {
+            // The slow run prints a line a second; the others end before this.
+            for (int i = 0; i < 75 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            abortedAt = timer.elapsed();
+            slicer->abort();
+        });
+        const QString out = QString::fromStdString(dir.path("fault.gx"));
+        std::vector<graph::MeshId*> ids{r};
+        if (c.two)
+            ids.push_back(l);
+        const int result = slicer->slice(out, ids, &param, nullptr, nullptr, nullptr);
+        const qint64 returnedAt = timer.elapsed();
+        done = true;
+        aborter.join();
+        EXPECT_EQ(result, c.code) << c.fault << " " << c.two;
+        if (c.code == 1)
+            EXPECT_LT(returnedAt - abortedAt, 1000) << c.fault;
+        EXPECT_FALSE(QFile::exists(out)) << c.fault;
+        EXPECT_TRUE(QDir(param.engine.workDir).entryList({"SkfTemp*"}, QDir::Files).isEmpty())
+            << c.fault << " " << c.two;
+    }
+    qunsetenv("ULM_SKF_FAULT");
+    qunsetenv("ULM_SKF_SLOW_S");
+    factory.destroyModelManager(models);
+}
+
+} // namespace
