@@ -76,7 +76,7 @@ const char* sliceRunUsage() {
            "                 [--work DIR] [MODEL...]\n"
            "Loads the models onto the plate as the application does (bare ones and those after\n"
            "--right on the right extruder, those after --left on the left), generates their\n"
-           "supports with --supports, and slices them with engine N (2 zkslicer, the default)\n"
-           "into OUT. Prints \"progress: N%\" lines and the models' box, and exits with the\n"
+           "supports with --supports, and slices them with engine N (0 Skeinforge, 1 Slic3r,\n"
+           "2 zkslicer, the default) into OUT. Prints \"progress: N%\" lines and the models' box, and exits with the\n"
            "slicer's result code (0 done).\n";
 }
