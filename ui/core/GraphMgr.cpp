@@ -151,6 +151,9 @@ QStringList GraphMgr::projSuffixes() {
 void GraphMgr::onLoadGcode(graph::GcodeId* id) {
     scene_->clearGcodeModel();
     scene_->setGcodeModel(id);
+    // The scene has taken the preview over; the emptied record would otherwise stay with the
+    // model manager until the process ends.
+    model_->releaseGcodeId(id);
     emit projStateUpdated();
     emit sceneUpdated();
 }
