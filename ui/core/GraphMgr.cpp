@@ -34,9 +34,8 @@ GraphMgr::GraphMgr() : QObject(nullptr) {
 
     AppSettings::instance();
     const std::vector<MachineType>& types = BuiltinTables::machineTypes();
-    const int stored = AppSettings::historySettings().machineId;
-    const size_t row = stored >= 0 && static_cast<size_t>(stored) < types.size() ? stored : 0;
-    scene_->initialize(types[row].sizeX, types[row].sizeY, types[row].sizeZ);
+    const MachineType& type = types[static_cast<size_t>(UiStateMgr::storedMachineType())];
+    scene_->initialize(type.sizeX, type.sizeY, type.sizeZ);
     material_->setOutlineColor(1.0f, 1.0f, 0.0f, 1.0f);
 
     connect(this, &GraphMgr::_gcodeLoaded, this, &GraphMgr::onLoadGcode);

@@ -12,9 +12,13 @@ bool isMachineType(int type) {
 
 } // namespace
 
-UiStateMgr::UiStateMgr() : QObject(nullptr) {
+int UiStateMgr::storedMachineType() {
     const int stored = AppSettings::historySettings().machineId;
-    machineType_.store(isMachineType(stored) ? stored : 0);
+    return isMachineType(stored) ? stored : 0;
+}
+
+UiStateMgr::UiStateMgr() : QObject(nullptr) {
+    machineType_.store(storedMachineType());
 }
 
 void UiStateMgr::setMachineType(int type, QObject* sender) {

@@ -29,6 +29,9 @@ public:
     // scene.
     UiStateMgr();
 
+    // The stored machine type when it names a row of the machine-type table, else 0.
+    static int storedMachineType();
+
     int machineType() const { return machineType_.load(); }
     int modelEditMode() const { return modelEditMode_.load(); }
     int supportEditMode() const { return supportEditMode_.load(); }
