@@ -118,10 +118,8 @@ TEST(FileJobs, SavesWriteByTheSuffixAndAnUnknownSuffixFails) {
     const struct {
         const char* name;
         const char* starts; // the written file's first bytes, when they are text
-    } cases[] = {{"scene.OBJ", "#"},
-                 {"scene.dvx", nullptr},
-                 {"scene.stl", nullptr},
-                 {"scene.txt", nullptr}};
+    } cases[] = {
+        {"scene.OBJ", "#"}, {"scene.dvx", nullptr}, {"scene.stl", nullptr}, {"scene.txt", nullptr}};
     for (const auto& c : cases) {
         const QString path = qs(dir.path(c.name));
         TaskSaveFile job;
