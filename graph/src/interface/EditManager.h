@@ -3,6 +3,7 @@
 #include "geometry/Progress.h"
 #include "interface/Handles.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -47,8 +48,11 @@ public:
     virtual int getPickedModelSize(float* x, float* y, float* z) = 0;
     virtual int getPickedModelPos(float* x, float* y, float* z) = 0;
     virtual int getPickedSupportCount() = 0;
+    // abortFlag, when given, may be set by another thread to stop the generation; a stopped
+    // generation returns false and changes nothing.
     virtual bool generateSupports(const std::vector<MeshId*>& ids, const SupportParam* param,
-                                  ProgressCallback callback, void* user) = 0;
+                                  ProgressCallback callback, void* user,
+                                  const std::atomic<bool>* abortFlag = nullptr) = 0;
     virtual bool generateModelSupports(MeshId* id, const SupportParam* param,
                                        ProgressCallback callback, void* user) = 0;
     virtual bool generatePickedSupports(const SupportParam* param, ProgressCallback callback,

@@ -388,12 +388,13 @@ int EditManagerImpl::getPickedSupportCount() {
 }
 
 bool EditManagerImpl::generate(const ModelList& models, const SupportParam* param,
-                               ProgressCallback callback, void* user) {
+                               ProgressCallback callback, void* user,
+                               const std::atomic<bool>* abortFlag) {
     const std::shared_ptr<SupportEditBackend> backend = SupportEditBackend::installed();
     if (models.empty() || !param || !backend)
         return false;
     std::unique_ptr<Command> command =
-        backend->buildGenerateCommand(models, *param, callback, user);
+        backend->buildAbortableGenerateCommand(models, *param, callback, user, abortFlag);
     if (!command)
         return false;
     pushGeneratedOnSceneThread(std::move(command));
@@ -401,10 +402,11 @@ bool EditManagerImpl::generate(const ModelList& models, const SupportParam* para
 }
 
 bool EditManagerImpl::generateSupports(const std::vector<MeshId*>& ids, const SupportParam* param,
-                                       ProgressCallback callback, void* user) {
+                                       ProgressCallback callback, void* user,
+                                       const std::atomic<bool>* abortFlag) {
     if (Scene::instance()->mode() != SceneMode::SupportEdit)
         return false;
-    return generate(modelsOf(ids), param, callback, user);
+    return generate(modelsOf(ids), param, callback, user, abortFlag);
 }
 
 bool EditManagerImpl::generateModelSupports(MeshId* id, const SupportParam* param,

@@ -56,7 +56,8 @@ public:
     int getPickedModelPos(float* x, float* y, float* z) override;
     int getPickedSupportCount() override;
     bool generateSupports(const std::vector<MeshId*>& ids, const SupportParam* param,
-                          ProgressCallback callback, void* user) override;
+                          ProgressCallback callback, void* user,
+                          const std::atomic<bool>* abortFlag = nullptr) override;
     bool generateModelSupports(MeshId* id, const SupportParam* param, ProgressCallback callback,
                                void* user) override;
     bool generatePickedSupports(const SupportParam* param, ProgressCallback callback,
@@ -85,7 +86,7 @@ private:
     // picked in model editing. Forgets the placer's selection after the push.
     bool pushForPicked(const std::function<std::unique_ptr<Command>(ModelList)>& make);
     bool generate(const ModelList& models, const SupportParam* param, ProgressCallback callback,
-                  void* user);
+                  void* user, const std::atomic<bool>* abortFlag = nullptr);
     bool clearModels(const ModelList& models, bool undoable);
     // The nearest of model, column and platform under the window point; always found.
     void pickSupportSurface(PickResult& result, int x, int y);

@@ -5,6 +5,7 @@
 #include "scene/Command.h"
 
 #include <QSharedPointer>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,16 @@ public:
     virtual std::unique_ptr<graph::Command>
     buildGenerateCommand(const std::vector<QSharedPointer<FaceModel>>& models,
                          const SupportParam& param, ProgressCallback callback, void* user) = 0;
+    // The same, stoppable: abortFlag, when not null, may be set by another thread while the
+    // generation runs and must outlive the call; a stopped generation gives null. The base
+    // ignores the flag.
+    virtual std::unique_ptr<graph::Command>
+    buildAbortableGenerateCommand(const std::vector<QSharedPointer<FaceModel>>& models,
+                                  const SupportParam& param, ProgressCallback callback, void* user,
+                                  const std::atomic<bool>* abortFlag) {
+        (void)abortFlag;
+        return buildGenerateCommand(models, param, callback, user);
+    }
     // One straight column from top down to bottom on the model, or null when none may stand
     // there. topOnModel: the upper end lies on the model; bottomFlag: the lower end lies on the
     // model or the platform, not on a column.

@@ -11,7 +11,14 @@ std::unique_ptr<graph::Command>
 SupportEditBackendImpl::buildGenerateCommand(const std::vector<QSharedPointer<FaceModel>>& models,
                                              const SupportParam& param, ProgressCallback callback,
                                              void* user) {
-    auto command = std::make_unique<graph::SupportGenerateCommand>(models, param, callback, user);
+    return buildAbortableGenerateCommand(models, param, callback, user, nullptr);
+}
+
+std::unique_ptr<graph::Command> SupportEditBackendImpl::buildAbortableGenerateCommand(
+    const std::vector<QSharedPointer<FaceModel>>& models, const SupportParam& param,
+    ProgressCallback callback, void* user, const std::atomic<bool>* abortFlag) {
+    auto command =
+        std::make_unique<graph::SupportGenerateCommand>(models, param, callback, user, abortFlag);
     if (!command->succeeded())
         return nullptr;
     return command;

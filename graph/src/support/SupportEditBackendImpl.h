@@ -14,6 +14,10 @@ public:
     std::unique_ptr<graph::Command>
     buildGenerateCommand(const std::vector<QSharedPointer<FaceModel>>& models,
                          const SupportParam& param, ProgressCallback callback, void* user) override;
+    std::unique_ptr<graph::Command>
+    buildAbortableGenerateCommand(const std::vector<QSharedPointer<FaceModel>>& models,
+                                  const SupportParam& param, ProgressCallback callback, void* user,
+                                  const std::atomic<bool>* abortFlag) override;
     QSharedPointer<SupportNode> placeSupport(const QSharedPointer<FaceModel>& model,
                                              const Vec3& top, const Vec3& bottom, bool topOnModel,
                                              bool bottomFlag, const SupportParam& param) override;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/src/SliceParam.h"
+#include "ui/core/TaskBase.h"
+
+#include <QImage>
+
+// Slices every model of the scene through SliceMgr into the output file with the dialog's
+// parameters and, when given, a thumbnail for the printer file. Ends finished, aborted, or
+// with ExecFailed and "Something went wrong during slicing!" (SliceMgr::errorString keeps the
+// slicer's own text).
+class TaskSlice : public TaskBase {
+    Q_OBJECT
+
+public:
+    // Copies the parameters, the path and the thumbnail (null: none). Call on the user
+    // interface thread before posting.
+    void setParam(const SliceParam& param, const QString& outPath, const QImage* preview);
+    QString title() const override;
+    bool canAbort() const override;
+    void abort() override;
+    void run() override;
+
+    // The slicer's progress function; user is the job (null: nothing is reported).
+    static void reportProgress(int percent, void* user);
+
+private:
+    SliceParam param_;
+    QString outPath_;
+    bool hasPreview_ = false;
+    QImage preview_;
+};
