@@ -12,6 +12,11 @@
 #include <atomic>
 #include <memory>
 
+// Readable texts in failure messages.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 const char kInfo[] = "/3dapp/public/Dravonteck-Ulmasquire/firmwareInfo";
@@ -335,6 +340,8 @@ TEST_F(FirmwareMgrTest, AStalledFetchGivesUpAndFreesTheSemaphore) {
         cfg.idleTimeoutMs = c.idleMs;
         cfg.fetchTimeoutMs = c.fetchMs;
         signals_ = 0;
+        // Opened first, so that this handle owns the semaphore and it outlives the manager's.
+        QSystemSemaphore semaphore(semaphoreKey(), 1, QSystemSemaphore::Open);
         auto mgr = start(cfg);
         ASSERT_TRUE(waitRound(*mgr, 1)) << c.what;
         EXPECT_EQ(mgr->rounds(), 1) << c.what;
@@ -343,7 +350,6 @@ TEST_F(FirmwareMgrTest, AStalledFetchGivesUpAndFreesTheSemaphore) {
         EXPECT_FALSE(QFileInfo::exists(f.typeFolder() + "/m1-1.3.bin")) << c.what;
 
         // Another holder gets the semaphore at once; should it not, it is freed for it.
-        QSystemSemaphore semaphore(semaphoreKey(), 1, QSystemSemaphore::Open);
         std::atomic<bool> got{false};
         std::thread taker([&] { got = semaphore.acquire(); });
         const bool free = waitFor([&] { return got.load(); }, 3000);
