@@ -123,8 +123,12 @@ void FirmwareMgr::run() {
         return;
     for (;;) {
         QByteArray reply;
-        if (!httpGet(m_infoUrl, reply))
+        QString error;
+        if (!httpGet(m_infoUrl, reply, &error)) {
+            qWarning("Firmware information %s cannot be fetched: %s",
+                     qUtf8Printable(m_infoUrl.toString()), qUtf8Printable(error));
             return;
+        }
         // The request is taken here, after the fetch and before the work, so that a change
         // during the work is not lost: it sets m_wake again and the wait below falls through.
         int machineType;
@@ -186,10 +190,13 @@ void FirmwareMgr::firmwareList(const QString& machineType, QList<FirmwareFile>& 
     }
 }
 
-bool FirmwareMgr::httpGet(const QUrl& url, QByteArray& body) {
+bool FirmwareMgr::httpGet(const QUrl& url, QByteArray& body, QString* error) {
     const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        if (error)
+            *error = QStringLiteral("not an http or https address");
         return false;
+    }
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setTransferTimeout(m_config.idleTimeoutMs);
@@ -203,9 +210,13 @@ bool FirmwareMgr::httpGet(const QUrl& url, QByteArray& body) {
             reply->abort();
         }
     });
+    bool late = false;
     QTimer deadline;
     deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    connect(&deadline, &QTimer::timeout, reply, [&] {
+        late = true;
+        reply->abort();
+    });
     deadline.start(m_config.fetchTimeoutMs);
     QTimer stopCheck;
     connect(&stopCheck, &QTimer::timeout, reply, [&] {
@@ -215,10 +226,20 @@ bool FirmwareMgr::httpGet(const QUrl& url, QByteArray& body) {
     stopCheck.start(kStopCheckMs);
     if (!reply->isFinished())
         loop.exec();
-    const bool ok = !tooLarge && reply->error() == QNetworkReply::NoError &&
-                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = !tooLarge && !late && reply->error() == QNetworkReply::NoError && status == 200;
     if (ok)
         body = reply->readAll();
+    else if (error && tooLarge)
+        *error = QStringLiteral("more than %1 bytes").arg(m_config.maxBodyBytes);
+    else if (error && late)
+        *error = QStringLiteral("not complete within %1 ms").arg(m_config.fetchTimeoutMs);
+    else if (error && reply->error() == QNetworkReply::OperationCanceledError && !m_stopping.load())
+        *error = QStringLiteral("nothing received for %1 ms").arg(m_config.idleTimeoutMs);
+    else if (error && reply->error() != QNetworkReply::NoError)
+        *error = reply->errorString();
+    else if (error)
+        *error = QStringLiteral("HTTP status %1").arg(status);
     delete reply;
     return ok;
 }
@@ -277,13 +298,18 @@ bool FirmwareMgr::downloadFirmware(const QList<FirmwareInfo>& entries) {
 }
 
 bool FirmwareMgr::downloadEntry(const FirmwareInfo& entry) {
+    // Reported on the log only: the user hears of successes alone.
+    auto skip = [&](const QString& url, const QString& cause) {
+        qWarning("Firmware %s is not downloaded: %s", qUtf8Printable(url), qUtf8Printable(cause));
+        return false;
+    };
     const QString folder = joinPath(m_config.downloadDir, entry.machineType);
     if (!QDir().mkpath(folder))
-        return false;
+        return skip(entry.firmwareUrl, QStringLiteral("cannot make folder ") + folder);
     const QUrl firmwareUrl = resolve(entry.firmwareUrl);
     const QString firmwareName = plainFileName(firmwareUrl);
     if (firmwareName.isEmpty())
-        return false;
+        return skip(entry.firmwareUrl, QStringLiteral("no plain file name"));
     const QString firmwarePath = joinPath(folder, firmwareName);
     if (QFileInfo::exists(firmwarePath))
         return false;
@@ -294,17 +320,24 @@ bool FirmwareMgr::downloadEntry(const FirmwareInfo& entry) {
     for (const QString& introUrl : entry.introUrls) {
         const QUrl url = resolve(introUrl);
         const QString name = plainFileName(url);
+        if (name.isEmpty())
+            return skip(introUrl, QStringLiteral("no plain file name"));
         QByteArray text;
-        if (name.isEmpty() || !httpGet(url, text) || !text.startsWith(m_introMarker))
-            return false;
+        QString error;
+        if (!httpGet(url, text, &error))
+            return skip(introUrl, error);
+        if (!text.startsWith(m_introMarker))
+            return skip(introUrl, QStringLiteral("no introduction marker"));
         intros.append({joinPath(folder, name), text});
     }
     QByteArray firmware;
-    if (!httpGet(firmwareUrl, firmware))
-        return false;
+    QString error;
+    if (!httpGet(firmwareUrl, firmware, &error))
+        return skip(entry.firmwareUrl, error);
     const QByteArray digest = QCryptographicHash::hash(firmware, QCryptographicHash::Sha1).toHex();
     if (QString::fromLatin1(digest) != entry.sha1.toLower())
-        return false;
+        return skip(entry.firmwareUrl, QStringLiteral("SHA-1 digest %1 where %2 is expected")
+                                           .arg(QString::fromLatin1(digest), entry.sha1));
     for (const auto& intro : intros) {
         if (!saveFile(intro.first, intro.second, true))
             return false;

@@ -79,8 +79,8 @@ private:
     void scanFirmwareDir(const QString& dir, const QString& machineType,
                          QList<FirmwareFile>& list) const;
     // GETs url into body; false for a failure, a status other than 200, a time limit or an
-    // oversized body, and for any scheme but http and https.
-    bool httpGet(const QUrl& url, QByteArray& body);
+    // oversized body, and for any scheme but http and https, with the cause in error.
+    bool httpGet(const QUrl& url, QByteArray& body, QString* error = nullptr);
     QList<FirmwareInfo> parseFirmwareInfo(const QByteArray& reply,
                                           const QString& machineType) const;
     // Whether at least one firmware file was saved.
