@@ -125,8 +125,9 @@ void FirmwareMgr::run() {
         QByteArray reply;
         QString error;
         if (!httpGet(m_infoUrl, reply, &error)) {
-            qWarning("Firmware information %s cannot be fetched: %s",
-                     qUtf8Printable(m_infoUrl.toString()), qUtf8Printable(error));
+            if (!m_stopping.load())
+                qWarning("Firmware information %s cannot be fetched: %s",
+                         qUtf8Printable(m_infoUrl.toString()), qUtf8Printable(error));
             return;
         }
         // The request is taken here, after the fetch and before the work, so that a change
