@@ -44,6 +44,9 @@ public:
     void setBody(std::function<void(ScriptJob&)> body) { body_ = std::move(body); }
     QString title() const override { return QStringLiteral("Script"); }
     bool canAbort() const override { return abortable_; }
+    // Whether the job counts as one that uses the scene (as loads, saves and slices do).
+    void setUsesScene(bool uses) { usesScene_ = uses; }
+    bool usesScene() const override { return usesScene_; }
     void abort() override { abortCalls_.fetchAndAddOrdered(1); }
     void run() override {
         runs_.fetchAndAddOrdered(1);
@@ -60,6 +63,7 @@ public:
 private:
     std::function<void(ScriptJob&)> body_;
     bool abortable_;
+    bool usesScene_ = false;
     QAtomicInt runs_{0};
     QAtomicInt abortCalls_{0};
 };

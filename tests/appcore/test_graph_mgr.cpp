@@ -47,16 +47,19 @@ SceneState capture(GraphMgr* g) {
     return s;
 }
 
-// A job that holds the job thread until released, after running an optional body there.
+// A job that holds the job thread until released, after running an optional body there. It
+// uses the scene unless told otherwise, as a load or a slice does.
 class HoldJob {
 public:
-    explicit HoldJob(std::function<void()> body = {})
+    explicit HoldJob(std::function<void()> body = {}, bool usesScene = true)
         : job_([this, body](ScriptJob&) {
               if (body)
                   body();
               entered_.release();
               release_.acquire();
-          }) {}
+          }) {
+        job_.setUsesScene(usesScene);
+    }
     void post() {
         ASSERT_TRUE(TaskMgr::instance()->addTask(&job_));
         ASSERT_TRUE(entered_.tryAcquire(1, 20000));
@@ -169,6 +172,21 @@ TEST(GraphMgrRefusal, EverySceneChangeWaitsForTheRunningJob) {
     log.clear();
     EXPECT_TRUE(g->movePickedModel(5, 0, 0));
     EXPECT_TRUE(log.refusals.empty());
+}
+
+// A print or firmware upload does not hold the plate: the user may edit the next job.
+TEST(GraphMgrRefusal, JobsThatLeaveTheSceneAloneRefuseNothing) {
+    GraphMgr* g = scenetest::freshScene();
+    TestDir dir;
+    ASSERT_NE(scenetest::loadNow(g, dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    g->pickAll();
+    GraphSignalLog log(g);
+    HoldJob upload({}, false);
+    upload.post();
+    EXPECT_TRUE(g->movePickedModel(5, 0, 0));
+    g->undoEdit();
+    EXPECT_TRUE(log.refusals.empty());
+    upload.release();
 }
 
 // The job's own calls on the job thread, and the slot that completes its load on the user

@@ -51,7 +51,7 @@ GraphMgr::~GraphMgr() = default;
 
 bool GraphMgr::refuseWhileJobRuns() {
     TaskMgr* tasks = TaskMgr::instance();
-    if (QThread::currentThread() == tasks || !tasks->isBusy())
+    if (QThread::currentThread() == tasks || !tasks->isSceneBusy())
         return false;
     emit editRefused(MessageCatalog::text(257));
     return true;

@@ -37,12 +37,12 @@ Q_DECLARE_METATYPE(graph::ProjectId*)
 // thread through the private signals _modelLoaded, _gcodeLoaded and _projectLoaded, whose
 // slots put it into the scene there.
 //
-// Jobs never race the user. While TaskMgr has a job posted or running, every operation that
-// changes the scene is refused when it is called from any thread but the job thread: it
-// changes nothing, emits editRefused with catalog text 257 "Last task is in progress,
-// pending..." (the window shows it), and returns false where it returns a result. The job
-// manager does not name its posted job, so the refusal holds for every job, also the print
-// and firmware jobs. Camera, view, display flags, picking, the drag tool, support adding and
+// Jobs never race the user. While TaskMgr has a job that uses the scene posted or running (a
+// load, save, support or slicing job; TaskMgr::isSceneBusy), every operation that changes the
+// scene is refused when it is called from any thread but the job thread: it changes nothing,
+// emits editRefused with catalog text 257 "Last task is in progress, pending..." (the window
+// shows it), and returns false where it returns a result. Print and firmware jobs leave the
+// plate free. Camera, view, display flags, picking, the drag tool, support adding and
 // all queries stay free; so do the load slots, which complete a running job's load, and every
 // call made on the job thread itself.
 class GraphMgr : public QObject, public Singleton<GraphMgr> {
@@ -56,7 +56,7 @@ public:
     ~GraphMgr() override;
 
     // True, after emitting editRefused, when a scene change is asked from outside the job
-    // thread while a job is posted or running.
+    // thread while a job that uses the scene is posted or running.
     bool refuseWhileJobRuns();
 
     // Job operations (job thread). user is the job, passed to its progress function.

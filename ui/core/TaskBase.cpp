@@ -13,3 +13,7 @@ void TaskBase::abort() {}
 bool TaskBase::canAbort() const {
     return false;
 }
+
+bool TaskBase::usesScene() const {
+    return false;
+}

@@ -22,6 +22,9 @@ public:
     virtual void abort();
     // Whether abort has an effect; the base returns false.
     virtual bool canAbort() const;
+    // Whether the job reads or changes the scene, so that the scene front refuses the user's
+    // edits while it is posted or running; the base returns false.
+    virtual bool usesScene() const;
     // The job's name for the status bar, a catalog text.
     virtual QString title() const = 0;
     // The job's body, run on the job thread. It emits updated for progress, errored for each

@@ -14,6 +14,7 @@ class TaskGenSupport : public TaskBase {
 
 public:
     QString title() const override;
+    bool usesScene() const override { return true; }
     bool canAbort() const override;
     void abort() override;
     void run() override;

@@ -17,6 +17,7 @@ class TaskLoadFile : public TaskBase {
 public:
     void setFiles(const QStringList& files);
     QString title() const override;
+    bool usesScene() const override { return true; }
     void run() override;
 
     // The loads' progress function; user is the job (null: nothing is reported). The text names the

@@ -115,6 +115,11 @@ bool TaskMgr::isBusy() {
     return busy_;
 }
 
+bool TaskMgr::isSceneBusy() {
+    QReadLocker locker(&lock_);
+    return busy_ && current_->usesScene();
+}
+
 void TaskMgr::waitIdle() {
     QReadLocker locker(&lock_);
     while (busy_)

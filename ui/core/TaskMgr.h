@@ -48,6 +48,8 @@ public:
     bool canAbortTask();
     // Whether a job is posted or running.
     bool isBusy();
+    // Whether a job that uses the scene (TaskBase::usesScene) is posted or running.
+    bool isSceneBusy();
     // Returns once no job is posted or running. Never call it from a job.
     void waitIdle();
 

@@ -13,6 +13,7 @@ class TaskSaveFile : public TaskBase {
 public:
     void setFile(const QString& file, bool saveAs);
     QString title() const override;
+    bool usesScene() const override { return true; }
     void run() override;
 
     // The saves' progress function; user is the job (null: nothing is reported). The text names the

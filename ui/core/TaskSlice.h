@@ -17,6 +17,7 @@ public:
     // interface thread before posting.
     void setParam(const SliceParam& param, const QString& outPath, const QImage* preview);
     QString title() const override;
+    bool usesScene() const override { return true; }
     bool canAbort() const override;
     void abort() override;
     void run() override;
