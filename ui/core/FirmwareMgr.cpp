@@ -4,6 +4,7 @@
 #include "ui/core/AppSettings.h"
 #include "ui/core/BuiltinTables.h"
 #include "ui/core/PathUtil.h"
+#include "ui/core/UiStateMgr.h"
 
 #include "geometry/AtomicFile.h"
 
@@ -71,7 +72,10 @@ FirmwareMgr::Config FirmwareMgr::applicationConfig() {
     return config;
 }
 
-FirmwareMgr::FirmwareMgr() : FirmwareMgr(applicationConfig()) {}
+FirmwareMgr::FirmwareMgr() : FirmwareMgr(applicationConfig()) {
+    connect(UiStateMgr::instance(), &UiStateMgr::machineTypeChanged, this,
+            &FirmwareMgr::onChangeMachineType, Qt::DirectConnection);
+}
 
 FirmwareMgr::FirmwareMgr(const Config& config)
     : m_introMarker(QByteArrayLiteral("\xEF\xBB\xBF"

@@ -48,7 +48,8 @@ public:
     // machine type and the base address from kBaseUrlVariable.
     static Config applicationConfig();
 
-    // The singleton's, with applicationConfig.
+    // The singleton's, with applicationConfig; follows UiStateMgr's machine type (the slot runs
+    // on the thread that changes it).
     FirmwareMgr();
     // Scans the shipped firmware and starts the thread.
     explicit FirmwareMgr(const Config& config);
