@@ -1,0 +1,71 @@
+#include "ui/core/TaskAbortMgr.h"
+
+#include "ui/core/MessageCatalog.h"
+#include "ui/core/TaskBase.h"
+#include "ui/core/TaskFirmware.h"
+#include "ui/core/TaskMgr.h"
+#include "ui/core/TaskSaveFile.h"
+#include "ui/core/TaskSlice.h"
+#include "ui/core/TaskStartPrint.h"
+
+#include <QMessageBox>
+#include <typeinfo>
+
+namespace {
+
+template <class T> bool is(const TaskBase* task) {
+    return task && typeid(*task) == typeid(T);
+}
+
+} // namespace
+
+TaskAbortMgr::TaskAbortMgr() {
+    TaskMgr* tasks = TaskMgr::instance();
+    connect(tasks, &TaskMgr::taskStarted, this, &TaskAbortMgr::onTaskStarted);
+    connect(tasks, &TaskMgr::taskStoped, this, &TaskAbortMgr::onTaskStoped);
+}
+
+void TaskAbortMgr::onTaskStarted(TaskBase* task) {
+    running_ = task;
+}
+
+void TaskAbortMgr::onTaskStoped() {
+    running_ = nullptr;
+}
+
+bool TaskAbortMgr::abortAll() {
+    if (is<TaskSaveFile>(running_)) {
+        if (!confirmAbort(MessageCatalog::text(226)))
+            return false;
+        // A save cannot be aborted; leaving now would cut the file short at exit.
+        TaskMgr::instance()->waitIdle();
+        return true;
+    }
+    if (is<TaskSlice>(running_))
+        return confirmAbort(MessageCatalog::text(227));
+    return abortCom();
+}
+
+bool TaskAbortMgr::abortCom() {
+    if (is<TaskStartPrint>(running_))
+        return confirmAbort(MessageCatalog::text(228));
+    if (is<TaskFirmware>(running_)) {
+        QMessageBox::information(nullptr, MessageCatalog::text(10), MessageCatalog::text(259),
+                                 QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool TaskAbortMgr::confirmAbort(const QString& question) {
+    TaskBase* remembered = running_;
+    const auto answer = QMessageBox::question(nullptr, MessageCatalog::text(10), question,
+                                              QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok)
+        return false;
+    if (running_ == remembered && remembered && remembered->canAbort()) {
+        TaskMgr::instance()->abortTask();
+        TaskMgr::instance()->waitIdle();
+    }
+    return true;
+}
