@@ -128,7 +128,7 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 def parse_args(argv):
-    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p = argparse.ArgumentParser(description=" ".join(__doc__.split("\n\n")[0].split()))
     p.add_argument("--root", help="folder with firmwareInfo and the files it names")
     p.add_argument("--log", help="file to append one line per request to")
     p.add_argument("--stall", action="append", metavar="PATH",
