@@ -1,7 +1,14 @@
 #include "engine/src/Engine.h"
 
 #include "engine/src/Caller.h"
+#include "engine/src/Exception.h"
+#include "engine/src/TempFileMgr.h"
 #include "interface/ManagerFactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
 
 namespace engine {
 
@@ -42,6 +49,67 @@ bool Engine::waitForCaller(Caller& caller, int from, int span) {
         if (finished)
             return true;
     }
+}
+
+int Engine::runRequest(const SliceParam* param, const Request& request) {
+    const auto print = [&request](const std::string& message) {
+        if (request.file)
+            std::printf("[%s, %d]: %s\n", request.file, request.line, message.c_str());
+        else
+            std::printf("%s\n", message.c_str());
+    };
+    int result = 0;
+    try {
+        if (!param)
+            throw Exception(-1, "No Slice Parameters!");
+        request.prepare();
+        if (request.started >= 0)
+            report(request.started);
+        if (!request.wait()) {
+            request.removeTempFiles();
+            return 1;
+        }
+        report(request.waited);
+        request.convert();
+        report(100);
+        return 0;
+    } catch (const Exception& e) {
+        print(e.message());
+        result = e.code();
+    } catch (...) {
+        print(request.unknown);
+        result = -1;
+    }
+    request.kill();
+    request.removeTempFiles();
+    return result;
+}
+
+void Engine::useWorkDir(const SliceParam* param) {
+    const QString workDir =
+        param->engine.workDir.isEmpty() ? QDir::tempPath() : param->engine.workDir;
+    QDir().mkpath(workDir);
+    TempFileMgr::instance().setDir(workDir);
+}
+
+void Engine::removeStale(std::initializer_list<QString> paths) {
+    for (const QString& stale : paths) {
+        if (QFile::exists(stale) && !QFile::remove(stale))
+            throw Exception(3, "Cannot Remove The Old File " + text(stale) + "!");
+    }
+}
+
+void Engine::saveThumbnail(const QImage* image, QString* path) {
+    if (!image || image->isNull()) {
+        path->clear();
+        return;
+    }
+    if (!image->save(*path, "BMP"))
+        throw Exception(3, "Fail To Save Thumbnail " + text(*path) + "!");
+}
+
+std::string Engine::text(const QString& s) {
+    return s.toLocal8Bit().toStdString();
 }
 
 void Engine::createModelManager() {

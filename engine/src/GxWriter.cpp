@@ -222,3 +222,11 @@ bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string
     }
     return true;
 }
+
+bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
+                     const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
+                     std::string* error) {
+    if (outPath.endsWith(".gx", Qt::CaseInsensitive))
+        return writeGxFile(outPath, gcodePath, param, thumb0Path, thumb1Path, flags, error);
+    return copyGcodeFile(outPath, gcodePath, error);
+}

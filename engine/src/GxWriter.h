@@ -46,3 +46,8 @@ bool writeGxFile(const QString& outPath, const QString& gcodePath, const SlicePa
 // Copies the G-code file gcodePath to outPath byte for byte; the same failures as
 // writeGxFile.
 bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string* error);
+// The output of a conversion: the ".gx" file of writeGxFile when outPath ends in ".gx" (in
+// any case), otherwise the copy of copyGcodeFile.
+bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
+                     const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
+                     std::string* error);

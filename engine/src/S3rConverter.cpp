@@ -1,6 +1,7 @@
 #include "engine/src/S3rConverter.h"
 
 #include "engine/src/GxWriter.h"
+#include "engine/src/PrinterCode.h"
 
 #include <QFile>
 
@@ -18,45 +19,15 @@ bool leftHeated(bool leftUsed, const SliceParam* param) {
     return leftUsed || param->support == 3;
 }
 
-int current(bool heated, int material) {
-    return !heated ? 20 : material == 1 ? 80 : 100;
-}
-
 } // namespace
 
 QString S3rConverter::startCode(bool rightUsed, bool leftUsed, const SliceParam* param) {
-    const bool r = rightHeated(rightUsed, param);
-    const bool l = leftHeated(leftUsed, param);
-    QString code = QString("M140 S%1\n").arg(param->platformTemp);
-    if (r)
-        code += QString("M104 S%1 T0\n").arg(param->rightTemp);
-    if (l)
-        code += QString("M104 S%1 T1\n").arg(param->leftTemp);
-    code += "G90\nG28\nM132 X Y Z A B\nG1 Z100 F3300\nG1 X-110.5 Y-74 F6000\nM7\n";
-    if (r)
-        code += "M6 T0\n";
-    if (l)
-        code += "M6 T1\n";
-    if (param->fan)
-        code += "M106\n";
-    code += QString("M907 X100 Y100 Z40 A%1 B%2\n")
-                .arg(current(r, param->materialRight))
-                .arg(current(l, param->materialLeft));
-    code += "G1 Z0.6 F3300\nG4 P2000\n";
-    code += leftUsed && !rightUsed ? "M108 T1\n" : "M108 T0\n";
-    return code;
+    return printerStartCode(param, rightHeated(rightUsed, param), leftHeated(leftUsed, param), true,
+                            leftUsed && !rightUsed);
 }
 
 QString S3rConverter::endCode(bool rightUsed, bool leftUsed, const SliceParam* param) {
-    QString code;
-    if (param->fan)
-        code += "M107\n";
-    if (leftHeated(leftUsed, param))
-        code += "M104 S0 T1\n";
-    if (rightHeated(rightUsed, param))
-        code += "M104 S0 T0\n";
-    code += "M140 S0\nG1 Z140 F3300\nG28 X0 Y0\nM132 X Y Z A B\nG91\nM18\n";
-    return code;
+    return printerEndCode(param, rightHeated(rightUsed, param), leftHeated(leftUsed, param));
 }
 
 qint64 S3rConverter::copyMoves(QIODevice* out, QIODevice* in, bool swapTools) {
@@ -121,11 +92,9 @@ bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, boo
         error_ = "cannot write " + text(bodyPath) + ": " + text(body.errorString());
     } else if (moves == 0) {
         error_ = "the program's G-code " + text(gcodePath) + " holds no move";
-    } else if (outPath.endsWith(".gx", Qt::CaseInsensitive)) {
-        done = writeGxFile(outPath, bodyPath, param, thumb0Path, thumb1Path,
-                           gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_);
     } else {
-        done = copyGcodeFile(outPath, bodyPath, &error_);
+        done = writeOutputFile(outPath, bodyPath, param, thumb0Path, thumb1Path,
+                               gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_);
     }
     QFile::remove(bodyPath);
     return done;

@@ -6,20 +6,9 @@
 #include "engine/src/TempFileMgr.h"
 #include "interface/ModelManager.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <cstdio>
 
 namespace engine {
-
-namespace {
-
-std::string text(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
-
-} // namespace
 
 S3rEngine::S3rEngine() : Engine(1) {}
 
@@ -27,47 +16,29 @@ S3rEngine::~S3rEngine() = default;
 
 int S3rEngine::slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
                      const SliceParam* param, const QImage* thumb0, const QImage* thumb1) {
-    // The abort flag is not cleared: a back-end serves one request, and an abort that arrived
-    // before the program started must stop it.
-    int result = 0;
-    try {
-        if (!param)
-            throw Exception(-1, "No Slice Parameters!");
-        prepare(outPath, models, param, thumb0, thumb1);
-        report(5);
-        if (!waitForCaller(m_caller, 5, 90)) {
-            removeTempFiles();
-            return 1;
-        }
-        report(95);
-        convert(outPath, param);
-        report(100);
-        return 0;
-    } catch (const Exception& e) {
-        std::printf("[%s, %d]: %s\n", __FILE__, __LINE__, e.message().c_str());
-        result = e.code();
-    } catch (...) {
-        std::printf("[%s, %d]: Unknown Exception!\n", __FILE__, __LINE__);
-        result = -1;
-    }
-    m_caller.kill();
-    removeTempFiles();
-    return result;
+    Request request;
+    request.prepare = [&] { prepare(outPath, models, param, thumb0, thumb1); };
+    request.started = 5;
+    request.wait = [this] { return waitCaller(5, 90); };
+    request.waited = 95;
+    request.convert = [&] { convert(outPath, param); };
+    request.kill = [this] { m_caller.kill(); };
+    request.removeTempFiles = [this] { removeTempFiles(); };
+    request.file = __FILE__;
+    request.line = __LINE__;
+    return runRequest(param, request);
+}
+
+bool S3rEngine::waitCaller(int from, int span) {
+    return waitForCaller(m_caller, from, span);
 }
 
 void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                         const SliceParam* param, const QImage* thumb0, const QImage* thumb1) {
-    const QString workDir =
-        param->engine.workDir.isEmpty() ? QDir::tempPath() : param->engine.workDir;
-    QDir().mkpath(workDir);
-    TempFileMgr::instance().setDir(workDir);
+    useWorkDir(param);
     makeTempNames();
-    // Nothing from an earlier run may pass for this run's output: the program writes its
-    // G-code beside the model file.
-    for (const QString& stale : {m_gcodePath, outPath}) {
-        if (QFile::exists(stale) && !QFile::remove(stale))
-            throw Exception(3, "Cannot Remove The Old File " + text(stale) + "!");
-    }
+    // The program writes its G-code beside the model file.
+    removeStale({m_gcodePath, outPath});
     saveStl(models, param);
     saveThumbnail(thumb0, &m_smallThumbPath);
     saveThumbnail(thumb1, &m_bigThumbPath);
@@ -143,15 +114,6 @@ void S3rEngine::saveAmf(const std::vector<graph::MeshId*>& models, const SlicePa
     }
     if (saveMesh(m_amfPath, right, left) < 1)
         throw Exception(3, "Fail To Save Mesh In Temp Amf File " + text(m_amfPath) + "!");
-}
-
-void S3rEngine::saveThumbnail(const QImage* image, QString* path) {
-    if (!image || image->isNull()) {
-        path->clear();
-        return;
-    }
-    if (!image->save(*path, "BMP"))
-        throw Exception(3, "Fail To Save Thumbnail " + text(*path) + "!");
 }
 
 void S3rEngine::convert(const QString& outPath, const SliceParam* param) {

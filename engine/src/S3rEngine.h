@@ -38,7 +38,7 @@ private:
     void saveAmf(const std::vector<graph::MeshId*>& models, const SliceParam* param);
     // Whether the supports of a model on extruder go to the left extruder.
     static bool supportsLeft(int extruder, const SliceParam* param);
-    void saveThumbnail(const QImage* image, QString* path);
+    bool waitCaller(int from, int span);
     void convert(const QString& outPath, const SliceParam* param);
     void removeTempFiles();
 

@@ -1,10 +1,12 @@
 #include "engine/src/SkfConverter.h"
 
 #include "engine/src/GxWriter.h"
+#include "engine/src/PrinterCode.h"
 
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -49,36 +51,11 @@ QString SkfConverter::bodyFor(const QString& outPath) const {
 }
 
 QString SkfConverter::startCode(const SliceParam* p, bool right, bool left) {
-    const int a = !right ? 20 : (p->materialRight == 1 ? 80 : 100);
-    const int b = !left ? 20 : (p->materialLeft == 1 ? 80 : 100);
-    QString s = QString("M140 S%1\n").arg(p->platformTemp);
-    if (right)
-        s += QString("M104 S%1 T0\n").arg(p->rightTemp);
-    if (left)
-        s += QString("M104 S%1 T1\n").arg(p->leftTemp);
-    s += "G90\nG28\nM132 X Y Z A B\nG1 Z100 F3300\nG1 X-110.5 Y-74 F6000\nM7\n";
-    if (left)
-        s += "M6 T1\n";
-    if (right)
-        s += "M6 T0\n";
-    if (p->fan)
-        s += "M106\n";
-    s += QString("M907 X100 Y100 Z40 A%1 B%2\n").arg(a).arg(b);
-    s += "G1 Z0.6 F3300\nG4 P2000\n";
-    s += right ? "M108 T0\n" : "M108 T1\n";
-    return s;
+    return printerStartCode(p, right, left, false, !right);
 }
 
 QString SkfConverter::endCode(const SliceParam* p, bool right, bool left) {
-    QString s;
-    if (p->fan)
-        s += "M107\n";
-    if (left)
-        s += "M104 S0 T1\n";
-    if (right)
-        s += "M104 S0 T0\n";
-    s += "M140 S0\nG1 Z140 F3300\nG28 X0 Y0\nM132 X Y Z A B\nG91\nM18\n";
-    return s;
+    return printerEndCode(p, right, left);
 }
 
 bool SkfConverter::wordValue(const QString& line, const QString& letter, float* value) {
@@ -214,27 +191,43 @@ void SkfConverter::mergeLayers(QFile& out, const QString& rightGcode, const QStr
 bool SkfConverter::finish(const QString& outPath, const QString& body, const SliceParam* param,
                           const QString& thumb0Path, const QString& thumb1Path,
                           std::uint16_t flags) {
-    const bool done =
-        outPath.endsWith(".gx", Qt::CaseInsensitive)
-            ? writeGxFile(outPath, body, param, thumb0Path, thumb1Path, flags, &error_)
-            : copyGcodeFile(outPath, body, &error_);
+    const bool done = writeOutputFile(outPath, body, param, thumb0Path, thumb1Path, flags, &error_);
     QFile::remove(body);
     return done;
 }
 
-bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodePath,
-                                   const SliceParam* param, bool isRight, const QString& thumb0Path,
-                                   const QString& thumb1Path) {
+bool SkfConverter::assemble(const QString& outPath, const char* what,
+                            const std::function<void(QFile& out)>& moves, const SliceParam* param,
+                            bool right, bool left, const QString& thumb0Path,
+                            const QString& thumb1Path, std::uint16_t flags) {
     error_.clear();
     const QString body = bodyFor(outPath);
     try {
         QFile out(body);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw ConvertError("cannot write " + text(body) + ": " + text(out.errorString()));
-        write(out, startCode(param, isRight, !isRight));
+        write(out, startCode(param, right, left));
+        moves(out);
+        write(out, endCode(param, right, left));
+        out.close();
+        if (out.error() != QFile::NoError)
+            throw ConvertError("cannot write " + text(body) + ": " + text(out.errorString()));
+    } catch (const std::exception& e) {
+        std::printf("Error In %s!\n", what);
+        error_ = e.what();
+        QFile::remove(body);
+        return false;
+    }
+    return finish(outPath, body, param, thumb0Path, thumb1Path, flags);
+}
+
+bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodePath,
+                                   const SliceParam* param, bool isRight, const QString& thumb0Path,
+                                   const QString& thumb1Path) {
+    const auto moves = [&](QFile& out) {
         QFile in;
         openInput(in, gcodePath, isRight ? "right extruder" : "left extruder");
-        long moves = 0;
+        long count = 0;
         char line[4096];
         for (;;) {
             const qint64 n = in.readLine(line, sizeof line);
@@ -247,36 +240,21 @@ bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodeP
                 write(out, QByteArray::fromRawData(line, static_cast<int>(n)));
                 if (line[n - 1] != '\n')
                     write(out, QByteArray("\n"));
-                ++moves;
+                ++count;
             }
         }
-        if (moves == 0)
+        if (count == 0)
             throw ConvertError("the program's G-code " + text(gcodePath) + " holds no move");
-        write(out, endCode(param, isRight, !isRight));
-        out.close();
-        if (out.error() != QFile::NoError)
-            throw ConvertError("cannot write " + text(body) + ": " + text(out.errorString()));
-    } catch (const std::exception& e) {
-        std::printf("Error In convertStartEnd!\n");
-        error_ = e.what();
-        QFile::remove(body);
-        return false;
-    }
-    return finish(outPath, body, param, thumb0Path, thumb1Path,
-                  gxFlags(isRight, !isRight, false, param->support != 0));
+    };
+    return assemble(outPath, "convertStartEnd", moves, param, isRight, !isRight, thumb0Path,
+                    thumb1Path, gxFlags(isRight, !isRight, false, param->support != 0));
 }
 
 bool SkfConverter::convertStartEndDual(const QString& outPath, const QString& rightGcode,
                                        const QString& leftGcode, const QString& raftGcode,
                                        const SliceParam* param, const QString& thumb0Path,
                                        const QString& thumb1Path) {
-    error_.clear();
-    const QString body = bodyFor(outPath);
-    try {
-        QFile out(body);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ConvertError("cannot write " + text(body) + ": " + text(out.errorString()));
-        write(out, startCode(param, true, true));
+    const auto moves = [&](QFile& out) {
         copyRaft(out, raftGcode, param);
         long rightMoves = 0;
         long leftMoves = 0;
@@ -287,16 +265,7 @@ bool SkfConverter::convertStartEndDual(const QString& outPath, const QString& ri
         if (leftMoves == 0)
             throw ConvertError("the left extruder program's G-code " + text(leftGcode) +
                                " holds no move");
-        write(out, endCode(param, true, true));
-        out.close();
-        if (out.error() != QFile::NoError)
-            throw ConvertError("cannot write " + text(body) + ": " + text(out.errorString()));
-    } catch (const std::exception& e) {
-        std::printf("Error In convertStartEndDual!\n");
-        error_ = e.what();
-        QFile::remove(body);
-        return false;
-    }
-    return finish(outPath, body, param, thumb0Path, thumb1Path,
-                  gxFlags(true, true, true, param->support != 0));
+    };
+    return assemble(outPath, "convertStartEndDual", moves, param, true, true, thumb0Path,
+                    thumb1Path, gxFlags(true, true, true, param->support != 0));
 }

@@ -3,6 +3,8 @@
 #include "engine/src/SliceParam.h"
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class QFile;
@@ -53,6 +55,12 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Writes the start code, what moves writes and the end code to the body file, then the
+    // output from it; on a failure prints "Error In <what>!" and keeps its message.
+    bool assemble(const QString& outPath, const char* what,
+                  const std::function<void(QFile& out)>& moves, const SliceParam* param, bool right,
+                  bool left, const QString& thumb0Path, const QString& thumb1Path,
+                  std::uint16_t flags);
     bool finish(const QString& outPath, const QString& body, const SliceParam* param,
                 const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags);
     QString bodyFor(const QString& outPath) const;

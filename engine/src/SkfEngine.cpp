@@ -8,19 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <algorithm>
 #include <cstdio>
 
 namespace engine {
-
-namespace {
-
-std::string text(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
-
-} // namespace
 
 SkfEngine::SkfEngine() : Engine(0) {}
 
@@ -28,46 +19,23 @@ SkfEngine::~SkfEngine() = default;
 
 int SkfEngine::slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
                      const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1) {
-    // The abort flag is not cleared: a back-end serves one request, and an abort that arrived
-    // before the programs started must stop them.
-    int result = 0;
-    try {
-        if (!param)
-            throw Exception(-1, "No Slice Parameters!");
-        prepare(outPath, models, param, thumbnail0, thumbnail1);
-        if (!waitCallers(1, 98)) {
-            removeTempFiles();
-            return 1;
-        }
-        report(99);
-        convert(outPath, param);
-        report(100);
-        return 0;
-    } catch (const Exception& e) {
-        std::printf("%s\n", e.message().c_str());
-        result = e.code();
-    } catch (...) {
-        std::printf("Unknown Exception While Slice!\n");
-        result = -1;
-    }
-    killAll();
-    removeTempFiles();
-    return result;
+    Request request;
+    request.prepare = [&] { prepare(outPath, models, param, thumbnail0, thumbnail1); };
+    request.wait = [this] { return waitCallers(1, 98); };
+    request.waited = 99;
+    request.convert = [&] { convert(outPath, param); };
+    request.kill = [this] { killAll(); };
+    request.removeTempFiles = [this] { removeTempFiles(); };
+    request.unknown = "Unknown Exception While Slice!";
+    return runRequest(param, request);
 }
 
 void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                         const SliceParam* param, const QImage* thumbnail0,
                         const QImage* thumbnail1) {
-    const QString workDir =
-        param->engine.workDir.isEmpty() ? QDir::tempPath() : param->engine.workDir;
-    QDir().mkpath(workDir);
-    TempFileMgr::instance().setDir(workDir);
+    useWorkDir(param);
     makeTempNames();
-    // Nothing from an earlier run may pass for this run's output.
-    for (const QString& stale : {rightGcode_, leftGcode_, raftGcode_, outPath}) {
-        if (QFile::exists(stale) && !QFile::remove(stale))
-            throw Exception(3, "Cannot Remove The Old File " + text(stale) + "!");
-    }
+    removeStale({rightGcode_, leftGcode_, raftGcode_, outPath});
     saveMeshes(models, param);
     saveThumbnail(thumbnail0, &thumb0Path_);
     saveThumbnail(thumbnail1, &thumb1Path_);
@@ -148,15 +116,6 @@ void SkfEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const Slic
     if (raftUsed_ && models_->saveModelsPressed(raftStl_, models, param->layerHeight, false,
                                                 nullptr, nullptr) != 0)
         throw Exception(3, "Fail To Save Raft Mesh " + text(raftStl_) + "!");
-}
-
-void SkfEngine::saveThumbnail(const QImage* image, QString* path) {
-    if (!image || image->isNull()) {
-        path->clear();
-        return;
-    }
-    if (!image->save(*path, "BMP"))
-        throw Exception(3, "Fail To Save Thumbnail " + text(*path) + "!");
 }
 
 bool SkfEngine::waitCallers(int from, int span) {

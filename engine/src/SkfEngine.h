@@ -36,7 +36,6 @@ private:
                  const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1);
     void makeTempNames();
     void saveMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param);
-    void saveThumbnail(const QImage* image, QString* path);
     bool waitCallers(int from, int span);
     void convert(const QString& outPath, const SliceParam* param);
     void killAll();

@@ -6,9 +6,6 @@ bool ZkConverter::convert(const QString& outPath, const QString& gcodePath, bool
                           bool supports, const SliceParam* param, const QString& thumb0Path,
                           const QString& thumb1Path) {
     error_.clear();
-    if (outPath.endsWith(".gx", Qt::CaseInsensitive)) {
-        return writeGxFile(outPath, gcodePath, param, thumb0Path, thumb1Path,
+    return writeOutputFile(outPath, gcodePath, param, thumb0Path, thumb1Path,
                            gxFlags(right, left, false, supports), &error_);
-    }
-    return copyGcodeFile(outPath, gcodePath, &error_);
 }

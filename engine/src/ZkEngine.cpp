@@ -5,20 +5,9 @@
 #include "engine/src/ZkConverter.h"
 #include "interface/ModelManager.h"
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <cstdio>
 
 namespace engine {
-
-namespace {
-
-std::string text(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
-
-} // namespace
 
 ZkEngine::ZkEngine() : Engine(2) {}
 
@@ -26,47 +15,23 @@ ZkEngine::~ZkEngine() = default;
 
 int ZkEngine::slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
                     const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1) {
-    // The abort flag is not cleared here: a back-end serves one request, and an abort that
-    // arrived before the program started must stop it.
-    int result = 0;
-    try {
-        if (!param)
-            throw Exception(-1, "No Slice Parameters!");
-        prepare(outPath, models, param, thumbnail0, thumbnail1);
-        if (!waitCaller(1, 98)) {
-            removeTempFiles();
-            return 1;
-        }
-        report(99);
-        convert(outPath, param);
-        report(100);
-        return 0;
-    } catch (const Exception& e) {
-        std::printf("%s\n", e.message().c_str());
-        result = e.code();
-    } catch (...) {
-        std::printf("Unknown Exception While Slicing!\n");
-        result = -1;
-    }
-    caller_.kill();
-    removeTempFiles();
-    return result;
+    Request request;
+    request.prepare = [&] { prepare(outPath, models, param, thumbnail0, thumbnail1); };
+    request.wait = [this] { return waitCaller(1, 98); };
+    request.waited = 99;
+    request.convert = [&] { convert(outPath, param); };
+    request.kill = [this] { caller_.kill(); };
+    request.removeTempFiles = [this] { removeTempFiles(); };
+    request.unknown = "Unknown Exception While Slicing!";
+    return runRequest(param, request);
 }
 
 void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                        const SliceParam* param, const QImage* thumbnail0,
                        const QImage* thumbnail1) {
-    TempFileMgr& temp = TempFileMgr::instance();
-    const QString workDir =
-        param->engine.workDir.isEmpty() ? QDir::tempPath() : param->engine.workDir;
-    QDir().mkpath(workDir);
-    temp.setDir(workDir);
+    useWorkDir(param);
     makeTempNames();
-    // Nothing from an earlier run may pass for this run's output.
-    for (const QString& stale : {gcodePath_, outPath, confPath_}) {
-        if (QFile::exists(stale) && !QFile::remove(stale))
-            throw Exception(3, "Cannot Remove The Old File " + text(stale) + "!");
-    }
+    removeStale({gcodePath_, outPath, confPath_});
     saveMeshes(models, param);
     QFile source(param->engine.config);
     if (!source.copy(confPath_))
@@ -140,31 +105,8 @@ void ZkEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const Slice
     }
 }
 
-void ZkEngine::saveThumbnail(const QImage* image, QString* path) {
-    if (!image || image->isNull()) {
-        path->clear();
-        return;
-    }
-    if (!image->save(*path, "BMP"))
-        throw Exception(3, "Fail To Save Thumbnail " + text(*path) + "!");
-}
-
 bool ZkEngine::waitCaller(int from, int span) {
-    if (isAborted()) {
-        caller_.kill();
-        return false;
-    }
-    for (;;) {
-        bool finished = false;
-        const float p = caller_.poll(&finished);
-        report(from + static_cast<int>(span * p));
-        if (finished)
-            return true;
-        if (isAborted()) {
-            caller_.kill();
-            return false;
-        }
-    }
+    return waitForCaller(caller_, from, span);
 }
 
 void ZkEngine::convert(const QString& outPath, const SliceParam* param) {

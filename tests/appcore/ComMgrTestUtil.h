@@ -195,6 +195,18 @@ public:
         }));
     }
 
+    // Holds the command queue: the printer answers its next M114 after delayMs, and a position
+    // query is queued; true once the printer has received that query.
+    bool holdQueue(int delayMs) {
+        emu::Fault slow;
+        slow.code = "M114";
+        slow.delayMs = delayMs;
+        printer.addFault(slow);
+        const long before = linesWith("~M114");
+        return mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false) &&
+               waitUntil([&] { return linesWith("~M114") == before + 1; });
+    }
+
     emu::PrinterEmulator printer;
     emu::EmuTcpServer server{printer};
     emu::FakeUsbApi usb;

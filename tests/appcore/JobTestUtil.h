@@ -5,18 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-// The singleton job thread, started once without an OpenGL context.
-inline TaskMgr* startedTaskMgr() {
-    static TaskMgr* mgr = [] {
-        useTemporaryHome();
-        ensureCoreApplication();
-        TaskMgr* m = TaskMgr::instance();
-        m->start(nullptr);
-        return m;
-    }();
-    return mgr;
-}
-
 // Posts job and returns the signals of its one run, checked to be one whole block.
 inline std::vector<TaskEvent> runJob(TaskBase* job, TaskSignalLog& log) {
     log.clear();

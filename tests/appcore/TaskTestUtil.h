@@ -35,6 +35,29 @@ inline void ensureCoreApplication() {
     new QCoreApplication(argc, argv);
 }
 
+// The singleton job thread, started once without an OpenGL context.
+inline TaskMgr* startedTaskMgr() {
+    static TaskMgr* mgr = [] {
+        useTemporaryHome();
+        ensureCoreApplication();
+        TaskMgr* m = TaskMgr::instance();
+        m->start(nullptr);
+        return m;
+    }();
+    return mgr;
+}
+
+// The status that report makes job emit, on the calling thread; progress -1 when it emits
+// none.
+inline TaskStatus reportedStatus(TaskBase& job, const std::function<void()>& report) {
+    TaskStatus seen{-1, {}};
+    const QMetaObject::Connection connection = QObject::connect(
+        &job, &TaskBase::updated, &job, [&](TaskStatus s) { seen = s; }, Qt::DirectConnection);
+    report();
+    QObject::disconnect(connection);
+    return seen;
+}
+
 // A job whose body is a function given by the test.
 class ScriptJob : public TaskBase {
 public:

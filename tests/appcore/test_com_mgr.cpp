@@ -268,14 +268,9 @@ TEST(ComMgr, DroppedPrintCommandsEndWithStopped) {
     }
 
     ASSERT_TRUE(bench.connectAndWait(Link::Tcp));
-    emu::Fault slow;
-    slow.code = "M114";
-    slow.delayMs = 1000;
-    bench.printer.addFault(slow);
     bench.printer.clearLog();
     // Cancelled while queued behind a slow command: aborted without uploading.
-    ASSERT_TRUE(bench.mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false));
-    ASSERT_TRUE(waitUntil([&] { return bench.linesWith("~M114") == 1; }));
+    ASSERT_TRUE(bench.holdQueue(1000));
     auto* cancelled = new ComStartPrint(QString::fromStdString(path), nullptr);
     PrintWatch cancelWatch(cancelled);
     ASSERT_TRUE(bench.mgr->addCmd(cancelled, ComMgr::kUserPriority, false));
@@ -284,9 +279,7 @@ TEST(ComMgr, DroppedPrintCommandsEndWithStopped) {
     EXPECT_EQ(cancelWatch.events(), (Events{"aborted", "stoped"}));
 
     // Queued when the connection ends: an error, then the stop.
-    bench.printer.addFault(slow);
-    ASSERT_TRUE(bench.mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false));
-    ASSERT_TRUE(waitUntil([&] { return bench.linesWith("~M114") == 2; }));
+    ASSERT_TRUE(bench.holdQueue(1000));
     auto* dropped = new ComStartPrint(QString::fromStdString(path), nullptr);
     PrintWatch dropWatch(dropped);
     ASSERT_TRUE(bench.mgr->addCmd(dropped, ComMgr::kUserPriority, false));

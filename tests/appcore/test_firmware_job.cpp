@@ -26,12 +26,8 @@ TEST(TaskFirmware, ProgressTextFollowsTheTitleDirectly) {
         {100, 0.05f, title + "(0.1KB/S)"},
     };
     for (const auto& c : cases) {
-        TaskStatus seen{-1, {}};
-        const QMetaObject::Connection connection = QObject::connect(
-            &firmwareJob, &TaskBase::updated, &firmwareJob, [&](TaskStatus s) { seen = s; },
-            Qt::DirectConnection);
-        TaskFirmware::reportProgress(c.percent, c.speed, &firmwareJob);
-        QObject::disconnect(connection);
+        const TaskStatus seen = reportedStatus(
+            firmwareJob, [&] { TaskFirmware::reportProgress(c.percent, c.speed, &firmwareJob); });
         EXPECT_EQ(seen.progress, c.percent) << c.speed;
         EXPECT_EQ(seen.text, c.text) << c.speed;
     }

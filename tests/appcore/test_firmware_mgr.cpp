@@ -88,6 +88,14 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Publishes image as version 1.3 of the first machine type, with an English introduction.
+void publishOneImage(UpdateServer& server, const QByteArray& image) {
+    server.write("fw/m1-1.3.bin", image);
+    server.write("fw/m1-1.3_en_US.intro", kMarker + "text");
+    server.write("firmwareInfo", section(0, machine(), sha1(image), "{base}/fw/m1-1.3.bin",
+                                         "{base}/fw/m1-1.3_en_US.intro"));
+}
+
 class FirmwareMgrTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -302,10 +310,7 @@ TEST_F(FirmwareMgrTest, DownloadsOnlyWhatTheDocumentRightlyNames) {
 TEST_F(FirmwareMgrTest, SkipsAFileAlreadyDownloaded) {
     UpdateServer server;
     const QByteArray image = "image";
-    server.write("fw/m1-1.3.bin", image);
-    server.write("fw/m1-1.3_en_US.intro", kMarker + "text");
-    server.write("firmwareInfo", section(0, machine(), sha1(image), "{base}/fw/m1-1.3.bin",
-                                         "{base}/fw/m1-1.3_en_US.intro"));
+    publishOneImage(server, image);
     Folders f;
     f.write("downloads/" + machine() + "/m1-1.3.bin", "old");
     auto mgr = start(config(f, server.base()));
@@ -331,10 +336,7 @@ TEST_F(FirmwareMgrTest, AStalledFetchGivesUpAndFreesTheSemaphore) {
     };
     for (const auto& c : cases) {
         UpdateServer server({c.mode, "/fw/m1-1.3.bin"});
-        server.write("fw/m1-1.3.bin", image);
-        server.write("fw/m1-1.3_en_US.intro", kMarker + "text");
-        server.write("firmwareInfo", section(0, machine(), sha1(image), "{base}/fw/m1-1.3.bin",
-                                             "{base}/fw/m1-1.3_en_US.intro"));
+        publishOneImage(server, image);
         Folders f;
         FirmwareMgr::Config cfg = config(f, server.base());
         cfg.idleTimeoutMs = c.idleMs;
@@ -378,10 +380,7 @@ TEST_F(FirmwareMgrTest, AStalledDocumentEndsTheThread) {
 TEST_F(FirmwareMgrTest, DownloadsAreSerialisedBySemaphore) {
     const QByteArray image = "serial image";
     UpdateServer server({"--delay", "/fw/m1-1.3.bin=600"});
-    server.write("fw/m1-1.3.bin", image);
-    server.write("fw/m1-1.3_en_US.intro", kMarker + "text");
-    server.write("firmwareInfo", section(0, machine(), sha1(image), "{base}/fw/m1-1.3.bin",
-                                         "{base}/fw/m1-1.3_en_US.intro"));
+    publishOneImage(server, image);
     Folders f;
     {
         QSystemSemaphore other(semaphoreKey(), 1, QSystemSemaphore::Open);
@@ -415,10 +414,7 @@ TEST_F(FirmwareMgrTest, DownloadsAreSerialisedBySemaphore) {
 TEST_F(FirmwareMgrTest, FetchesAgainForTheSignalledMachineType) {
     const QByteArray image = "typed image";
     UpdateServer server({"--delay", "/fw/m1-1.3.bin=500"});
-    server.write("fw/m1-1.3.bin", image);
-    server.write("fw/m1-1.3_en_US.intro", kMarker + "text");
-    server.write("firmwareInfo", section(0, machine(), sha1(image), "{base}/fw/m1-1.3.bin",
-                                         "{base}/fw/m1-1.3_en_US.intro"));
+    publishOneImage(server, image);
     Folders f;
     FirmwareMgr::Config cfg = config(f, server.base());
     cfg.machineType = 7; // no such row: nothing to download

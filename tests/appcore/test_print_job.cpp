@@ -46,12 +46,8 @@ TEST(TaskStartPrint, ProgressTextShowsTheSpeedWithOneDecimal) {
         {100, 2048.06f, title + " (2048.1KB/S)"},
     };
     for (const auto& c : cases) {
-        TaskStatus seen{-1, {}};
-        const QMetaObject::Connection connection = QObject::connect(
-            &printJob, &TaskBase::updated, &printJob, [&](TaskStatus s) { seen = s; },
-            Qt::DirectConnection);
-        TaskStartPrint::reportProgress(c.percent, c.speed, &printJob);
-        QObject::disconnect(connection);
+        const TaskStatus seen = reportedStatus(
+            printJob, [&] { TaskStartPrint::reportProgress(c.percent, c.speed, &printJob); });
         EXPECT_EQ(seen.progress, c.percent) << c.speed;
         EXPECT_EQ(seen.text, c.text) << c.speed;
     }
@@ -130,13 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Links, PrintLink, testing::Values(Link::Tcp, Link::Usb)
 TEST(TaskStartPrint, EndsWhenItsQueuedCommandIsDropped) {
     PrintBench bench;
     ASSERT_TRUE(bench.connectAndWait(Link::Tcp));
-    emu::Fault slow;
-    slow.code = "M114";
-    slow.delayMs = 1500;
-    bench.printer.addFault(slow);
     bench.printer.clearLog();
-    ASSERT_TRUE(bench.mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false));
-    ASSERT_TRUE(waitUntil([&] { return bench.linesWith("~M114") == 1; }));
+    ASSERT_TRUE(bench.holdQueue(1500));
 
     printJob.setFile(QString::fromStdString(bench.files.write("late.g", gcode(2000))));
     bench.tasks.clear();

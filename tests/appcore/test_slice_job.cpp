@@ -2,6 +2,7 @@
 // aborted one ends aborted with no error text, a failed one ends with the catalog's message
 // while SliceMgr keeps the slicer's own text.
 
+#include "RealZkRequest.h"
 #include "SceneTestUtil.h"
 #include "ui/core/SliceMgr.h"
 #include "ui/core/TaskSlice.h"
@@ -12,20 +13,10 @@
 
 namespace {
 
-SliceParam zkParam(const TestDir& dir) {
-    SliceParam param;
-    param.sizeZ = 140;
-    param.engine.engine = 2;
-    param.engine.program = QString(ULM_BINARY_DIR) + "/bin/engine/rududoze/rududoze";
-    param.engine.config = QString(ULM_BINARY_DIR) + "/bin/engine/conf/rududoze.conf";
-    param.engine.workDir = QString::fromStdString(dir.path("work"));
-    return param;
-}
-
 TEST(SliceJob, FinishesAbortsAndFails) {
     GraphMgr* g = scenetest::freshScene();
     TestDir dir;
-    const SliceParam param = zkParam(dir);
+    const SliceParam param = realZkRequest(dir.path("work"));
     ASSERT_TRUE(QFile::exists(param.engine.program)) << "build the rududoze target first";
     ASSERT_NE(scenetest::loadNow(g, dir.write("cube.stl", scenetest::cubeStl())), nullptr);
 

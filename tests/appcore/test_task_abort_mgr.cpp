@@ -3,6 +3,7 @@
 // save is always let finish.
 
 #include "MessageBoxAnswerer.h"
+#include "RealZkRequest.h"
 #include "SceneTestUtil.h"
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/TaskAbortMgr.h"
@@ -109,12 +110,7 @@ TEST(TaskAbortMgr, OkAbortsARunningSliceAndWaitsForIt) {
     TaskAbortMgr& mgr = follower();
     TestDir dir;
     ASSERT_NE(scenetest::loadNow(g, dir.write("cube.stl", scenetest::cubeStl())), nullptr);
-    SliceParam param;
-    param.sizeZ = 140;
-    param.engine.engine = 2;
-    param.engine.program = QString(ULM_BINARY_DIR) + "/bin/engine/rududoze/rududoze";
-    param.engine.config = QString(ULM_BINARY_DIR) + "/bin/engine/conf/rududoze.conf";
-    param.engine.workDir = QString::fromStdString(dir.path("work"));
+    SliceParam param = realZkRequest(dir.path("work"));
     qputenv("ULM_ZK_FAULT", "slow");
     qputenv("ULM_ZK_SLOW_S", "60");
     TaskSlice slice;

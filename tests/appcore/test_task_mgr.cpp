@@ -15,24 +15,12 @@ namespace {
 // QCoreApplication exists.
 ScriptJob staticJob;
 
-// The singleton's thread, started once without an OpenGL context.
-TaskMgr* startedMgr() {
-    static TaskMgr* mgr = [] {
-        useTemporaryHome();
-        ensureCoreApplication();
-        TaskMgr* m = TaskMgr::instance();
-        m->start(nullptr);
-        return m;
-    }();
-    return mgr;
-}
-
 struct BadAllocChild : std::bad_alloc {
     const char* what() const noexcept override { return "child of bad_alloc"; }
 };
 
 TEST(TaskMgr, IsOneObjectThatStaticJobsAlreadyBelongTo) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     EXPECT_EQ(TaskMgr::instance(), mgr);
     EXPECT_EQ(staticJob.thread(), mgr);
     // The second base is known to Qt's cast by its written name.
@@ -51,7 +39,7 @@ TEST(TaskMgr, IsOneObjectThatStaticJobsAlreadyBelongTo) {
 
 // Every way a run can end, each followed by a plain job that must run normally.
 TEST(TaskMgr, ReportsOneOutcomePerRun) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     const QString outOfMemory = MessageCatalog::text(245);
     const QString unknown = MessageCatalog::text(260);
     ASSERT_EQ(outOfMemory, "Out of memory!");
@@ -109,7 +97,7 @@ TEST(TaskMgr, ReportsOneOutcomePerRun) {
 }
 
 TEST(TaskMgr, RefusesAJobWhileOneIsPostedOrRunning) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     QSemaphore entered, release;
     ScriptJob first([&](ScriptJob&) {
         entered.release();
@@ -138,7 +126,7 @@ TEST(TaskMgr, RefusesAJobWhileOneIsPostedOrRunning) {
 // The user interface receives the signals queued on its own thread, typed payloads included,
 // and may post the next job from its taskFinished receiver.
 TEST(TaskMgr, QueuedReceiverOfFinishedPostsTheNextJob) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     ScriptJob load([](ScriptJob& j) { j.progress(30); });
     ScriptJob print([](ScriptJob& j) { j.fail(6, "printer said no"); });
     TaskSignalLog log(mgr, Qt::QueuedConnection);
@@ -168,7 +156,7 @@ TEST(TaskMgr, QueuedReceiverOfFinishedPostsTheNextJob) {
 // A job posted from a receiver on the job thread, between the outcome and taskStoped of the
 // job that ran, must not take that job's name in taskStoped.
 TEST(TaskMgr, StopNamesTheJobThatRanWhenAnotherIsPostedMeanwhile) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     ScriptJob first;
     ScriptJob second;
     TaskSignalLog log(mgr);
@@ -190,7 +178,7 @@ TEST(TaskMgr, StopNamesTheJobThatRanWhenAnotherIsPostedMeanwhile) {
 // Progress and failures that a job sends from another thread count for that job, even when
 // they arrive just before its run returns.
 TEST(TaskMgr, SignalsFromAnotherThreadOfTheJobCount) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     ScriptJob job([](ScriptJob& j) {
         std::thread([&j] {
             j.progress(40);
@@ -216,7 +204,7 @@ TEST(TaskMgr, SignalsFromAnotherThreadOfTheJobCount) {
 }
 
 TEST(TaskMgr, AbortReachesOnlyAJobThatCanStop) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     EXPECT_FALSE(mgr->canAbortTask());
     mgr->abortTask(); // nothing posted: nothing happens
 
@@ -276,7 +264,7 @@ TEST(TaskMgr, AbortBeforeTheJobStartsIsKept) {
 }
 
 TEST(TaskMgr, WaitIdleReturnsOnceTheRunHasReturned) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     mgr->waitIdle(); // no job: returns at once
 
     std::atomic<bool> returned{false};
@@ -293,7 +281,7 @@ TEST(TaskMgr, WaitIdleReturnsOnceTheRunHasReturned) {
 }
 
 TEST(TaskMgr, StartingTwiceIsRefused) {
-    TaskMgr* mgr = startedMgr();
+    TaskMgr* mgr = startedTaskMgr();
     EXPECT_THROW(mgr->start(nullptr), std::logic_error);
 }
 

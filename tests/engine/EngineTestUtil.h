@@ -1,14 +1,25 @@
 #pragma once
 
 // Small fixtures of the engine tests: box meshes, stand-in slicing programs written as shell
-// scripts, and a request that runs them.
+// scripts, a request that runs them, and the reading of the printer files that slice-run
+// writes.
 
 #include "TestFiles.h"
 #include "engine/src/SliceParam.h"
+#include "geometry/BoundingBox.h"
+#include "geometry/GcodeParser.h"
+#include "geometry/GxHeader.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 // An ASCII STL of the axis-aligned box from (x0, y0, z0) to (x1, y1, z1).
 inline std::string boxStl(float x0, float y0, float z0, float x1, float y1, float z1) {
@@ -60,3 +71,74 @@ inline SliceParam fakeRequest(const TestDir& dir, const std::string& program) {
     param.engine.workDir = QString::fromStdString(dir.path("work"));
     return param;
 }
+
+// The path of a G-code or printer file as the preview reads it.
+inline std::vector<GcodePoint> readPath(const std::string& path) {
+    std::vector<GcodePoint> points;
+    GcodeParser parser(path);
+    EXPECT_EQ(parser.load(points, nullptr, nullptr), 0) << path;
+    return points;
+}
+
+// The header of a printer file's bytes, checked to begin with the format's first line.
+inline GxHeader readHeader(const std::string& bytes) {
+    GxHeader header;
+    EXPECT_EQ(bytes.compare(0, 11, "xgcode 1.0\n"), 0);
+    EXPECT_TRUE(GxHeader::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                    bytes.size(), header));
+    return header;
+}
+
+// The box of the extruding moves' ends of each extruder code (2 right, 1 left), counting only
+// moves that end above aboveZ (the skirt lies on the first layer).
+inline std::map<int, BoundingBox>
+extrusionBoxes(const std::vector<GcodePoint>& points,
+               float aboveZ = -std::numeric_limits<float>::infinity()) {
+    std::map<int, BoundingBox> boxes;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const GcodePoint& p = points[i];
+        const GcodePoint& before = points[i - 1];
+        if (p.extruderCode == before.extruderCode && p.extrusion > before.extrusion + 1e-6 &&
+            p.z > aboveZ) {
+            auto box = boxes.emplace(p.extruderCode, BoundingBox::emptyAccumulation()).first;
+            box->second.addPoint(p.position());
+            box->second.addPoint(before.position());
+        }
+    }
+    return boxes;
+}
+
+// The moves' box covers the model's from above, within tolerance on every side.
+inline void expectNearXY(const BoundingBox& moves, const BoundingBox& model, float tolerance,
+                         const char* what) {
+    EXPECT_NEAR(moves.min.x, model.min.x, tolerance) << what;
+    EXPECT_NEAR(moves.min.y, model.min.y, tolerance) << what;
+    EXPECT_NEAR(moves.max.x, model.max.x, tolerance) << what;
+    EXPECT_NEAR(moves.max.y, model.max.y, tolerance) << what;
+}
+
+#ifdef ULM_SLICE_RUN
+// How slice-run ended: its exit code (-99 when it did not end within four minutes, -98 when
+// it crashed) and its standard output, with its standard error after it when asked.
+struct ToolRun {
+    int code = -99;
+    QString out;
+};
+
+// Runs slice-run in dir with the work folder "work" inside dir, then args.
+inline ToolRun runSliceTool(const TestDir& dir, const QStringList& args, bool withErrors = false) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(dir.path("")));
+    process.start(ULM_SLICE_RUN,
+                  QStringList{"--work", QString::fromStdString(dir.path("work"))} + args);
+    ToolRun run;
+    if (!process.waitForFinished(240000))
+        return run;
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -98;
+    QByteArray out = process.readAllStandardOutput();
+    if (withErrors)
+        out += process.readAllStandardError();
+    run.out = QString::fromLocal8Bit(out);
+    return run;
+}
+#endif

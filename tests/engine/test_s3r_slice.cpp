@@ -22,44 +22,8 @@ namespace {
 constexpr float kAboveSkirt = 0.6f;
 constexpr float kLineWidth = 0.5f;
 
-struct ToolRun {
-    int code = -99;
-    QString out;
-};
-
 ToolRun sliceRun(const TestDir& dir, const QStringList& args) {
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(dir.path("")));
-    process.start(ULM_SLICE_RUN,
-                  QStringList{"--engine", "1", "--work", QString::fromStdString(dir.path("work"))} +
-                      args);
-    ToolRun run;
-    if (!process.waitForFinished(240000))
-        return run;
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -98;
-    run.out =
-        QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
-    return run;
-}
-
-// The ends of the extruding moves above the skirt, per extruder code (2 right, 1 left).
-std::map<int, BoundingBox> extrusionBoxes(const std::vector<GcodePoint>& points) {
-    std::map<int, BoundingBox> boxes;
-    std::map<int, double> lastE;
-    const GcodePoint* previous = nullptr;
-    for (const GcodePoint& p : points) {
-        auto seen = lastE.find(p.extruderCode);
-        const bool extrudes = seen != lastE.end() && p.extrusion > seen->second + 1e-6 &&
-                              previous && previous->extruderCode == p.extruderCode;
-        if (extrudes && p.z > kAboveSkirt) {
-            auto box = boxes.emplace(p.extruderCode, BoundingBox::emptyAccumulation()).first;
-            box->second.addPoint(p.position());
-            box->second.addPoint(previous->position());
-        }
-        lastE[p.extruderCode] = p.extrusion;
-        previous = &p;
-    }
-    return boxes;
+    return runSliceTool(dir, QStringList{"--engine", "1"} + args, true);
 }
 
 // Each extruder keeps its own absolute E: it goes back only by a retraction, never to a
@@ -76,26 +40,8 @@ void expectNoResetOfE(const std::vector<GcodePoint>& points, const char* what) {
 }
 
 void expectWithin(const BoundingBox& moves, const BoundingBox& model, const char* what) {
-    EXPECT_NEAR(moves.min.x, model.min.x, kLineWidth) << what;
-    EXPECT_NEAR(moves.min.y, model.min.y, kLineWidth) << what;
-    EXPECT_NEAR(moves.max.x, model.max.x, kLineWidth) << what;
-    EXPECT_NEAR(moves.max.y, model.max.y, kLineWidth) << what;
+    expectNearXY(moves, model, kLineWidth, what);
     EXPECT_NEAR(moves.max.z, model.max.z, kLineWidth) << what;
-}
-
-std::vector<GcodePoint> readPath(const std::string& path) {
-    std::vector<GcodePoint> points;
-    GcodeParser parser(path);
-    EXPECT_EQ(parser.load(points, nullptr, nullptr), 0) << path;
-    return points;
-}
-
-GxHeader readHeader(const std::string& bytes) {
-    GxHeader header;
-    EXPECT_EQ(bytes.compare(0, 11, "xgcode 1.0\n"), 0);
-    EXPECT_TRUE(GxHeader::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                    bytes.size(), header));
-    return header;
 }
 
 TEST(S3rSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
@@ -118,7 +64,7 @@ TEST(S3rSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
     EXPECT_EQ(text.find("G92"), std::string::npos);
     EXPECT_EQ(text.find("M140 S110\n"), 0u);
 
-    const std::map<int, BoundingBox> boxes = extrusionBoxes(readPath(gx));
+    const std::map<int, BoundingBox> boxes = extrusionBoxes(readPath(gx), kAboveSkirt);
     ASSERT_EQ(boxes.count(2), 1u);
     EXPECT_EQ(boxes.count(1), 0u);
     expectWithin(boxes.at(2), BoundingBox(Vec3(-5, -5, 0), Vec3(5, 5, 10)), "cube");
@@ -160,7 +106,7 @@ TEST(S3rSlice, SupportsPrintWithTheirModelsExtruder) {
         EXPECT_GT(header.rightMaterial, 0u) << scene.what;
         const std::vector<GcodePoint> points = readPath(gx);
         expectNoResetOfE(points, scene.what);
-        const std::map<int, BoundingBox> boxes = extrusionBoxes(points);
+        const std::map<int, BoundingBox> boxes = extrusionBoxes(points, kAboveSkirt);
         ASSERT_EQ(boxes.count(2), 1u) << scene.what;
         expectWithin(boxes.at(2), BoundingBox(Vec3(-30, -4, 0), Vec3(-15, 4, 10)), scene.what);
         bool underArm = false;
@@ -216,7 +162,7 @@ TEST(S3rSlice, ProgramReadsTheAmfDocument) {
     ASSERT_TRUE(slic3r.waitForFinished(120000));
     ASSERT_EQ(slic3r.exitCode(), 0) << slic3r.readAllStandardError().toStdString();
     const std::vector<GcodePoint> points = readPath(dir.path("two.gcode"));
-    const std::map<int, BoundingBox> boxes = extrusionBoxes(points);
+    const std::map<int, BoundingBox> boxes = extrusionBoxes(points, kAboveSkirt);
     ASSERT_EQ(boxes.size(), 2u);
     expectWithin(boxes.at(2), BoundingBox(Vec3(-20, -5, 0), Vec3(-10, 5, 5)), "first volume");
     expectWithin(boxes.at(1), BoundingBox(Vec3(5, -5, 0), Vec3(15, 5, 5)), "second volume");

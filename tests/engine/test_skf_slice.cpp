@@ -25,55 +25,8 @@ namespace {
 
 constexpr float kLineWidth = 0.5f;
 
-struct ToolRun {
-    int code = -99;
-    QString out;
-};
-
 ToolRun sliceRun(const TestDir& dir, const QStringList& args) {
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(dir.path("")));
-    process.start(ULM_SLICE_RUN,
-                  QStringList{"--engine", "0", "--work", QString::fromStdString(dir.path("work"))} +
-                      args);
-    ToolRun run;
-    if (!process.waitForFinished(240000))
-        return run;
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -98;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    return run;
-}
-
-// The box of the extruding moves of each extruder code (2 right, 1 left) above aboveZ (the
-// skirt lies on the first layer).
-std::map<int, BoundingBox> extrusionBoxes(const std::vector<GcodePoint>& points,
-                                          float aboveZ = -1.0f) {
-    std::map<int, BoundingBox> boxes;
-    for (size_t i = 1; i < points.size(); ++i) {
-        const GcodePoint& p = points[i];
-        const GcodePoint& before = points[i - 1];
-        if (p.extruderCode == before.extruderCode && p.extrusion > before.extrusion + 1e-6 &&
-            p.z > aboveZ) {
-            auto box = boxes.emplace(p.extruderCode, BoundingBox::emptyAccumulation()).first;
-            box->second.addPoint(p.position());
-            box->second.addPoint(before.position());
-        }
-    }
-    return boxes;
-}
-
-void expectNearXY(const BoundingBox& moves, const BoundingBox& model, const char* what) {
-    EXPECT_NEAR(moves.min.x, model.min.x, kLineWidth) << what;
-    EXPECT_NEAR(moves.min.y, model.min.y, kLineWidth) << what;
-    EXPECT_NEAR(moves.max.x, model.max.x, kLineWidth) << what;
-    EXPECT_NEAR(moves.max.y, model.max.y, kLineWidth) << what;
-}
-
-std::vector<GcodePoint> readPath(const std::string& path) {
-    std::vector<GcodePoint> points;
-    GcodeParser parser(path);
-    EXPECT_EQ(parser.load(points, nullptr, nullptr), 0) << path;
-    return points;
+    return runSliceTool(dir, QStringList{"--engine", "0"} + args);
 }
 
 TEST(SkfSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
@@ -98,7 +51,7 @@ TEST(SkfSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
     // The skirt goes round the cube on the first layer; above it, the cube alone.
     EXPECT_LT(boxes.at(2).min.x, -5.0f - 1.0f);
     expectNearXY(extrusionBoxes(points, 0.5f).at(2), BoundingBox(Vec3(-5, -5, 0), Vec3(5, 5, 10)),
-                 "cube");
+                 kLineWidth, "cube");
     EXPECT_TRUE(QDir(QString::fromStdString(dir.path("work")))
                     .entryList({"SkfTemp*"}, QDir::Files)
                     .isEmpty());
@@ -125,7 +78,7 @@ TEST(SkfSlice, TwoExtrudersWithSupportsInterleaveTheirLayers) {
     const std::vector<GcodePoint> points = readPath(dir.path("two.gcode"));
     const std::map<int, BoundingBox> boxes = extrusionBoxes(points, 0.5f);
     ASSERT_EQ(boxes.size(), 2u);
-    expectNearXY(boxes.at(1), BoundingBox(Vec3(-25, -5, 0), Vec3(-15, 5, 6)), "left");
+    expectNearXY(boxes.at(1), BoundingBox(Vec3(-25, -5, 0), Vec3(-15, 5, 6)), kLineWidth, "left");
     EXPECT_GT(boxes.at(2).max.x, 30.0f - kLineWidth);
     bool underArm = false;
     for (size_t i = 1; i < points.size(); ++i) {

@@ -3,6 +3,7 @@
 // reader, and their moves lie where the models stand.
 
 #include "EngineTestUtil.h"
+#include "RealZkRequest.h"
 #include "engine/src/Slicer.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
@@ -24,65 +25,14 @@ namespace {
 
 constexpr float kLineWidth = 0.4f;
 
-struct ToolRun {
-    int code = -99;
-    QString out; // standard output
-};
-
 ToolRun sliceRun(const TestDir& dir, const QStringList& args) {
-    QProcess process;
-    process.setWorkingDirectory(QString::fromStdString(dir.path("")));
-    process.start(ULM_SLICE_RUN,
-                  QStringList{"--work", QString::fromStdString(dir.path("work"))} + args);
-    ToolRun run;
-    if (!process.waitForFinished(240000))
-        return run;
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -98;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    return run;
-}
-
-// The extruding moves of each extruder code (2 right, 1 left): the box of their ends.
-std::map<int, BoundingBox> extrusionBoxes(const std::vector<GcodePoint>& points) {
-    std::map<int, BoundingBox> boxes;
-    std::map<int, double> lastE;
-    const GcodePoint* previous = nullptr;
-    for (const GcodePoint& p : points) {
-        auto seen = lastE.find(p.extruderCode);
-        const bool extrudes = seen != lastE.end() && p.extrusion > seen->second + 1e-6 &&
-                              previous && previous->extruderCode == p.extruderCode;
-        if (extrudes) {
-            auto box = boxes.emplace(p.extruderCode, BoundingBox::emptyAccumulation()).first;
-            box->second.addPoint(p.position());
-            box->second.addPoint(previous->position());
-        }
-        lastE[p.extruderCode] = p.extrusion;
-        previous = &p;
-    }
-    return boxes;
+    return runSliceTool(dir, args);
 }
 
 void expectNear(const BoundingBox& moves, const BoundingBox& model, const char* what) {
-    EXPECT_NEAR(moves.min.x, model.min.x, kLineWidth) << what;
-    EXPECT_NEAR(moves.min.y, model.min.y, kLineWidth) << what;
-    EXPECT_NEAR(moves.max.x, model.max.x, kLineWidth) << what;
-    EXPECT_NEAR(moves.max.y, model.max.y, kLineWidth) << what;
+    expectNearXY(moves, model, kLineWidth, what);
     EXPECT_LT(moves.min.z, 0.5f) << what;
     EXPECT_NEAR(moves.max.z, model.max.z, kLineWidth) << what;
-}
-
-std::vector<GcodePoint> readPath(const std::string& path) {
-    std::vector<GcodePoint> points;
-    GcodeParser parser(path);
-    EXPECT_EQ(parser.load(points, nullptr, nullptr), 0) << path;
-    return points;
-}
-
-GxHeader readHeader(const std::string& bytes) {
-    GxHeader header;
-    EXPECT_TRUE(GxHeader::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                    bytes.size(), header));
-    return header;
 }
 
 // The header's statistics are the preview's estimate of the file itself.
@@ -196,12 +146,7 @@ TEST(SliceCube, FaultsOfTheRealProgramFailOrAbortCleanly) {
     const std::string stl = dir.write("cube.stl", boxStl(-5, -5, 0, 5, 5, 10));
     graph::MeshId* id = models->loadModel(QString::fromStdString(stl), nullptr, nullptr);
     ASSERT_NE(id, nullptr);
-    SliceParam param;
-    param.sizeZ = 140;
-    param.engine.engine = 2;
-    param.engine.program = QString(ULM_BINARY_DIR) + "/bin/engine/rududoze/rududoze";
-    param.engine.config = QString(ULM_BINARY_DIR) + "/bin/engine/conf/rududoze.conf";
-    param.engine.workDir = QString::fromStdString(dir.path("work"));
+    SliceParam param = realZkRequest(dir.path("work"));
     const struct {
         const char* fault;
         int code;
