@@ -135,8 +135,9 @@ TEST(FileJobs, SavesWriteByTheSuffixAndAnUnknownSuffixFails) {
         EXPECT_EQ(result, std::vector<TaskEvent>{TaskEvent(TaskEvent::Finished, &job)}) << c.name;
         const std::string bytes = readBytes(path.toStdString());
         EXPECT_FALSE(bytes.empty()) << c.name;
-        if (c.starts)
+        if (c.starts) {
             EXPECT_EQ(bytes.substr(0, std::string(c.starts).size()), c.starts) << c.name;
+        }
     }
 }
 

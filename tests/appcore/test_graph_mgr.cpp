@@ -139,8 +139,9 @@ TEST(GraphMgrRefusal, EverySceneChangeWaitsForTheRunningJob) {
         const int result = c.call();
         QCoreApplication::processEvents();
         EXPECT_EQ(log.names, std::vector<std::string>{"editRefused"}) << c.what;
-        if (!log.refusals.empty())
+        if (!log.refusals.empty()) {
             EXPECT_EQ(log.refusals.front(), MessageCatalog::text(257)) << c.what;
+        }
         EXPECT_TRUE(capture(g) == before) << c.what;
         EXPECT_NE(result, 1) << c.what;
     }

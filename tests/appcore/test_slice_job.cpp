@@ -59,8 +59,9 @@ TEST(SliceJob, FinishesAbortsAndFails) {
             if (e.kind == TaskEvent::Finished || e.kind == TaskEvent::Aborted ||
                 e.kind == TaskEvent::Errored)
                 outcome.push_back(e);
-            if (e.kind == TaskEvent::Updated)
+            if (e.kind == TaskEvent::Updated) {
                 EXPECT_EQ(e.text, "Slicing model...") << c.fault;
+            }
         }
         ASSERT_EQ(outcome.size(), 1u) << c.fault;
         EXPECT_EQ(outcome[0].kind, c.outcome) << c.fault;

@@ -142,8 +142,9 @@ TEST(SkfSlice, FaultsOfTheProgramFailOrAbortCleanly) {
         done = true;
         aborter.join();
         EXPECT_EQ(result, c.code) << c.fault << " " << c.two;
-        if (c.code == 1)
+        if (c.code == 1) {
             EXPECT_LT(returnedAt - abortedAt, 1000) << c.fault;
+        }
         EXPECT_FALSE(QFile::exists(out)) << c.fault;
         EXPECT_TRUE(QDir(param.engine.workDir).entryList({"SkfTemp*"}, QDir::Files).isEmpty())
             << c.fault << " " << c.two;
