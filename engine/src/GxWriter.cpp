@@ -4,18 +4,14 @@
 #include "geometry/GcodeParser.h"
 #include "geometry/GcodeStatsBuilder.h"
 #include "geometry/ModelFileIo.h"
+#include "geometry/PathUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-std::string native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 std::uint32_t fileSize32(const QString& path) {
     if (path.isEmpty())
@@ -27,8 +23,8 @@ std::uint32_t fileSize32(const QString& path) {
 // Appends the whole file at path to out; with crlf, a CR before an LF is dropped.
 bool appendFile(AtomicFile& out, const QString& path, bool crlf, std::string* error) {
     ModelInput input;
-    if (!input.openFile(native(path))) {
-        *error = "cannot read " + native(path) + ": " + input.error();
+    if (!input.openFile(toNativePath(path))) {
+        *error = "cannot read " + toNativePath(path) + ": " + input.error();
         return false;
     }
     std::vector<char> in(1 << 20);
@@ -62,7 +58,7 @@ bool appendFile(AtomicFile& out, const QString& path, bool crlf, std::string* er
         return false;
     }
     if (input.failed()) {
-        *error = "cannot read " + native(path) + ": " + input.error();
+        *error = "cannot read " + toNativePath(path) + ": " + input.error();
         return false;
     }
     return true;
@@ -137,7 +133,7 @@ int writeGxStatistics(const QString& path) {
     {
         ModelInput input;
         GxHeader::Bytes bytes;
-        if (!input.openFile(native(path)) ||
+        if (!input.openFile(toNativePath(path)) ||
             input.read(bytes.data(), bytes.size()) != bytes.size() ||
             !GxHeader::fromBytes(bytes.data(), bytes.size(), header) ||
             header.gcodeOffset < GxHeader::kSize || !input.seek(header.gcodeOffset) ||
@@ -160,12 +156,12 @@ namespace {
 // cause, when it cannot be read or holds no move.
 bool estimateGcodeFile(const QString& gcodePath, GcodeEstimate* estimate, std::string* error) {
     ModelInput input;
-    if (!input.openFile(native(gcodePath)) || !estimateGcode(input, estimate)) {
-        *error = "cannot read " + native(gcodePath) + ": " + input.error();
+    if (!input.openFile(toNativePath(gcodePath)) || !estimateGcode(input, estimate)) {
+        *error = "cannot read " + toNativePath(gcodePath) + ": " + input.error();
         return false;
     }
     if (estimate->moves == 0) {
-        *error = "the G-code file " + native(gcodePath) + " holds no move";
+        *error = "the G-code file " + toNativePath(gcodePath) + " holds no move";
         return false;
     }
     return true;
@@ -182,14 +178,14 @@ bool writeGxFile(const QString& outPath, const QString& gcodePath, const SlicePa
     GxHeader header;
     initGxHeader(&header, param, thumb0Path, thumb1Path, flags);
     setGxStatistics(&header, estimate);
-    AtomicFile out(native(outPath));
+    AtomicFile out(toNativePath(outPath));
     if (!out.open()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
+        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
         return false;
     }
     const GxHeader::Bytes bytes = header.toBytes();
     if (!out.write(bytes.data(), bytes.size())) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
+        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
         return false;
     }
     for (const QString& thumb : {thumb0Path, thumb1Path}) {
@@ -199,7 +195,7 @@ bool writeGxFile(const QString& outPath, const QString& gcodePath, const SlicePa
     if (!appendFile(out, gcodePath, true, error))
         return false;
     if (!out.commit()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
+        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
         return false;
     }
     return true;
@@ -209,15 +205,15 @@ bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string
     GcodeEstimate estimate;
     if (!estimateGcodeFile(gcodePath, &estimate, error))
         return false;
-    AtomicFile out(native(outPath));
+    AtomicFile out(toNativePath(outPath));
     if (!out.open()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
+        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
         return false;
     }
     if (!appendFile(out, gcodePath, false, error))
         return false;
     if (!out.commit()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
+        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
         return false;
     }
     return true;
