@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -18,6 +19,24 @@ std::uint32_t fileSize32(const QString& path) {
         return 0;
     const QFileInfo info(path);
     return info.isFile() ? static_cast<std::uint32_t>(info.size()) : 0;
+}
+
+// Sets error to the failure of out; returns false.
+bool writeFailed(const AtomicFile& out, std::string* error) {
+    *error = "cannot write " + out.path() + ": " + out.error();
+    return false;
+}
+
+// Writes outPath through a temporary file beside it: body writes the content (false, with
+// error set, on a failure) and the file appears only when all of it is written.
+bool writeWhole(const QString& outPath, std::string* error,
+                const std::function<bool(AtomicFile& out)>& body) {
+    AtomicFile out(toNativePath(outPath));
+    if (!out.open())
+        return writeFailed(out, error);
+    if (!body(out))
+        return false;
+    return out.commit() || writeFailed(out, error);
 }
 
 // Appends the whole file at path to out; with crlf, a CR before an LF is dropped.
@@ -48,15 +67,11 @@ bool appendFile(AtomicFile& out, const QString& path, bool crlf, std::string* er
                     kept[k++] = c;
             }
         }
-        if (!out.write(kept.data(), k)) {
-            *error = "cannot write " + out.path() + ": " + out.error();
-            return false;
-        }
+        if (!out.write(kept.data(), k))
+            return writeFailed(out, error);
     }
-    if (pendingCr && !out.write("\r", 1)) {
-        *error = "cannot write " + out.path() + ": " + out.error();
-        return false;
-    }
+    if (pendingCr && !out.write("\r", 1))
+        return writeFailed(out, error);
     if (input.failed()) {
         *error = "cannot read " + toNativePath(path) + ": " + input.error();
         return false;
@@ -178,45 +193,25 @@ bool writeGxFile(const QString& outPath, const QString& gcodePath, const SlicePa
     GxHeader header;
     initGxHeader(&header, param, thumb0Path, thumb1Path, flags);
     setGxStatistics(&header, estimate);
-    AtomicFile out(toNativePath(outPath));
-    if (!out.open()) {
-        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
-        return false;
-    }
     const GxHeader::Bytes bytes = header.toBytes();
-    if (!out.write(bytes.data(), bytes.size())) {
-        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
-        return false;
-    }
-    for (const QString& thumb : {thumb0Path, thumb1Path}) {
-        if (!thumb.isEmpty() && QFileInfo(thumb).isFile() && !appendFile(out, thumb, false, error))
-            return false;
-    }
-    if (!appendFile(out, gcodePath, true, error))
-        return false;
-    if (!out.commit()) {
-        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
-        return false;
-    }
-    return true;
+    return writeWhole(outPath, error, [&](AtomicFile& out) {
+        if (!out.write(bytes.data(), bytes.size()))
+            return writeFailed(out, error);
+        for (const QString& thumb : {thumb0Path, thumb1Path}) {
+            if (!thumb.isEmpty() && QFileInfo(thumb).isFile() &&
+                !appendFile(out, thumb, false, error))
+                return false;
+        }
+        return appendFile(out, gcodePath, true, error);
+    });
 }
 
 bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string* error) {
     GcodeEstimate estimate;
     if (!estimateGcodeFile(gcodePath, &estimate, error))
         return false;
-    AtomicFile out(toNativePath(outPath));
-    if (!out.open()) {
-        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
-        return false;
-    }
-    if (!appendFile(out, gcodePath, false, error))
-        return false;
-    if (!out.commit()) {
-        *error = "cannot write " + toNativePath(outPath) + ": " + out.error();
-        return false;
-    }
-    return true;
+    return writeWhole(outPath, error,
+                      [&](AtomicFile& out) { return appendFile(out, gcodePath, false, error); });
 }
 
 bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
