@@ -31,14 +31,13 @@ public:
     virtual int waitForFinished();
     virtual int pause() { return 0; }
     virtual int resume() { return 0; }
-    // Parses every complete line of output, waiting up to pollWait() ms when there is none,
+    // Parses every complete line of output, waiting up to the poll wait when there is none,
     // and returns the progress; finished is set when the program has ended, after the lines
     // left in its output are parsed.
     virtual float poll(bool* finished);
     // How long a poll waits for output: kPollWaitMs unless set (a back-end that polls several
     // programs in turn shortens it, so that it sees an abort in time).
     void setPollWait(int ms) { pollWaitMs_ = ms; }
-    int pollWait() const { return pollWaitMs_; }
     virtual QStringList arguments(const QString& input);
     virtual void reset() { progress_ = 0.0f; }
     virtual void parseLine(const QByteArray& line) { (void)line; }

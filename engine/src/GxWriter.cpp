@@ -4,18 +4,15 @@
 #include "geometry/GcodeParser.h"
 #include "geometry/GcodeStatsBuilder.h"
 #include "geometry/ModelFileIo.h"
+#include "geometry/PathUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
-
-std::string native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 std::uint32_t fileSize32(const QString& path) {
     if (path.isEmpty())
@@ -24,11 +21,29 @@ std::uint32_t fileSize32(const QString& path) {
     return info.isFile() ? static_cast<std::uint32_t>(info.size()) : 0;
 }
 
+// Sets error to the failure of out; returns false.
+bool writeFailed(const AtomicFile& out, std::string* error) {
+    *error = "cannot write " + out.path() + ": " + out.error();
+    return false;
+}
+
+// Writes outPath through a temporary file beside it: body writes the content (false, with
+// error set, on a failure) and the file appears only when all of it is written.
+bool writeWhole(const QString& outPath, std::string* error,
+                const std::function<bool(AtomicFile& out)>& body) {
+    AtomicFile out(toNativePath(outPath));
+    if (!out.open())
+        return writeFailed(out, error);
+    if (!body(out))
+        return false;
+    return out.commit() || writeFailed(out, error);
+}
+
 // Appends the whole file at path to out; with crlf, a CR before an LF is dropped.
 bool appendFile(AtomicFile& out, const QString& path, bool crlf, std::string* error) {
     ModelInput input;
-    if (!input.openFile(native(path))) {
-        *error = "cannot read " + native(path) + ": " + input.error();
+    if (!input.openFile(toNativePath(path))) {
+        *error = "cannot read " + toNativePath(path) + ": " + input.error();
         return false;
     }
     std::vector<char> in(1 << 20);
@@ -52,17 +67,13 @@ bool appendFile(AtomicFile& out, const QString& path, bool crlf, std::string* er
                     kept[k++] = c;
             }
         }
-        if (!out.write(kept.data(), k)) {
-            *error = "cannot write " + out.path() + ": " + out.error();
-            return false;
-        }
+        if (!out.write(kept.data(), k))
+            return writeFailed(out, error);
     }
-    if (pendingCr && !out.write("\r", 1)) {
-        *error = "cannot write " + out.path() + ": " + out.error();
-        return false;
-    }
+    if (pendingCr && !out.write("\r", 1))
+        return writeFailed(out, error);
     if (input.failed()) {
-        *error = "cannot read " + native(path) + ": " + input.error();
+        *error = "cannot read " + toNativePath(path) + ": " + input.error();
         return false;
     }
     return true;
@@ -137,7 +148,7 @@ int writeGxStatistics(const QString& path) {
     {
         ModelInput input;
         GxHeader::Bytes bytes;
-        if (!input.openFile(native(path)) ||
+        if (!input.openFile(toNativePath(path)) ||
             input.read(bytes.data(), bytes.size()) != bytes.size() ||
             !GxHeader::fromBytes(bytes.data(), bytes.size(), header) ||
             header.gcodeOffset < GxHeader::kSize || !input.seek(header.gcodeOffset) ||
@@ -160,12 +171,12 @@ namespace {
 // cause, when it cannot be read or holds no move.
 bool estimateGcodeFile(const QString& gcodePath, GcodeEstimate* estimate, std::string* error) {
     ModelInput input;
-    if (!input.openFile(native(gcodePath)) || !estimateGcode(input, estimate)) {
-        *error = "cannot read " + native(gcodePath) + ": " + input.error();
+    if (!input.openFile(toNativePath(gcodePath)) || !estimateGcode(input, estimate)) {
+        *error = "cannot read " + toNativePath(gcodePath) + ": " + input.error();
         return false;
     }
     if (estimate->moves == 0) {
-        *error = "the G-code file " + native(gcodePath) + " holds no move";
+        *error = "the G-code file " + toNativePath(gcodePath) + " holds no move";
         return false;
     }
     return true;
@@ -182,45 +193,25 @@ bool writeGxFile(const QString& outPath, const QString& gcodePath, const SlicePa
     GxHeader header;
     initGxHeader(&header, param, thumb0Path, thumb1Path, flags);
     setGxStatistics(&header, estimate);
-    AtomicFile out(native(outPath));
-    if (!out.open()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
-        return false;
-    }
     const GxHeader::Bytes bytes = header.toBytes();
-    if (!out.write(bytes.data(), bytes.size())) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
-        return false;
-    }
-    for (const QString& thumb : {thumb0Path, thumb1Path}) {
-        if (!thumb.isEmpty() && QFileInfo(thumb).isFile() && !appendFile(out, thumb, false, error))
-            return false;
-    }
-    if (!appendFile(out, gcodePath, true, error))
-        return false;
-    if (!out.commit()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
-        return false;
-    }
-    return true;
+    return writeWhole(outPath, error, [&](AtomicFile& out) {
+        if (!out.write(bytes.data(), bytes.size()))
+            return writeFailed(out, error);
+        for (const QString& thumb : {thumb0Path, thumb1Path}) {
+            if (!thumb.isEmpty() && QFileInfo(thumb).isFile() &&
+                !appendFile(out, thumb, false, error))
+                return false;
+        }
+        return appendFile(out, gcodePath, true, error);
+    });
 }
 
 bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string* error) {
     GcodeEstimate estimate;
     if (!estimateGcodeFile(gcodePath, &estimate, error))
         return false;
-    AtomicFile out(native(outPath));
-    if (!out.open()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
-        return false;
-    }
-    if (!appendFile(out, gcodePath, false, error))
-        return false;
-    if (!out.commit()) {
-        *error = "cannot write " + native(outPath) + ": " + out.error();
-        return false;
-    }
-    return true;
+    return writeWhole(outPath, error,
+                      [&](AtomicFile& out) { return appendFile(out, gcodePath, false, error); });
 }
 
 bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,

@@ -3,8 +3,8 @@
 #include "engine/src/Exception.h"
 #include "engine/src/TempFileMgr.h"
 #include "geometry/AtomicFile.h"
+#include "geometry/PathUtil.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
@@ -39,10 +39,6 @@ std::mutex gStagesMutex;
 QMap<QString, float>& stages() {
     static QMap<QString, float> table;
     return table;
-}
-
-std::string text(const QString& s) {
-    return QFile::encodeName(s).toStdString();
 }
 
 QString shortForm(double v) {
@@ -88,10 +84,10 @@ QStringList S3rCaller::writeIni(const QString& modelPath, const SliceParam* para
     // The reader of a missing file lists nothing; the program would then slice with its own
     // defaults in a dialect the printer does not speak.
     if (!QFileInfo(source).isFile() || !QFileInfo(source).isReadable())
-        throw Exception(5, "Cannot Read The Slic3r Configuration " + text(source) + "!");
+        throw Exception(5, "Cannot Read The Slic3r Configuration " + toNativePath(source) + "!");
     QSettings ini(source, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw Exception(5, "Cannot Parse The Slic3r Configuration " + text(source) + "!");
+        throw Exception(5, "Cannot Parse The Slic3r Configuration " + toNativePath(source) + "!");
     QByteArray out;
     bool hasDefault = false;
     for (const QString& group : ini.childGroups()) {
@@ -108,12 +104,12 @@ QStringList S3rCaller::writeIni(const QString& modelPath, const SliceParam* para
         ini.endGroup();
     }
     if (!hasDefault)
-        throw Exception(5,
-                        "The Slic3r Configuration " + text(source) + " Has No [default] Section!");
-    AtomicFile file(text(m_configPath));
+        throw Exception(5, "The Slic3r Configuration " + toNativePath(source) +
+                               " Has No [default] Section!");
+    AtomicFile file(toNativePath(m_configPath));
     if (!file.open() || !file.write(out.constData(), static_cast<size_t>(out.size())) ||
         !file.commit())
-        throw Exception(5, "Cannot Write " + text(m_configPath) + ": " + file.error());
+        throw Exception(5, "Cannot Write " + toNativePath(m_configPath) + ": " + file.error());
     return QStringList{"-load", m_configPath, modelPath};
 }
 

@@ -2,14 +2,11 @@
 
 #include "engine/src/GxWriter.h"
 #include "engine/src/PrinterCode.h"
+#include "geometry/PathUtil.h"
 
 #include <QFile>
 
 namespace {
-
-std::string text(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
 
 bool rightHeated(bool rightUsed, const SliceParam* param) {
     return rightUsed || param->support == 2;
@@ -68,8 +65,8 @@ bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, boo
     error_.clear();
     QFile in(gcodePath);
     if (!in.open(QIODevice::ReadOnly)) {
-        error_ =
-            "cannot read the program's G-code " + text(gcodePath) + ": " + text(in.errorString());
+        error_ = "cannot read the program's G-code " + toNativePath(gcodePath) + ": " +
+                 toNativePath(in.errorString());
         return false;
     }
     // The printer's code around the program's moves, beside the program's G-code; the output
@@ -77,7 +74,7 @@ bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, boo
     const QString bodyPath = gcodePath + ".body";
     QFile body(bodyPath);
     if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error_ = "cannot write " + text(bodyPath) + ": " + text(body.errorString());
+        error_ = "cannot write " + toNativePath(bodyPath) + ": " + toNativePath(body.errorString());
         return false;
     }
     const QByteArray start = startCode(rightUsed, leftUsed, param).toLocal8Bit();
@@ -89,9 +86,9 @@ bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, boo
     body.close();
     bool done = false;
     if (!written) {
-        error_ = "cannot write " + text(bodyPath) + ": " + text(body.errorString());
+        error_ = "cannot write " + toNativePath(bodyPath) + ": " + toNativePath(body.errorString());
     } else if (moves == 0) {
-        error_ = "the program's G-code " + text(gcodePath) + " holds no move";
+        error_ = "the program's G-code " + toNativePath(gcodePath) + " holds no move";
     } else {
         done = writeOutputFile(outPath, bodyPath, param, thumb0Path, thumb1Path,
                                gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_);

@@ -2,6 +2,7 @@
 
 #include "engine/src/GxWriter.h"
 #include "engine/src/PrinterCode.h"
+#include "geometry/PathUtil.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -12,10 +13,6 @@
 
 namespace {
 
-std::string text(const QString& s) {
-    return QFile::encodeName(s).toStdString();
-}
-
 // A failure inside a conversion, with its message.
 struct ConvertError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -23,7 +20,8 @@ struct ConvertError : std::runtime_error {
 
 void write(QFile& out, const QByteArray& bytes) {
     if (out.write(bytes) != bytes.size())
-        throw ConvertError("cannot write " + text(out.fileName()) + ": " + text(out.errorString()));
+        throw ConvertError("cannot write " + toNativePath(out.fileName()) + ": " +
+                           toNativePath(out.errorString()));
 }
 
 void write(QFile& out, const QString& s) {
@@ -34,9 +32,9 @@ void openInput(QFile& in, const QString& path, const char* what) {
     in.setFileName(path);
     if (!in.open(QIODevice::ReadOnly))
         throw ConvertError(std::string("cannot read the ") + what + " program's G-code " +
-                           text(path) + ": " + text(in.errorString()));
+                           toNativePath(path) + ": " + toNativePath(in.errorString()));
     if (in.size() == 0)
-        throw ConvertError(std::string("the ") + what + " program's G-code " + text(path) +
+        throw ConvertError(std::string("the ") + what + " program's G-code " + toNativePath(path) +
                            " is empty");
 }
 
@@ -78,7 +76,8 @@ qint64 SkfConverter::appendFile(QFile& out, const QString& path) {
         return 0;
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        throw ConvertError("cannot read " + text(path) + ": " + text(in.errorString()));
+        throw ConvertError("cannot read " + toNativePath(path) + ": " +
+                           toNativePath(in.errorString()));
     qint64 total = 0;
     for (;;) {
         const QByteArray chunk = in.read(1 << 20);
@@ -145,8 +144,8 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
     // Without its end marker the file is not a finished raft run: everything after the raft
     // would print twice.
     if (!marked)
-        throw ConvertError("the raft program's G-code " + text(raftGcode) + " has no " + marker +
-                           " line");
+        throw ConvertError("the raft program's G-code " + toNativePath(raftGcode) + " has no " +
+                           marker + " line");
     if (param->raft != 0)
         write(out, QString("G92 Z%1\nG92 E0\n").arg(fixed2(-0.25f * param->layerHeight)));
     else
@@ -205,13 +204,15 @@ bool SkfConverter::assemble(const QString& outPath, const char* what,
     try {
         QFile out(body);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ConvertError("cannot write " + text(body) + ": " + text(out.errorString()));
+            throw ConvertError("cannot write " + toNativePath(body) + ": " +
+                               toNativePath(out.errorString()));
         write(out, startCode(param, right, left));
         moves(out);
         write(out, endCode(param, right, left));
         out.close();
         if (out.error() != QFile::NoError)
-            throw ConvertError("cannot write " + text(body) + ": " + text(out.errorString()));
+            throw ConvertError("cannot write " + toNativePath(body) + ": " +
+                               toNativePath(out.errorString()));
     } catch (const std::exception& e) {
         std::printf("Error In %s!\n", what);
         error_ = e.what();
@@ -234,7 +235,7 @@ bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodeP
             if (n <= 0)
                 break;
             if (n == sizeof line - 1 && line[n - 1] != '\n')
-                throw ConvertError("the program's G-code " + text(gcodePath) +
+                throw ConvertError("the program's G-code " + toNativePath(gcodePath) +
                                    " has a line longer than " + std::to_string(n) + " bytes");
             if (n >= 2 && line[0] == 'G' && line[1] == '1') {
                 write(out, QByteArray::fromRawData(line, static_cast<int>(n)));
@@ -244,7 +245,8 @@ bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodeP
             }
         }
         if (count == 0)
-            throw ConvertError("the program's G-code " + text(gcodePath) + " holds no move");
+            throw ConvertError("the program's G-code " + toNativePath(gcodePath) +
+                               " holds no move");
     };
     return assemble(outPath, "convertStartEnd", moves, param, isRight, !isRight, thumb0Path,
                     thumb1Path, gxFlags(isRight, !isRight, false, param->support != 0));
@@ -260,10 +262,10 @@ bool SkfConverter::convertStartEndDual(const QString& outPath, const QString& ri
         long leftMoves = 0;
         mergeLayers(out, rightGcode, leftGcode, &rightMoves, &leftMoves);
         if (rightMoves == 0)
-            throw ConvertError("the right extruder program's G-code " + text(rightGcode) +
+            throw ConvertError("the right extruder program's G-code " + toNativePath(rightGcode) +
                                " holds no move");
         if (leftMoves == 0)
-            throw ConvertError("the left extruder program's G-code " + text(leftGcode) +
+            throw ConvertError("the left extruder program's G-code " + toNativePath(leftGcode) +
                                " holds no move");
     };
     return assemble(outPath, "convertStartEndDual", moves, param, true, true, thumb0Path,

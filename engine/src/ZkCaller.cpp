@@ -2,10 +2,9 @@
 
 #include "engine/src/Exception.h"
 #include "engine/src/ZkConfig.h"
+#include "geometry/PathUtil.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFile>
 #include <cstdio>
 
 namespace engine {
@@ -43,7 +42,7 @@ int ZkCaller::start(const QString& gcodePath, const std::vector<ZkMeshFile>& mes
 QStringList ZkCaller::writeConfig(const std::vector<ZkMeshFile>& meshFiles,
                                   const QString& gcodePath) {
     const QString confPath = param_.engine.config;
-    const std::string path = QFile::encodeName(QDir::toNativeSeparators(confPath)).toStdString();
+    const std::string path = toNativePath(confPath);
     ZkConfig config;
     ZkConfigValues v;
     if (config.read(path, &v) != 0) {
