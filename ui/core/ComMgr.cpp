@@ -203,10 +203,7 @@ void ComMgr::run() {
                 disconnectRequested_ = false;
             }
             try {
-                for (const ComCmdQueue::CmdPtr& command : queue_.clear()) {
-                    if (auto* print = dynamic_cast<ComStartPrint*>(command.data()))
-                        print->finishUnrun(false);
-                }
+                dropQueued();
                 reportException(std::current_exception());
             } catch (...) {
                 // Without memory there is no way left to report it.
@@ -256,11 +253,15 @@ void ComMgr::runConnection(const Target& target) {
     endCycle(true, asked, false);
 }
 
-void ComMgr::endCycle(bool wasConnected, bool disconnectAsked, bool openFailed) {
+void ComMgr::dropQueued() {
     for (const ComCmdQueue::CmdPtr& command : queue_.clear()) {
         if (auto* print = dynamic_cast<ComStartPrint*>(command.data()))
             print->finishUnrun(false);
     }
+}
+
+void ComMgr::endCycle(bool wasConnected, bool disconnectAsked, bool openFailed) {
+    dropQueued();
     bool leftOver;
     {
         std::lock_guard<std::mutex> lock(mutex_);
