@@ -13,6 +13,7 @@
 #include "com/UsbDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -70,9 +71,47 @@ inline emu::FakeUsbDevice fakePrinter(emu::PrinterEmulator* printer) {
     return device;
 }
 
+// Names of events recorded from any thread, in order, with a wait for a count of one name.
+class EventRecorder {
+public:
+    std::vector<std::string> events() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return events_;
+    }
+    int count(const std::string& name) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return int(std::count(events_.begin(), events_.end(), name));
+    }
+    // Waits until name has been recorded n times in all.
+    bool waitFor(const std::string& name, int n = 1, int ms = kEventWaitMs) const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            return std::count(events_.begin(), events_.end(), name) >= n;
+        });
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.clear();
+    }
+
+protected:
+    void record(const std::string& event) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            events_.push_back(event);
+        }
+        changed_.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<std::string> events_;
+};
+
 // Every signal of a ComMgr, in the order the thread emitted them (recorded directly on the
 // emitting thread).
-class ComSignalLog {
+class ComSignalLog : public EventRecorder {
 public:
     explicit ComSignalLog(ComMgr* mgr) {
         auto add = [this](const std::string& name) { return [this, name] { record(name); }; };
@@ -97,51 +136,17 @@ public:
         QObject::connect(
             mgr, &ComMgr::statusUpdated, mgr,
             [this](const ComStatus& s) {
+                lastState_.store(s.state);
                 record("status");
-                std::lock_guard<std::mutex> lock(mutex_);
-                lastState_ = s.state;
             },
             direct);
         QObject::connect(mgr, &ComMgr::tempUpdated, mgr, add("temp"), direct);
     }
 
-    std::vector<std::string> events() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return events_;
-    }
-    int count(const std::string& name) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return int(std::count(events_.begin(), events_.end(), name));
-    }
-    int lastState() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lastState_;
-    }
-    // Waits until name has been recorded n times in all.
-    bool waitFor(const std::string& name, int n = 1, int ms = kEventWaitMs) const {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            return std::count(events_.begin(), events_.end(), name) >= n;
-        });
-    }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.clear();
-    }
+    int lastState() const { return lastState_.load(); }
 
 private:
-    void record(const std::string& event) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            events_.push_back(event);
-        }
-        changed_.notify_all();
-    }
-
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::vector<std::string> events_;
-    int lastState_ = -1;
+    std::atomic<int> lastState_{-1};
 };
 
 // A command manager of its own (not the singleton), with shortened waits, and an emulated
@@ -216,38 +221,17 @@ public:
 };
 
 // What a print command reported.
-class PrintWatch : public QObject {
+class PrintWatch : public QObject, public EventRecorder {
 public:
     explicit PrintWatch(ComStartPrint* print) {
         const auto direct = Qt::DirectConnection;
         connect(
-            print, &ComStartPrint::execAborted, this, [this] { add("aborted"); }, direct);
+            print, &ComStartPrint::execAborted, this, [this] { record("aborted"); }, direct);
         connect(
             print, &ComStartPrint::execErrored, this,
-            [this](const QString& m) { add("errored " + m.toStdString()); }, direct);
+            [this](const QString& m) { record("errored " + m.toStdString()); }, direct);
         connect(
-            print, &ComStartPrint::execStoped, this, [this] { add("stoped"); }, direct);
+            print, &ComStartPrint::execStoped, this, [this] { record("stoped"); }, direct);
     }
-    std::vector<std::string> events() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return events_;
-    }
-    bool waitStopped(int ms = kEventWaitMs) const {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
-            return std::count(events_.begin(), events_.end(), "stoped") > 0;
-        });
-    }
-
-private:
-    void add(const std::string& e) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            events_.push_back(e);
-        }
-        changed_.notify_all();
-    }
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    std::vector<std::string> events_;
+    bool waitStopped(int ms = kEventWaitMs) const { return waitFor("stoped", 1, ms); }
 };

@@ -133,8 +133,7 @@ ComRet* ComSetExtruderDist::exec(com::Com* com) {
 }
 
 ComRet* ComSetName::exec(com::Com* com) {
-    const QByteArray utf8 = name_.toUtf8();
-    ret.code = com->set_name(std::string(utf8.constData(), size_t(utf8.size())), timeout());
+    ret.code = com->set_name(name_.toStdString(), timeout());
     return &ret;
 }
 
@@ -153,10 +152,8 @@ ComStartPrint::~ComStartPrint() {
 }
 
 ComRet* ComStartPrint::exec(com::Com* com) {
-    const QByteArray path = file_.toUtf8();
     running_ = com;
-    ret.code = com->start_print(std::string(path.constData(), size_t(path.size())), &onProgress,
-                                this, timeout());
+    ret.code = com->start_print(file_.toStdString(), &onProgress, this, timeout());
     running_ = nullptr;
     if (ret.code == com::COM_CANCELED)
         emit execAborted();

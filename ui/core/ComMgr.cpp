@@ -19,11 +19,6 @@ constexpr int kNetworkError = 232;
 constexpr int kOutOfMemory = 245;
 constexpr int kUnknownError = 260;
 
-std::string utf8(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
 } // namespace
 
 ComMgr::ComMgr() : usbApi_(&com::libusb_api()), lastPoll_(std::chrono::steady_clock::now()) {
@@ -35,7 +30,7 @@ ComMgr::ComMgr() : usbApi_(&com::libusb_api()), lastPoll_(std::chrono::steady_cl
     qRegisterMetaType<ComTemp>("ComTemp");
     // Both are filled here, on the creating thread, before the thread may ask.
     MessageCatalog::instance();
-    workFolder_ = utf8(AppPaths::path(WorkDir));
+    workFolder_ = AppPaths::path(WorkDir).toStdString();
     moveToThread(this);
     start();
 }
@@ -77,7 +72,7 @@ void ComMgr::connectUsb(const com::UsbDevice& device) {
 
 void ComMgr::connectWifi(const QString& address, quint16 port) {
     Target target;
-    target.address = utf8(address);
+    target.address = address.toStdString();
     target.port = port;
     requestConnect(target);
 }
@@ -144,7 +139,7 @@ com::ComError ComMgr::updateFirmware(const QString& machineName, const QString& 
     if (!com || com->connect(kFirmwareConnectMs, true) != com::COM_SUCCESS)
         return com::COM_UNKNOWN_ERROR;
     const com::ComError result =
-        com->update_firmware(utf8(file), progress, job, kFirmwareTimeoutMs);
+        com->update_firmware(file.toStdString(), progress, job, kFirmwareTimeoutMs);
     closeCom(com);
     return result;
 }
@@ -203,10 +198,7 @@ void ComMgr::run() {
                 disconnectRequested_ = false;
             }
             try {
-                for (const ComCmdQueue::CmdPtr& command : queue_.clear()) {
-                    if (auto* print = dynamic_cast<ComStartPrint*>(command.data()))
-                        print->finishUnrun(false);
-                }
+                dropQueued();
                 reportException(std::current_exception());
             } catch (...) {
                 // Without memory there is no way left to report it.
@@ -256,11 +248,15 @@ void ComMgr::runConnection(const Target& target) {
     endCycle(true, asked, false);
 }
 
-void ComMgr::endCycle(bool wasConnected, bool disconnectAsked, bool openFailed) {
+void ComMgr::dropQueued() {
     for (const ComCmdQueue::CmdPtr& command : queue_.clear()) {
         if (auto* print = dynamic_cast<ComStartPrint*>(command.data()))
             print->finishUnrun(false);
     }
+}
+
+void ComMgr::endCycle(bool wasConnected, bool disconnectAsked, bool openFailed) {
+    dropQueued();
     bool leftOver;
     {
         std::lock_guard<std::mutex> lock(mutex_);

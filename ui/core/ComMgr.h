@@ -124,6 +124,8 @@ private:
     int untilPoll() const;
     // Releases and destroys the transport; a failure to release is ignored.
     static void closeCom(std::unique_ptr<com::Com>& com);
+    // Empties the queue; the print commands in it end as failed.
+    void dropQueued();
     // Ends the cycle: empties the queue, takes requests again, then reports (connectDone(false)
     // when the opening failed, disconnectDone when one was asked for, connectChanged(false)
     // when the connection had been open).
