@@ -129,16 +129,6 @@ void pushGeneratedOnSceneThread(std::unique_ptr<Command> command) {
         app, [held] { pushGenerated(std::move(*held)); }, Qt::QueuedConnection);
 }
 
-// The registered models of the handles, skipping unknown ones.
-ModelList modelsOf(const std::vector<MeshId*>& ids) {
-    ModelList models;
-    for (MeshId* id : ids) {
-        if (QSharedPointer<FaceModel> model = findModel(id))
-            models.push_back(std::move(model));
-    }
-    return models;
-}
-
 template <class C> std::unique_ptr<Command> makeFor(ModelList models) {
     return std::make_unique<C>(std::move(models));
 }
@@ -406,7 +396,7 @@ bool EditManagerImpl::generateSupports(const std::vector<MeshId*>& ids, const Su
                                        const std::atomic<bool>* abortFlag) {
     if (Scene::instance()->mode() != SceneMode::SupportEdit)
         return false;
-    return generate(modelsOf(ids), param, callback, user, abortFlag);
+    return generate(findModels(ids), param, callback, user, abortFlag);
 }
 
 bool EditManagerImpl::generateModelSupports(MeshId* id, const SupportParam* param,
@@ -573,7 +563,7 @@ bool EditManagerImpl::clearPickedSupports(bool undoable) {
 bool EditManagerImpl::clearSupports(const std::vector<MeshId*>& ids, bool undoable) {
     if (ids.empty())
         return clearModels(Scene::instance()->models(), undoable);
-    return clearModels(modelsOf(ids), undoable);
+    return clearModels(findModels(ids), undoable);
 }
 
 bool EditManagerImpl::clearModelSupports(MeshId* id, bool undoable) {
