@@ -65,11 +65,13 @@ Vec3 buildVolume() {
     return frame ? frame->size() : Vec3();
 }
 
-// The point of the column's polyline at p's height, when a segment spans it strictly; else p.
-Vec3 columnPointAtHeight(const QSharedPointer<SupportNode>& column, const Vec3& p) {
-    if (!column)
+// Where an end joins: on a column, the point of the column's polyline at the end's height
+// when a segment spans it strictly; else the end's own point.
+Vec3 columnEnd(const PickResult& end) {
+    const Vec3& p = end.point;
+    if (!end.support)
         return p;
-    const std::vector<Vec3>& points = column->getPoints();
+    const std::vector<Vec3>& points = end.support->getPoints();
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec3& upper = points[i];
         const Vec3& lower = points[i + 1];
@@ -79,11 +81,6 @@ Vec3 columnPointAtHeight(const QSharedPointer<SupportNode>& column, const Vec3& 
         }
     }
     return p;
-}
-
-// The end on a column joins it where its polyline passes the end's height.
-Vec3 columnEnd(const PickResult& end) {
-    return end.support ? columnPointAtHeight(end.support, end.point) : end.point;
 }
 
 // top becomes the higher of the two ends; equal heights keep the start on top.
