@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to the project file reader from memory. A read must fail cleanly or
 // give records that the model builder can trust: indices within the vertices, finite floats,
 // usable support dimensions and parent links that form trees.
+#include "FuzzMeshCheck.h"
 #include "geometry/Matrix3.h"
 #include "interface/Mesh.h"
 #include "scene/ProjectFileReader.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -74,8 +74,7 @@ void checkModel(const projectfile::ModelRecord& model, int version,
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 0;
+    quietStandardOutput();
     return 0;
 }
 

@@ -65,11 +65,13 @@ Vec3 buildVolume() {
     return frame ? frame->size() : Vec3();
 }
 
-// The point of the column's polyline at p's height, when a segment spans it strictly; else p.
-Vec3 columnPointAtHeight(const QSharedPointer<SupportNode>& column, const Vec3& p) {
-    if (!column)
+// Where an end joins: on a column, the point of the column's polyline at the end's height
+// when a segment spans it strictly; else the end's own point.
+Vec3 columnEnd(const PickResult& end) {
+    const Vec3& p = end.point;
+    if (!end.support)
         return p;
-    const std::vector<Vec3>& points = column->getPoints();
+    const std::vector<Vec3>& points = end.support->getPoints();
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec3& upper = points[i];
         const Vec3& lower = points[i + 1];
@@ -79,11 +81,6 @@ Vec3 columnPointAtHeight(const QSharedPointer<SupportNode>& column, const Vec3& 
         }
     }
     return p;
-}
-
-// The end on a column joins it where its polyline passes the end's height.
-Vec3 columnEnd(const PickResult& end) {
-    return end.support ? columnPointAtHeight(end.support, end.point) : end.point;
 }
 
 // top becomes the higher of the two ends; equal heights keep the start on top.
@@ -127,16 +124,6 @@ void pushGeneratedOnSceneThread(std::unique_ptr<Command> command) {
     auto held = std::make_shared<std::unique_ptr<Command>>(std::move(command));
     QMetaObject::invokeMethod(
         app, [held] { pushGenerated(std::move(*held)); }, Qt::QueuedConnection);
-}
-
-// The registered models of the handles, skipping unknown ones.
-ModelList modelsOf(const std::vector<MeshId*>& ids) {
-    ModelList models;
-    for (MeshId* id : ids) {
-        if (QSharedPointer<FaceModel> model = findModel(id))
-            models.push_back(std::move(model));
-    }
-    return models;
 }
 
 template <class C> std::unique_ptr<Command> makeFor(ModelList models) {
@@ -406,7 +393,7 @@ bool EditManagerImpl::generateSupports(const std::vector<MeshId*>& ids, const Su
                                        const std::atomic<bool>* abortFlag) {
     if (Scene::instance()->mode() != SceneMode::SupportEdit)
         return false;
-    return generate(modelsOf(ids), param, callback, user, abortFlag);
+    return generate(findModels(ids), param, callback, user, abortFlag);
 }
 
 bool EditManagerImpl::generateModelSupports(MeshId* id, const SupportParam* param,
@@ -573,7 +560,7 @@ bool EditManagerImpl::clearPickedSupports(bool undoable) {
 bool EditManagerImpl::clearSupports(const std::vector<MeshId*>& ids, bool undoable) {
     if (ids.empty())
         return clearModels(Scene::instance()->models(), undoable);
-    return clearModels(modelsOf(ids), undoable);
+    return clearModels(findModels(ids), undoable);
 }
 
 bool EditManagerImpl::clearModelSupports(MeshId* id, bool undoable) {

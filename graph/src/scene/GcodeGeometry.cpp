@@ -13,6 +13,20 @@ void put(const Vec3& v, std::vector<float>& out) {
     out.push_back(v.z);
 }
 
+// Calls visit with each extrusion of the extruder code among the layer's visible segments, in
+// drawing order, until it returns false; false when it did.
+template <class Visit>
+bool forEachDrawn(const GcodeLayer& layer, int code, bool reversed, Visit visit) {
+    const auto& segments = layer.segments();
+    const int visible = std::min(layer.visibleCount(), layer.segmentCount());
+    for (int i = 0; i < visible; ++i) {
+        const GcodeSegment& segment = segments[reversed ? visible - 1 - i : i];
+        if (segment.isExtrusion() && segment.extruderCode == code && !visit(segment))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void GcodeGeometry::append(const GcodeSegment& segment, float h, std::vector<float>& out) const {
@@ -40,19 +54,31 @@ void GcodeGeometry::append(const GcodeSegment& segment, float h, std::vector<flo
 bool GcodeGeometry::appendLayer(const GcodeLayer& layer, int code, std::vector<float>& out,
                                 std::size_t maxFloats) const {
     const std::size_t start = out.size();
-    const auto& segments = layer.segments();
-    const int visible = std::min(layer.visibleCount(), layer.segmentCount());
-    for (int i = 0; i < visible; ++i) {
-        const GcodeSegment& segment = segments[reversed_ ? visible - 1 - i : i];
-        if (!segment.isExtrusion() || segment.extruderCode != code)
-            continue;
+    const bool fits = forEachDrawn(layer, code, reversed_, [&](const GcodeSegment& segment) {
         append(segment, layer.height(), out);
-        if (out.size() - start > maxFloats) {
-            out.resize(start);
-            return false;
-        }
-    }
-    return true;
+        return out.size() - start <= maxFloats;
+    });
+    if (!fits)
+        out.resize(start);
+    return fits;
+}
+
+void GcodeGeometry::drawLayer(const GcodeLayer& layer, int code, std::vector<float>& buffer) const {
+    constexpr std::size_t kBatchSegments = 4096;
+    const std::size_t limit = kBatchSegments * maxFloatsPerSegment();
+    buffer.reserve(limit);
+    buffer.clear();
+    const auto flush = [&] {
+        draw(buffer.data(), buffer.size() / floatsPerVertex());
+        buffer.clear();
+    };
+    forEachDrawn(layer, code, reversed_, [&](const GcodeSegment& segment) {
+        append(segment, layer.height(), buffer);
+        if (buffer.size() >= limit)
+            flush();
+        return true;
+    });
+    flush();
 }
 
 void GcodeGeometry::draw(const void* data, std::size_t count) const {

@@ -32,6 +32,9 @@ public:
     // hold more than maxFloats.
     bool appendLayer(const GcodeLayer& layer, int code, std::vector<float>& out,
                      std::size_t maxFloats) const;
+    // Draws what appendLayer would give, without a limit, through buffer in batches of a
+    // bounded size, so that no memory grows with the size of the layer.
+    void drawLayer(const GcodeLayer& layer, int code, std::vector<float>& buffer) const;
     // Draws count vertices from data, a pointer or (with a bound array buffer) an offset, as
     // quads or lines.
     void draw(const void* data, std::size_t count) const;

@@ -37,32 +37,6 @@ float beadWidth(double filament, float len, float h) {
     return section > 0.0 ? static_cast<float>(2.0 * std::sqrt(section / math::kPi)) : 0.0f;
 }
 
-// Draws the extrusions of one extruder code in a layer through a bounded vertex buffer, in
-// batches, so that no memory grows with the size of the layer.
-void drawStreamed(const GcodeGeometry& geometry, const GcodeLayer& layer, int code,
-                  std::vector<float>& buffer) {
-    constexpr std::size_t kBatchSegments = 4096;
-    const std::size_t limit = kBatchSegments * geometry.maxFloatsPerSegment();
-    buffer.reserve(limit);
-    buffer.clear();
-    const auto flush = [&] {
-        geometry.draw(buffer.data(), buffer.size() / geometry.floatsPerVertex());
-        buffer.clear();
-    };
-    const auto& segments = layer.segments();
-    const int visible = std::min(layer.visibleCount(), layer.segmentCount());
-    const bool reversed = geometry.reversed();
-    for (int i = 0; i < visible; ++i) {
-        const GcodeSegment& segment = segments[reversed ? visible - 1 - i : i];
-        if (!segment.isExtrusion() || segment.extruderCode != code)
-            continue;
-        geometry.append(segment, layer.height(), buffer);
-        if (buffer.size() >= limit)
-            flush();
-    }
-    flush();
-}
-
 } // namespace
 
 bool GcodeSegment::build(const GcodePoint& a, const GcodePoint& b, float h, GcodeSegment* out) {
@@ -284,7 +258,7 @@ void GcodeModel::drawLayers(std::size_t first, std::size_t last) const {
             if (!solid)
                 glLineWidth(layer.height());
             if (!cache_->draw(layer, index, code, first, last))
-                drawStreamed(geometry, layer, code, batch);
+                geometry.drawLayer(layer, code, batch);
         }
     }
     glPopClientAttrib();

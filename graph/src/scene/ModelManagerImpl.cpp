@@ -59,15 +59,6 @@ void appendSupportSegments(std::vector<MeshInstance>& out, const FaceModel& mode
     out.insert(out.end(), segments.begin(), segments.end());
 }
 
-std::vector<QSharedPointer<FaceModel>> resolve(const std::vector<MeshId*>& ids) {
-    std::vector<QSharedPointer<FaceModel>> models;
-    for (MeshId* id : ids) {
-        if (QSharedPointer<FaceModel> model = findModel(id))
-            models.push_back(model);
-    }
-    return models;
-}
-
 } // namespace
 
 ModelManagerImpl::~ModelManagerImpl() {
@@ -217,7 +208,7 @@ int ModelManagerImpl::saveModelList(const QString& path,
 
 int ModelManagerImpl::saveIds(const QString& path, const std::vector<MeshId*>& ids, bool binary,
                               Content content, ProgressCallback callback, void* user) {
-    return saveModelList(path, resolve(ids), binary, content, callback, user);
+    return saveModelList(path, findModels(ids), binary, content, callback, user);
 }
 
 int ModelManagerImpl::saveScene(const QString& path, bool pickedOnly, bool binary, Content content,
@@ -270,7 +261,7 @@ int ModelManagerImpl::saveModelsPressed(const QString& path, const std::vector<M
     try {
         if (!prepareSaveTarget(native))
             return -1;
-        const std::vector<QSharedPointer<FaceModel>> models = resolve(ids);
+        const std::vector<QSharedPointer<FaceModel>> models = findModels(ids);
         std::vector<MeshInstance> instances;
         for (const auto& model : models) {
             appendModelInstance(instances, *model);

@@ -4,6 +4,7 @@
 #include "scene/FaceModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -107,6 +108,15 @@ std::vector<QSharedPointer<Mesh>> ModelRegistry::meshes() const {
 QSharedPointer<FaceModel> findModel(const graph::MeshId* id) {
     const FaceModel* model = graph::idObject(id);
     return model ? ModelRegistry::instance().find(model) : QSharedPointer<FaceModel>();
+}
+
+std::vector<QSharedPointer<FaceModel>> findModels(const std::vector<graph::MeshId*>& ids) {
+    std::vector<QSharedPointer<FaceModel>> models;
+    for (graph::MeshId* id : ids) {
+        if (QSharedPointer<FaceModel> model = findModel(id))
+            models.push_back(std::move(model));
+    }
+    return models;
 }
 
 BoundingBox modelsBoundingBox(const std::vector<QSharedPointer<FaceModel>>& models) {

@@ -51,6 +51,8 @@ private:
 
 // The registered model of a handle; null for a null, released or unregistered handle.
 QSharedPointer<FaceModel> findModel(const graph::MeshId* id);
+// The registered models of the handles in their order, skipping those findModel finds none for.
+std::vector<QSharedPointer<FaceModel>> findModels(const std::vector<graph::MeshId*>& ids);
 
 // Union of the models' world boxes, from the empty accumulation box (so an empty list gives it).
 BoundingBox modelsBoundingBox(const std::vector<QSharedPointer<FaceModel>>& models);

@@ -1,6 +1,7 @@
 #include "scene/ProjectFileReader.h"
 
 #include "geometry/Matrix3.h"
+#include "geometry/MeshArrays.h"
 #include "interface/Mesh.h"
 
 #include <cmath>
@@ -71,33 +72,6 @@ int findCycle(const std::vector<NodeRecord>& nodes) {
             mark[j] = Finished;
     }
     return -1;
-}
-
-void computeNormals(Mesh& mesh) {
-    const uint32_t faces = mesh.faceCount();
-    mesh.faceNormals.resize(3 * static_cast<size_t>(faces));
-    const float* v = mesh.vertices.data();
-    const uint32_t* idx = mesh.indices.data();
-    float* out = mesh.faceNormals.data();
-    for (uint32_t f = 0; f < faces; ++f) {
-        const float* a = v + 3 * static_cast<size_t>(idx[3 * f]);
-        const float* b = v + 3 * static_cast<size_t>(idx[3 * f + 1]);
-        const float* c = v + 3 * static_cast<size_t>(idx[3 * f + 2]);
-        const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
-        const float wx = c[0] - a[0], wy = c[1] - a[1], wz = c[2] - a[2];
-        float nx = uy * wz - uz * wy;
-        float ny = uz * wx - ux * wz;
-        float nz = ux * wy - uy * wx;
-        const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (length > 0.0f) {
-            nx /= length;
-            ny /= length;
-            nz /= length;
-        }
-        out[3 * f] = nx;
-        out[3 * f + 1] = ny;
-        out[3 * f + 2] = nz;
-    }
 }
 
 // The two or four points of a version 3000 column.
@@ -254,7 +228,7 @@ void ProjectFileReader::readMesh(ModelRecord* record, uint32_t vertexCount, uint
             corrupt("Has Vertex Index " + std::to_string(mesh.indices[i]) + " Of " +
                     std::to_string(vertexCount) + " Vertices In " + record->name);
     }
-    computeNormals(mesh);
+    computeFaceNormals(mesh.faceNormals, mesh.vertices, mesh.indices);
     mesh.updateBoundingBox();
 }
 

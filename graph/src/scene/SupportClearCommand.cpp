@@ -25,14 +25,8 @@ void SupportClearCommand::redo() {
 }
 
 void SupportClearCommand::undo() {
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        nodes_[i]->setOwner(owners_[i]);
-        nodes_[i]->setParent(parents_[i]);
-        if (parents_[i])
-            parents_[i]->addChild(nodes_[i]);
-        else
-            owners_[i]->addSupport(nodes_[i]);
-    }
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        reattachSupport(owners_[i], nodes_[i], parents_[i]);
 }
 
 } // namespace graph

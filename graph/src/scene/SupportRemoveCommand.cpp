@@ -17,24 +17,14 @@ void SupportRemoveCommand::redo() {
     if (!model_ || !node_)
         return;
     unpickSupportTree(node_);
-    if (parent_) {
-        parent_->removeChild(node_);
-        node_->setParent(QSharedPointer<SupportNode>());
-    } else {
-        model_->removeSupport(node_);
-    }
-    node_->setOwner(QSharedPointer<FaceModel>());
+    // Takes a root out of the model's list, a child off its parent, and clears both links.
+    model_->removeSupport(node_);
 }
 
 void SupportRemoveCommand::undo() {
     if (!model_ || !node_)
         return;
-    node_->setOwner(model_);
-    node_->setParent(parent_);
-    if (parent_)
-        parent_->addChild(node_);
-    else
-        model_->addSupport(node_);
+    reattachSupport(model_, node_, parent_);
 }
 
 } // namespace graph

@@ -23,6 +23,17 @@ void replaceSupportRoots(const QSharedPointer<FaceModel>& model, const SupportLi
     }
 }
 
+void reattachSupport(const QSharedPointer<FaceModel>& model,
+                     const QSharedPointer<SupportNode>& node,
+                     const QSharedPointer<SupportNode>& parent) {
+    node->setOwner(model);
+    node->setParent(parent);
+    if (parent)
+        parent->addChild(node);
+    else
+        model->addSupport(node);
+}
+
 void unpickSupportTree(const QSharedPointer<SupportNode>& node) {
     if (!node)
         return;
