@@ -13,24 +13,6 @@ namespace {
 
 using com::fixed3;
 
-} // namespace
-
-std::string printable(const std::string& raw) {
-    std::string text;
-    for (unsigned char c : raw) {
-        if (c >= 0x20 && c < 0x7f) {
-            text += char(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            text += escaped;
-        }
-    }
-    return text;
-}
-
-namespace {
-
 // Moves value towards target by at most step.
 int approach(int value, int target, int step) {
     if (value < target)
@@ -39,10 +21,6 @@ int approach(int value, int target, int step) {
 }
 
 const char* const kFirmwarePath = "0:/sys/lumbrit.bin";
-
-} // namespace
-
-namespace {
 
 struct StateText {
     PrinterState state;
@@ -69,6 +47,20 @@ const StateText& textOf(PrinterState state) {
 }
 
 } // namespace
+
+std::string printable(const std::string& raw) {
+    std::string text;
+    for (unsigned char c : raw) {
+        if (c >= 0x20 && c < 0x7f) {
+            text += char(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            text += escaped;
+        }
+    }
+    return text;
+}
 
 const char* stateName(PrinterState state) {
     return textOf(state).name;
