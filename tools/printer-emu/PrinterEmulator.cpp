@@ -255,12 +255,13 @@ Fault PrinterEmulator::takeFault(const std::string& code) {
 }
 
 void PrinterEmulator::execute(const std::string& raw, EmuSession& session) {
+    const std::string framing = framingViolation(raw);
+    const EmuCommand command = framing.empty() ? EmuCommand::parse(raw) : EmuCommand();
     std::function<void()> trigger;
-    if (framingViolation(raw).empty()) {
-        const std::string code = EmuCommand::parse(raw).code;
+    if (framing.empty()) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = commandTriggers_.begin(); it != commandTriggers_.end(); ++it) {
-            if (it->first == code) {
+            if (it->first == command.code) {
                 trigger = std::move(it->second);
                 commandTriggers_.erase(it);
                 break;
@@ -275,12 +276,10 @@ void PrinterEmulator::execute(const std::string& raw, EmuSession& session) {
     lines_.push_back(raw);
     const bool framed = raw.size() >= 2 && raw.compare(raw.size() - 2, 2, "\r\n") == 0;
     observe("< " + printable(framed ? raw.substr(0, raw.size() - 2) : raw));
-    const std::string framing = framingViolation(raw);
     if (!framing.empty()) {
         recordViolation(framing + ": " + printable(raw));
         return;
     }
-    const EmuCommand command = EmuCommand::parse(raw);
     Reply reply = run(command);
     if (reply.closeUpload) {
         if (!session.uploading_) {
