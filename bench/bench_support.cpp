@@ -67,16 +67,25 @@ int discardedOutput() {
     return null;
 }
 
-int countColumns(const std::vector<QSharedPointer<SupportNode>>& roots, int* contacts) {
-    int count = 0;
-    std::vector<QSharedPointer<SupportNode>> pending(roots);
+// Calls visit with every column of the trees, depth first from the roots in their order.
+template <class Visit>
+void forEachColumn(const std::vector<QSharedPointer<SupportNode>>& roots, Visit visit) {
+    std::vector<QSharedPointer<SupportNode>> pending(roots.rbegin(), roots.rend());
     while (!pending.empty()) {
         const QSharedPointer<SupportNode> node = pending.back();
         pending.pop_back();
-        ++count;
-        *contacts += node->isTopOnModel() ? 1 : 0;
-        pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        visit(*node);
+        const auto& children = node->getChildren();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
+}
+
+int countColumns(const std::vector<QSharedPointer<SupportNode>>& roots, int* contacts) {
+    int count = 0;
+    forEachColumn(roots, [&](const SupportNode& node) {
+        ++count;
+        *contacts += node.isTopOnModel() ? 1 : 0;
+    });
     return count;
 }
 
@@ -90,12 +99,9 @@ void mix(uint64_t& h, uint64_t v) {
 // A hash of the columns' points, in the order of a depth-first walk from the roots.
 uint64_t hashColumns(const std::vector<QSharedPointer<SupportNode>>& roots) {
     uint64_t h = 0;
-    std::vector<QSharedPointer<SupportNode>> pending(roots.rbegin(), roots.rend());
-    while (!pending.empty()) {
-        const QSharedPointer<SupportNode> node = pending.back();
-        pending.pop_back();
-        mix(h, node->getPoints().size());
-        for (const Vec3& p : node->getPoints()) {
+    forEachColumn(roots, [&h](const SupportNode& node) {
+        mix(h, node.getPoints().size());
+        for (const Vec3& p : node.getPoints()) {
             uint32_t bits[3];
             std::memcpy(&bits[0], &p.x, 4);
             std::memcpy(&bits[1], &p.y, 4);
@@ -103,9 +109,7 @@ uint64_t hashColumns(const std::vector<QSharedPointer<SupportNode>>& roots) {
             for (uint32_t b : bits)
                 mix(h, b);
         }
-        const auto& children = node->getChildren();
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+    });
     return h;
 }
 

@@ -69,20 +69,13 @@ public:
     }
 
     // The winding number by the faces an upward ray leaves through (+1) and enters through
-    // (-1): 1 inside a closed shell, 0 outside; overlapping shells add up. The ray starts a
-    // tenth of a micron aside, off the edges that columns on a line of symmetry would meet.
+    // (-1): 1 inside a closed shell, 0 outside; overlapping shells add up.
     bool contains(const Vec3& p) const {
-        if (p.x < box_.min.x || p.y < box_.min.y || p.z < box_.min.z || p.x > box_.max.x ||
-            p.y > box_.max.y || p.z > box_.max.z)
-            return false;
-        const Ray up(p + Vec3(1.23e-4f, 0.57e-4f, 0.0f), Vec3(0, 0, 1));
         int winding = 0;
-        for (size_t f : cell(p)) {
-            const Face& face = faces_[f];
-            const RayHit hit = intersectRayTriangle(up, face.p[0], face.p[1], face.p[2]);
-            if (hit.hit && hit.t >= 0.0f && face.normal.z != 0.0f)
+        forFacesAbove(p, [&winding](const Face& face) {
+            if (face.normal.z != 0.0f)
                 winding += face.normal.z > 0.0f ? 1 : -1;
-        }
+        });
         return winding >= 1;
     }
 
@@ -91,19 +84,10 @@ public:
     // does not depend on how the faces are turned, so facets that a scan turned inside out do
     // not mislead it, and shells that overlap still add up.
     bool containsByParity(const Vec3& p) const {
-        if (p.x < box_.min.x || p.y < box_.min.y || p.z < box_.min.z || p.x > box_.max.x ||
-            p.y > box_.max.y || p.z > box_.max.z)
-            return false;
-        const Ray up(p + Vec3(1.23e-4f, 0.57e-4f, 0.0f), Vec3(0, 0, 1));
         // One parity bit per shell; shells beyond 64 share bits, which only a test with
         // more overlapping shells than that would notice.
         uint64_t odd = 0;
-        for (size_t f : cell(p)) {
-            const Face& face = faces_[f];
-            const RayHit hit = intersectRayTriangle(up, face.p[0], face.p[1], face.p[2]);
-            if (hit.hit && hit.t >= 0.0f)
-                odd ^= uint64_t(1) << (face.shell % 64);
-        }
+        forFacesAbove(p, [&odd](const Face& face) { odd ^= uint64_t(1) << (face.shell % 64); });
         return odd != 0;
     }
 
@@ -177,6 +161,21 @@ private:
     }
     const std::vector<size_t>& cell(const Vec3& p) const {
         return cells_[static_cast<size_t>(row(p.y)) * columns_ + column(p.x)];
+    }
+    // Calls visit with each face that an upward ray from p crosses; with none when p lies
+    // outside the model's box. The ray starts a tenth of a micron aside, off the edges that
+    // columns on a line of symmetry would meet.
+    template <class Visit> void forFacesAbove(const Vec3& p, Visit visit) const {
+        if (p.x < box_.min.x || p.y < box_.min.y || p.z < box_.min.z || p.x > box_.max.x ||
+            p.y > box_.max.y || p.z > box_.max.z)
+            return;
+        const Ray up(p + Vec3(1.23e-4f, 0.57e-4f, 0.0f), Vec3(0, 0, 1));
+        for (size_t f : cell(p)) {
+            const Face& face = faces_[f];
+            const RayHit hit = intersectRayTriangle(up, face.p[0], face.p[1], face.p[2]);
+            if (hit.hit && hit.t >= 0.0f)
+                visit(face);
+        }
     }
 
     BoundingBox box_;

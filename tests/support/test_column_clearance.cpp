@@ -2,6 +2,7 @@
 // layer by layer: collision merges, tips that reach aside, trimmed root sections. Judged
 // from the outside: samples along every column tested against the mesh.
 
+#include "PlannerTestUtil.h"
 #include "SolidProbe.h"
 #include "SupportTestUtil.h"
 #include "interface/SupportParam.h"
@@ -10,26 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdio>
 #include <string>
 
 using namespace supporttest;
 
-// For readable failures.
-void PrintTo(const PathPoint& p, std::ostream* os) {
-    *os << "(" << p.x << ", " << p.y << ", " << p.layer << ")";
-}
-
 namespace {
-
-SupportPath contact(int64_t x, int64_t y, int layer) {
-    SupportPath record;
-    record.points.push_back(PathPoint(x, y, layer));
-    record.direction = Vec3(0, 0, -1);
-    return record;
-}
 
 struct Planned {
     std::vector<PathPoint> points;
@@ -41,12 +28,9 @@ struct Planned {
 // Plans the contacts on the model's slices; every column of the trees.
 std::vector<Planned> plan(const QSharedPointer<FaceModel>& model,
                           const std::vector<SupportPath>& contacts) {
-    SupportSliceData& slices = SupportSliceData::instance();
-    slices.clear();
-    const SupportParam param;
-    slices.update({model}, &param, nullptr, nullptr, 0, 10);
+    sliceScene({model});
     PathPlanner planner;
-    planner.setParam(param);
+    planner.setParam(SupportParam());
     std::vector<PathNodePtr> roots;
     planner.run(contacts, roots, nullptr, nullptr, 20, 95);
     std::vector<Planned> columns;
@@ -62,7 +46,7 @@ std::vector<Planned> plan(const QSharedPointer<FaceModel>& model,
                 pending.push_back({child, false});
         }
     }
-    slices.clear();
+    SupportSliceData::instance().clear();
     return columns;
 }
 

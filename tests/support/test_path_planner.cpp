@@ -1,6 +1,7 @@
 // The path planner: its measures and path test, the routing of columns layer by layer, the
 // nearest-first pairing and the finishing of the trees.
 
+#include "PlannerTestUtil.h"
 #include "SupportTestUtil.h"
 #include "interface/SupportParam.h"
 #include "support/ClosestPairQueue.h"
@@ -17,27 +18,7 @@
 
 using namespace supporttest;
 
-// For readable failures.
-void PrintTo(const PathPoint& p, std::ostream* os) {
-    *os << "(" << p.x << ", " << p.y << ", " << p.layer << ")";
-}
-
 namespace {
-
-// The slice data of the models, or of nothing.
-void sliceScene(const std::vector<QSharedPointer<FaceModel>>& models) {
-    SupportSliceData& slices = SupportSliceData::instance();
-    slices.clear();
-    const SupportParam param;
-    slices.update(models, &param, nullptr, nullptr, 0, 10);
-}
-
-SupportPath contact(int64_t x, int64_t y, int layer) {
-    SupportPath record;
-    record.points.push_back(PathPoint(x, y, layer));
-    record.direction = Vec3(0, 0, -1);
-    return record;
-}
 
 PathNodePtr node(std::vector<PathPoint> points) {
     PathNodePtr n(new PathNode);

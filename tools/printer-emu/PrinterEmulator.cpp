@@ -13,24 +13,6 @@ namespace {
 
 using com::fixed3;
 
-} // namespace
-
-std::string printable(const std::string& raw) {
-    std::string text;
-    for (unsigned char c : raw) {
-        if (c >= 0x20 && c < 0x7f) {
-            text += char(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            text += escaped;
-        }
-    }
-    return text;
-}
-
-namespace {
-
 // Moves value towards target by at most step.
 int approach(int value, int target, int step) {
     if (value < target)
@@ -39,10 +21,6 @@ int approach(int value, int target, int step) {
 }
 
 const char* const kFirmwarePath = "0:/sys/lumbrit.bin";
-
-} // namespace
-
-namespace {
 
 struct StateText {
     PrinterState state;
@@ -69,6 +47,20 @@ const StateText& textOf(PrinterState state) {
 }
 
 } // namespace
+
+std::string printable(const std::string& raw) {
+    std::string text;
+    for (unsigned char c : raw) {
+        if (c >= 0x20 && c < 0x7f) {
+            text += char(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            text += escaped;
+        }
+    }
+    return text;
+}
 
 const char* stateName(PrinterState state) {
     return textOf(state).name;
@@ -263,12 +255,13 @@ Fault PrinterEmulator::takeFault(const std::string& code) {
 }
 
 void PrinterEmulator::execute(const std::string& raw, EmuSession& session) {
+    const std::string framing = framingViolation(raw);
+    const EmuCommand command = framing.empty() ? EmuCommand::parse(raw) : EmuCommand();
     std::function<void()> trigger;
-    if (framingViolation(raw).empty()) {
-        const std::string code = EmuCommand::parse(raw).code;
+    if (framing.empty()) {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto it = commandTriggers_.begin(); it != commandTriggers_.end(); ++it) {
-            if (it->first == code) {
+            if (it->first == command.code) {
                 trigger = std::move(it->second);
                 commandTriggers_.erase(it);
                 break;
@@ -283,12 +276,10 @@ void PrinterEmulator::execute(const std::string& raw, EmuSession& session) {
     lines_.push_back(raw);
     const bool framed = raw.size() >= 2 && raw.compare(raw.size() - 2, 2, "\r\n") == 0;
     observe("< " + printable(framed ? raw.substr(0, raw.size() - 2) : raw));
-    const std::string framing = framingViolation(raw);
     if (!framing.empty()) {
         recordViolation(framing + ": " + printable(raw));
         return;
     }
-    const EmuCommand command = EmuCommand::parse(raw);
     Reply reply = run(command);
     if (reply.closeUpload) {
         if (!session.uploading_) {

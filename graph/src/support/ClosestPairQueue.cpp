@@ -42,41 +42,35 @@ void ClosestPairQueue::clearGrid() {
     planeCount_.clear();
 }
 
-int ClosestPairQueue::listOf(const Cell& cell) const {
+size_t ClosestPairQueue::slotOf(const Cell& cell) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = CellHash()(cell) & mask;; i = (i + 1) & mask) {
-        const CellSlot& slot = slots_[i];
-        if (slot.list < 0 || slot.cell == cell)
-            return slot.list;
-    }
+    size_t i = CellHash()(cell) & mask;
+    while (slots_[i].list >= 0 && !(slots_[i].cell == cell))
+        i = (i + 1) & mask;
+    return i;
+}
+
+int ClosestPairQueue::listOf(const Cell& cell) const {
+    return slots_[slotOf(cell)].list;
 }
 
 void ClosestPairQueue::addToGrid(int index) {
     const Cell cell = entries_[index].cell;
     ++planeCount_[cell.z];
-    size_t mask = slots_.size() - 1;
-    size_t i = CellHash()(cell) & mask;
-    for (; slots_[i].list >= 0; i = (i + 1) & mask) {
-        if (slots_[i].cell == cell) {
-            cellLists_[slots_[i].list].push_back(index);
-            return;
-        }
+    size_t i = slotOf(cell);
+    if (slots_[i].list >= 0) {
+        cellLists_[slots_[i].list].push_back(index);
+        return;
     }
     if (2 * (cellLists_.size() + 1) > slots_.size()) {
         // Twice as many slots, every cell placed anew.
         std::vector<CellSlot> old(slots_.size() * 2);
         old.swap(slots_);
-        mask = slots_.size() - 1;
         for (const CellSlot& slot : old) {
-            if (slot.list < 0)
-                continue;
-            size_t j = CellHash()(slot.cell) & mask;
-            while (slots_[j].list >= 0)
-                j = (j + 1) & mask;
-            slots_[j] = slot;
+            if (slot.list >= 0)
+                slots_[slotOf(slot.cell)] = slot;
         }
-        for (i = CellHash()(cell) & mask; slots_[i].list >= 0; i = (i + 1) & mask) {
-        }
+        i = slotOf(cell);
     }
     slots_[i].cell = cell;
     slots_[i].list = static_cast<int>(cellLists_.size());

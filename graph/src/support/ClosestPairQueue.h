@@ -96,6 +96,8 @@ private:
     // The entry of a node; the table for it is built at the first need (the pair that
     // closest() reported needs none).
     int indexOf(const PathNode* node);
+    // The slot of the table that holds the cell, or the free slot where it would go.
+    size_t slotOf(const Cell& cell) const;
     // The index in cellLists_ of a cell's nodes; -1 when it held none since the grid was
     // built.
     int listOf(const Cell& cell) const;

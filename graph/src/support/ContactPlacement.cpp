@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -43,17 +44,11 @@ int SupportLayout::placeRegion(const Paths& polygons, OverhangRegion& region,
     // only: its middle would stay bare however large it is. What lies beyond one spacing of
     // every point placed is covered on its own.
     const size_t first = out->size();
-    const int count = placeRegionLayout(polygons, region, out);
-    return count + coverGaps(polygons, first, out);
-}
-
-int SupportLayout::placeRegionLayout(const Paths& polygons, OverhangRegion& region,
-                                     std::vector<SupportPath>* out) {
     Paths inner;
     offsetPaths(polygons, -param_.tipRadius, inner);
-    if (inner.empty())
-        return placeDetailed(polygons, region, out, false);
-    return placeRingsWithin(polygons, inner, &region, out);
+    const int count = inner.empty() ? placeDetailed(polygons, region, out, false)
+                                    : placeRingsWithin(polygons, std::move(inner), &region, out);
+    return count + coverGaps(polygons, first, out);
 }
 
 int SupportLayout::placeRingsWithin(const Paths& polygons, Paths inner, OverhangRegion* region,

@@ -3,7 +3,6 @@
 #include "support/IntPolygon.h"
 
 #include <algorithm>
-#include <limits>
 
 NeighbourGrid::NeighbourGrid(int64_t radius)
     : radius_(std::max<int64_t>(1, radius)),

@@ -97,9 +97,6 @@ public:
     int placeSkeletonSpans(const ClipperLib::Paths& skeleton, std::vector<SupportPath>* out);
 
 private:
-    // The placement of placeRegion before its gaps are covered.
-    int placeRegionLayout(const ClipperLib::Paths& polygons, OverhangRegion& region,
-                          std::vector<SupportPath>* out);
     // Rings rowPitch apart from inner (polygons shrunk by tipRadius) inwards, skeleton points
     // where too narrow for a ring. With a region, the outer ring of the first pass that places
     // anything gets its corners, the outline left outside it detailed placement, and a
