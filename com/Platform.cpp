@@ -1,6 +1,7 @@
 #include "com/Platform.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -88,7 +89,12 @@ std::string private_work_folder(const std::string& tempFolder, std::string* warn
 
 std::string default_work_folder() {
     const char* temp = std::getenv("TMPDIR");
-    return private_work_folder(temp && *temp ? temp : "/tmp", nullptr);
+    std::string warning;
+    const std::string dir = private_work_folder(temp && *temp ? temp : "/tmp", &warning);
+    // Said once per call on standard error: the caller has no other channel for it.
+    if (!warning.empty())
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    return dir;
 }
 
 } // namespace com

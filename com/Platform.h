@@ -46,6 +46,7 @@ DirState make_private_dir(const std::string& dir, bool followLinks, std::string*
 std::string private_work_folder(const std::string& tempFolder, std::string* warning);
 
 // The work folder used when a caller names none: private_work_folder of $TMPDIR, else /tmp.
+// A warning of private_work_folder is written to standard error.
 std::string default_work_folder();
 
 } // namespace com

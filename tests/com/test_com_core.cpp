@@ -305,7 +305,7 @@ TEST(ComLog, WithoutAFolderTheLogsGoToTheWorkFolderAndAreRotatedThere) {
 }
 
 // The default work folder is the user's private one, as the application's; a name taken by
-// something else (here a link) is never used.
+// something else (here a link) is never used, and the user is told.
 TEST(ComLog, TheDefaultWorkFolderIsPrivate) {
     TestDir temp;
     const TemporaryFolder tmpdir(temp.path(""));
@@ -320,8 +320,11 @@ TEST(ComLog, TheDefaultWorkFolderIsPrivate) {
     TestDir elsewhere;
     ASSERT_EQ(::rmdir(name.c_str()), 0);
     ASSERT_EQ(::symlink(elsewhere.path("").c_str(), name.c_str()), 0);
+    testing::internal::CaptureStderr();
     const std::string fresh = com::default_work_folder();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(fresh.rfind(name + "-", 0), 0u) << fresh;
+    EXPECT_NE(said.find("Work folder " + name + " is not private"), std::string::npos) << said;
     ASSERT_EQ(lstat(fresh.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0700u);
