@@ -1,7 +1,7 @@
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 set(OpenGL_GL_PREFERENCE LEGACY)
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Network Test)
 # lrelease, which compiles the translations at build time.
 find_package(Qt5LinguistTools 5.15 REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
