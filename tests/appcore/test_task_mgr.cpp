@@ -123,6 +123,26 @@ TEST(TaskMgr, RefusesAJobWhileOneIsPostedOrRunning) {
     EXPECT_EQ(expectWholeBlocks(log.events()), std::vector<TaskBase*>{&first});
 }
 
+// The program stops the job thread before its static jobs are destroyed: a running job (a
+// save, say) ends whole first, and the thread is gone afterwards.
+TEST(TaskMgr, StopLetsTheRunningJobEnd) {
+    TaskMgr own;
+    own.start(nullptr);
+    QSemaphore entered;
+    std::atomic<bool> ended{false};
+    ScriptJob save([&](ScriptJob&) {
+        entered.release();
+        QThread::msleep(200);
+        ended = true;
+    });
+    ASSERT_TRUE(own.addTask(&save));
+    entered.acquire();
+    own.stop();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(own.isRunning());
+    EXPECT_EQ(save.runs(), 1);
+}
+
 // The user interface receives the signals queued on its own thread, typed payloads included,
 // and may post the next job from its taskFinished receiver.
 TEST(TaskMgr, QueuedReceiverOfFinishedPostsTheNextJob) {

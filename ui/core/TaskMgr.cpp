@@ -33,14 +33,18 @@ bool canMakeCurrent(QOpenGLContext& context, QOffscreenSurface& surface) {
 TaskMgr::TaskMgr() = default;
 
 TaskMgr::~TaskMgr() {
+    stop();
+    glContext_.reset();
+    glSurface_.reset();
+}
+
+void TaskMgr::stop() {
     {
         QWriteLocker locker(&lock_);
         stopping_ = true;
         posted_.wakeAll();
     }
     wait();
-    glContext_.reset();
-    glSurface_.reset();
 }
 
 void TaskMgr::start(const QGLContext* viewContext) {

@@ -52,6 +52,10 @@ public:
     bool isSceneBusy();
     // Returns once no job is posted or running. Never call it from a job.
     void waitIdle();
+    // Lets a running job end, then ends the thread; a job not yet started is never run.
+    // The program calls it before static destruction, which would destroy the long-lived
+    // job objects under a running job. Never call it from a job.
+    void stop();
 
 signals:
     void taskAborted(TaskBase* task);
