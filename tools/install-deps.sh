@@ -10,7 +10,7 @@ PACKAGES=(
     libusb-1.0-0-dev libconfuse-dev libpolyclipping-dev libboost-dev
     googletest libgtest-dev libgmock-dev
     xvfb xauth locales clang libclang-rt-14-dev
-    slic3r admesh python3 lld
+    slic3r admesh python3 lld xdotool
 )
 
 missing=()
