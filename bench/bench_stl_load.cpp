@@ -4,6 +4,7 @@
 // the fastest of each counts, so that a moment of load on the machine skews neither.
 //
 //   bench_stl_load [FILE]
+#include "BenchMesh.h"
 #include "BenchUtil.h"
 
 #include "geometry/ModelFileIo.h"
@@ -23,53 +24,7 @@
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kRuns = 3;
-
-// A UV sphere of radius 100 mm: 1000 segments, 500 inner rings and two poles make
-// 2 * 1000 * 500 = 1,000,000 triangles whose shared corners are bit-identical.
-bool writeSphere(const std::string& path) {
-    const int segments = 1000;
-    const int rings = 500;
-    const float radius = 100.0f;
-    std::vector<Vec3> grid(static_cast<size_t>(segments) * rings);
-    for (int r = 0; r < rings; ++r) {
-        const double theta = kPi * (r + 1) / (rings + 1);
-        for (int s = 0; s < segments; ++s) {
-            const double phi = 2.0 * kPi * s / segments;
-            grid[r * segments + s] = Vec3(float(radius * std::sin(theta) * std::cos(phi)),
-                                          float(radius * std::sin(theta) * std::sin(phi)),
-                                          float(radius * std::cos(theta)));
-        }
-    }
-    const auto at = [&](int r, int s) { return grid[r * segments + (s % segments)]; };
-    const Vec3 north(0, 0, radius);
-    const Vec3 south(0, 0, -radius);
-
-    ModelOutput out;
-    if (!out.open(path))
-        return false;
-    char header[80] = "bench sphere";
-    const uint32_t count = 2u * segments * rings;
-    out.write(header, sizeof header);
-    out.write(&count, sizeof count);
-    const auto facet = [&out](const Vec3& a, const Vec3& b, const Vec3& c) {
-        Vec3 n = Vec3::cross(b - a, c - a);
-        n.normalize();
-        const float record[12] = {n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
-        out.write(record, sizeof record);
-        out.write("\0\0", 2);
-    };
-    for (int s = 0; s < segments; ++s) {
-        facet(north, at(0, s), at(0, s + 1));
-        for (int r = 0; r + 1 < rings; ++r) {
-            facet(at(r, s), at(r + 1, s), at(r + 1, s + 1));
-            facet(at(r, s), at(r + 1, s + 1), at(r, s + 1));
-        }
-        facet(south, at(rings - 1, s + 1), at(rings - 1, s));
-    }
-    return out.close();
-}
 
 double fileMiB(const std::string& path) {
     struct stat info {};
@@ -105,7 +60,10 @@ QSharedPointer<Mesh> timedLoad(const std::string& path, double& seconds) {
 
 int main(int argc, char** argv) {
     bench::InputFile input;
-    if (!bench::prepareInput(argc, argv, "bench_stl_load_sphere.stl", writeSphere, input))
+    if (!bench::prepareInput(
+            argc, argv, "bench_stl_load_sphere.stl",
+            [](const std::string& path) { return bench::writeSphereStl(path, 100.0f, 0.0f); },
+            input))
         return 1;
     const std::string& binaryPath = input.path;
 

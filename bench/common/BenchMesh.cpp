@@ -1,6 +1,9 @@
 #include "BenchMesh.h"
 
+#include "geometry/ModelFileIo.h"
+
 #include <cmath>
+#include <vector>
 
 namespace bench {
 
@@ -46,6 +49,48 @@ QSharedPointer<Mesh> uvSphere(double radius, int segments, int rings) {
     }
     m.updateBoundingBox();
     return mesh;
+}
+
+bool writeSphereStl(const std::string& path, float radius, float lift) {
+    const int segments = 1000;
+    const int rings = 500;
+    std::vector<Vec3> grid(static_cast<size_t>(segments) * rings);
+    for (int r = 0; r < rings; ++r) {
+        const double theta = kPi * (r + 1) / (rings + 1);
+        for (int s = 0; s < segments; ++s) {
+            const double phi = 2.0 * kPi * s / segments;
+            grid[r * segments + s] = Vec3(float(radius * std::sin(theta) * std::cos(phi)),
+                                          float(radius * std::sin(theta) * std::sin(phi)),
+                                          float(radius * std::cos(theta)) + lift);
+        }
+    }
+    const auto at = [&](int r, int s) { return grid[r * segments + (s % segments)]; };
+    const Vec3 north(0, 0, radius + lift);
+    const Vec3 south(0, 0, -radius + lift);
+
+    ModelOutput out;
+    if (!out.open(path))
+        return false;
+    char header[80] = "bench sphere";
+    const uint32_t count = 2u * segments * rings;
+    out.write(header, sizeof header);
+    out.write(&count, sizeof count);
+    const auto facet = [&out](const Vec3& a, const Vec3& b, const Vec3& c) {
+        Vec3 n = Vec3::cross(b - a, c - a);
+        n.normalize();
+        const float record[12] = {n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+        out.write(record, sizeof record);
+        out.write("\0\0", 2);
+    };
+    for (int s = 0; s < segments; ++s) {
+        facet(north, at(0, s), at(0, s + 1));
+        for (int r = 0; r + 1 < rings; ++r) {
+            facet(at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            facet(at(r, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+        facet(south, at(rings - 1, s + 1), at(rings - 1, s));
+    }
+    return out.close();
 }
 
 } // namespace bench
