@@ -1,0 +1,90 @@
+#pragma once
+
+// Starts the built program under the test's X display and drives it from outside as a person
+// would: finds its window by title, types keys into it through xdotool, and takes screenshots
+// of its windows.
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+class AppDriver {
+public:
+    // home: the HOME of the program (its settings folder is made there).
+    explicit AppDriver(const QString& home) : home_(home) {}
+    ~AppDriver() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    // Starts the program with the arguments; false when it does not start.
+    bool start(const QString& program, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home_);
+        env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(program, args);
+        return process_.waitForStarted(10000);
+    }
+
+    QProcess& process() { return process_; }
+
+    // The id of the first visible window whose title matches the regular expression, 0 when
+    // none appears within the time.
+    static qulonglong findWindow(const QString& titleRegex, int timeoutMs = 30000) {
+        QDeadlineTimer deadline(timeoutMs);
+        do {
+            const QString out = xdotool({"search", "--onlyvisible", "--name", titleRegex});
+            const QStringList ids = out.split('\n', Qt::SkipEmptyParts);
+            if (!ids.isEmpty())
+                return ids.first().toULongLong();
+            QThread::msleep(50);
+        } while (!deadline.hasExpired());
+        return 0;
+    }
+
+    static QString windowTitle(qulonglong window) {
+        return xdotool({"getwindowname", QString::number(window)}).trimmed();
+    }
+
+    // Focuses the window and types the keys (xdotool names, e.g. "alt+f", "Up", "Return").
+    static void key(qulonglong window, const QStringList& keys) {
+        xdotool({"windowfocus", "--sync", QString::number(window)});
+        for (const QString& k : keys) {
+            xdotool({"key", k});
+            QThread::msleep(150);
+        }
+    }
+
+    // A screenshot of one window (0: the whole screen).
+    static QImage shot(qulonglong window) {
+        return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+    }
+
+    // Waits for the program's end; false after the time limit.
+    bool waitForExit(int timeoutMs = 30000) { return process_.waitForFinished(timeoutMs); }
+
+    static QString xdotool(const QStringList& args) {
+        QProcess run;
+        run.start("xdotool", args);
+        run.waitForFinished(10000);
+        return QString::fromLocal8Bit(run.readAllStandardOutput());
+    }
+
+private:
+    QString home_;
+    QProcess process_;
+};
