@@ -1,11 +1,15 @@
+#include "ui/ConfigDlg.h"
 #include "ui/ExpandBtnGrp.h"
 #include "ui/ImgExpandBtn.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/ImgRdoBtn.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,6 +352,53 @@ TEST_F(ExpandGroup, DragAndLeaveLooks) {
         EXPECT_EQ(lookOf(b), s.look) << s.what;
     }
     EXPECT_EQ(b.size(), QSize(56, 48));
+}
+
+// A dialog that shows its parts.
+class OpenConfigDlg : public ConfigDlg {
+public:
+    using ConfigDlg::cancelBtn;
+    using ConfigDlg::ConfigDlg;
+    using ConfigDlg::frame;
+    using ConfigDlg::okBtn;
+    using ConfigDlg::saveBtn;
+};
+
+TEST_F(WidgetKit, ConfigDialogHasAFrameOverItsButtonRow) {
+    QWidget window;
+    OpenConfigDlg dlg("Slice Settings", &window);
+    EXPECT_EQ(dlg.parentWidget(), &window);
+    EXPECT_EQ(dlg.windowTitle(), "Slice Settings");
+    const Qt::WindowFlags flags = dlg.windowFlags();
+    EXPECT_TRUE(flags & Qt::MSWindowsFixedSizeDialogHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
+
+    EXPECT_EQ(dlg.frame->frameStyle(), 6);
+    EXPECT_EQ(dlg.okBtn->text(), "Ok");
+    EXPECT_EQ(dlg.cancelBtn->text(), "Cancel");
+    EXPECT_EQ(dlg.saveBtn->text(), "Save Configuration");
+
+    auto* outer = qobject_cast<QVBoxLayout*>(dlg.layout());
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->count(), 2);
+    EXPECT_EQ(outer->itemAt(0)->widget(), dlg.frame);
+    auto* row = qobject_cast<QHBoxLayout*>(outer->itemAt(1)->layout());
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->count(), 4);
+    EXPECT_NE(row->itemAt(0)->spacerItem(), nullptr);
+    EXPECT_EQ(row->stretch(0), 1);
+    EXPECT_EQ(row->itemAt(1)->widget(), dlg.okBtn);
+    EXPECT_EQ(row->itemAt(2)->widget(), dlg.cancelBtn);
+    EXPECT_EQ(row->itemAt(3)->widget(), dlg.saveBtn);
+
+    // The base leaves the buttons to its subclasses: none of them ends the dialog.
+    dlg.show();
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    for (QPushButton* b : {dlg.okBtn, dlg.cancelBtn, dlg.saveBtn})
+        QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(finished.count(), 0);
 }
 
 } // namespace
