@@ -285,8 +285,9 @@ TEST_F(ExpandGroup, ClicksCheckReadyExpandAndCollapse) {
         EXPECT_EQ(which([](auto* b) { return b->isExpanded(); }), s.expanded) << s.what;
         EXPECT_EQ(which([](auto* b) { return b->isReady(); }), s.ready) << s.what;
         for (int i = 0; i < 3; ++i)
-            if (s.looks[i].isValid())
+            if (s.looks[i].isValid()) {
                 EXPECT_EQ(lookOf(*btns[i]), s.looks[i]) << s.what << " button " << i;
+            }
         EXPECT_EQ(takeSignals(), s.emitted) << s.what;
     }
 }

@@ -132,8 +132,9 @@ TEST_F(Ip4Typing, FullFieldsAdvanceAndADotAfterwardsIsSwallowed) {
     for (const auto& s : steps) {
         type(s.keys);
         EXPECT_EQ(focused(), s.field) << s.keys;
-        if (focused() >= 0)
+        if (focused() >= 0) {
             EXPECT_EQ(parts[focused()]->selectedText(), s.selected) << s.keys;
+        }
         EXPECT_EQ(edit.ipPort(), s.ipPort) << s.keys;
     }
 }
