@@ -17,10 +17,73 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+
+// Saves the state of the current OpenGL context that the engine's drawing and picking may
+// change (every attribute and client attribute, the three matrix stacks' tops and the matrix
+// mode, the program, buffers, texture unit and current colour), sets up the fixed pipeline
+// the engine expects, and puts everything back when it goes.
+class GlKeeper {
+public:
+    GlKeeper() : gl_(QOpenGLContext::currentContext()->functions()) {
+        // Popping the current attributes does not bring the colour back after client-array
+        // drawing with every driver; it is kept apart.
+        glGetFloatv(GL_CURRENT_COLOR, colour_);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer_);
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer_);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &textureUnit_);
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode_);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        for (GLenum stack : kStacks) {
+            glMatrixMode(stack);
+            glPushMatrix();
+        }
+        gl_->glUseProgram(0);
+        gl_->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        gl_->glActiveTexture(GL_TEXTURE0);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    ~GlKeeper() {
+        // The texture matrix stack pushed above is that of the unit then active.
+        gl_->glActiveTexture(static_cast<GLenum>(textureUnit_));
+        for (GLenum stack : kStacks) {
+            glMatrixMode(stack);
+            glPopMatrix();
+        }
+        glPopClientAttrib();
+        glPopAttrib();
+        glMatrixMode(static_cast<GLenum>(matrixMode_));
+        glColor4fv(colour_);
+        gl_->glUseProgram(static_cast<GLuint>(program_));
+        gl_->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer_));
+        gl_->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(elementBuffer_));
+    }
+    GlKeeper(const GlKeeper&) = delete;
+    GlKeeper& operator=(const GlKeeper&) = delete;
+
+private:
+    static constexpr GLenum kStacks[3] = {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW};
+
+    QOpenGLFunctions* gl_;
+    GLfloat colour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    GLint program_ = 0;
+    GLint arrayBuffer_ = 0;
+    GLint elementBuffer_ = 0;
+    GLint textureUnit_ = GL_TEXTURE0;
+    GLint matrixMode_ = GL_MODELVIEW;
+};
+
+} // namespace
 
 // Puts the last frame's viewport and matrices into the view's context for the length of one
-// mouse action, and the context's own back afterwards. The engine's picking and dragging read
-// them from the current context, while between frames the context belongs to Qt's painting.
+// mouse action, with nothing of Qt's painting (scissor, stencil, program) in the way, and the
+// context's own state back afterwards. The engine's picking and dragging read the mapping from
+// the current context, and the rotation rings are picked by drawing them.
 class GraphicsScene::FrameScope {
 public:
     explicit FrameScope(GraphicsScene& scene) {
@@ -34,35 +97,21 @@ public:
         widget->makeCurrent();
         if (!QOpenGLContext::currentContext())
             return;
-        active_ = true;
-        glGetIntegerv(GL_VIEWPORT, viewport_);
-        glGetIntegerv(GL_MATRIX_MODE, &matrixMode_);
+        keeper_.emplace();
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
         glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
         glLoadMatrixd(scene.frameProjection_);
         glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
         glLoadMatrixd(scene.frameModelview_);
         glViewport(scene.frameViewport_[0], scene.frameViewport_[1], scene.frameViewport_[2],
                    scene.frameViewport_[3]);
-    }
-    ~FrameScope() {
-        if (!active_)
-            return;
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glMatrixMode(static_cast<GLenum>(matrixMode_));
-        glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     }
     FrameScope(const FrameScope&) = delete;
     FrameScope& operator=(const FrameScope&) = delete;
 
 private:
-    bool active_ = false;
-    GLint viewport_[4] = {};
-    GLint matrixMode_ = GL_MODELVIEW;
+    std::optional<GlKeeper> keeper_;
 };
 
 GraphicsScene::GraphicsScene(SceneInput* input) : front_(std::make_unique<SceneInput>()) {
@@ -251,57 +300,14 @@ void GraphicsScene::wheelEvent(QGraphicsSceneWheelEvent* event) {
 }
 
 void GraphicsScene::drawGl() {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (!context)
+    if (!QOpenGLContext::currentContext())
         return;
-    QOpenGLFunctions* gl = context->functions();
-    GLint program = 0;
-    GLint arrayBuffer = 0;
-    GLint elementBuffer = 0;
-    GLint textureUnit = GL_TEXTURE0;
-    GLint matrixMode = GL_MODELVIEW;
-    // Popping the current attributes does not bring the colour back after client-array
-    // drawing with every driver; it is kept apart.
-    GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &textureUnit);
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    const GLenum stacks[3] = {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW};
-    for (GLenum stack : stacks) {
-        glMatrixMode(stack);
-        glPushMatrix();
-    }
-    // The engine draws with the fixed pipeline from the first texture unit and client arrays.
-    gl->glUseProgram(0);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl->glActiveTexture(GL_TEXTURE0);
-
+    const GlKeeper keeper;
     GraphMgr::instance()->drawScene();
-
     glGetIntegerv(GL_VIEWPORT, frameViewport_);
     glGetDoublev(GL_PROJECTION_MATRIX, frameProjection_);
     glGetDoublev(GL_MODELVIEW_MATRIX, frameModelview_);
     frameDrawn_ = true;
-
-    // The texture matrix stack pushed above is that of the unit then active.
-    gl->glActiveTexture(static_cast<GLenum>(textureUnit));
-    for (GLenum stack : stacks) {
-        glMatrixMode(stack);
-        glPopMatrix();
-    }
-    glPopClientAttrib();
-    glPopAttrib();
-    glMatrixMode(static_cast<GLenum>(matrixMode));
-    glColor4fv(colour);
-    gl->glUseProgram(static_cast<GLuint>(program));
-    gl->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-    gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(elementBuffer));
 }
 
 void GraphicsScene::drawBackground(QPainter* painter, const QRectF&) {

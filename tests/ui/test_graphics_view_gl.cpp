@@ -205,6 +205,20 @@ TEST(GraphicsView, DrawingTheSceneLeavesTheContextAsItFoundIt) {
     const QImage image = w.frame();
     EXPECT_FALSE(isBackground(image.pixel(400, 300)));
     EXPECT_TRUE(isBackground(image.pixel(3, 3)));
+
+    // Mouse actions pick in the context with the frame's mapping, and leave it as they found
+    // it as well.
+    w.view->glWidget()->makeCurrent();
+    const GlState painted = GlState::read();
+    QTest::mouseClick(w.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 60));
+    EXPECT_EQ(GraphMgr::instance()->pickedModelCount(), 0);
+    mouse(QEvent::MouseMove, QPoint(400, 300), Qt::NoButton, Qt::NoButton);
+    QTest::mouseClick(w.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+    EXPECT_EQ(GraphMgr::instance()->pickedModelCount(), 1);
+    w.view->glWidget()->makeCurrent();
+    const GlState afterMouse = GlState::read();
+    for (size_t i = 0; i < painted.values.size(); ++i)
+        EXPECT_EQ(afterMouse.values[i], painted.values[i]) << "mouse: " << painted.names[i];
     EXPECT_TRUE(isBarBlue(image.pixel(400, kHeight - 30)));
 }
 
