@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/OverlayDlg.h"
+#include "ui/core/TaskError.h"
+#include "ui/core/TaskStatus.h"
+
+class MStatusDlg;
+class ProgressBar;
+class QLabel;
+class QPushButton;
+class TaskBase;
+
+// The opaque bar at the bottom of the overlay: the machine type's name while no job runs;
+// while one runs, its title and progress text, a progress bar and, for jobs that can stop,
+// an Abort button. Shows every failed job's message once, in an error box.
+class StatusBar : public OverlayDlg {
+    Q_OBJECT
+
+public:
+    // statusPanel: the print status panel that the machine-status button shows and hides
+    // (may be null until that panel exists); kept, not owned.
+    explicit StatusBar(MStatusDlg* statusPanel);
+    ~StatusBar() override;
+
+public slots:
+    void onMachineChanged(int type);
+    void onTaskErrored(TaskBase* task, TaskError error);
+    void onTaskStarted(TaskBase* task);
+    void onTaskStoped(TaskBase* task);
+    void onTaskUpdated(TaskBase* task, TaskStatus status);
+
+private:
+    QLabel* machineLabel_;
+    ProgressBar* progressBar_;
+    QPushButton* abortBtn_;
+    MStatusDlg* statusPanel_;
+};
