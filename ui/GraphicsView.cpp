@@ -1,10 +1,13 @@
 #include "ui/GraphicsView.h"
 
 #include "ui/GraphicsScene.h"
+#include "ui/LoadDlgMgr.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/TaskMgr.h"
 
+#include <QDragEnterEvent>
 #include <QGLWidget>
+#include <QMimeData>
 #include <QResizeEvent>
 
 GraphicsView::GraphicsView() : QGraphicsView(static_cast<QWidget*>(nullptr)) {
@@ -18,6 +21,7 @@ GraphicsView::GraphicsView() : QGraphicsView(static_cast<QWidget*>(nullptr)) {
     glWidget_->makeCurrent();
     scene_ = new GraphicsScene();
     setScene(scene_);
+    setAcceptDrops(true);
 }
 
 GraphicsView::~GraphicsView() {
@@ -33,4 +37,27 @@ void GraphicsView::resizeEvent(QResizeEvent* event) {
     GraphMgr::instance()->resizeView(static_cast<int>(rect.width()),
                                      static_cast<int>(rect.height()));
     QGraphicsView::resizeEvent(event);
+}
+
+void GraphicsView::dragEnterEvent(QDragEnterEvent* event) {
+    dragFiles_.clear();
+    for (const QUrl& url : event->mimeData()->urls())
+        dragFiles_.append(url.toLocalFile());
+    dragFiles_ = LoadDlgMgr::instance()->loadableFiles(dragFiles_);
+    if (!dragFiles_.isEmpty())
+        event->acceptProposedAction();
+}
+
+void GraphicsView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!dragFiles_.isEmpty())
+        event->acceptProposedAction();
+}
+
+void GraphicsView::dragLeaveEvent(QDragLeaveEvent*) {
+    dragFiles_.clear();
+}
+
+void GraphicsView::dropEvent(QDropEvent*) {
+    if (!dragFiles_.isEmpty())
+        LoadDlgMgr::instance()->loadFile(dragFiles_);
 }
