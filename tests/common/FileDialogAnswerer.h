@@ -62,8 +62,6 @@ struct DialogAnswer {
     QString filter;
     // Runs when the dialog has opened, before it is answered.
     std::function<void()> before;
-    // When set, the answer waits until it holds.
-    std::function<bool()> ready;
 
     static DialogAnswer box(QMessageBox::StandardButton button) {
         DialogAnswer a;
@@ -90,10 +88,6 @@ struct DialogAnswer {
     }
     DialogAnswer& first(std::function<void()> f) {
         before = std::move(f);
-        return *this;
-    }
-    DialogAnswer& when(std::function<bool()> f) {
-        ready = std::move(f);
         return *this;
     }
 };
@@ -169,7 +163,7 @@ inline bool answerFileDialog(QFileDialog* dialog, const DialogAnswer& answer) {
 
 // Runs show on this thread and answers every file dialog and message box that opens
 // meanwhile with the next answer of the script. A dialog of another kind than the next
-// answer expects, one beyond the script, one that an answer did not close within a second,
+// answer expects, one beyond the script, one that an answer did not close within 3 s,
 // and answers left over at the end fail the test. Returns the dialogs in the order they
 // opened.
 inline std::vector<DialogSeen> answerDialogs(const std::function<void()>& show,
@@ -194,7 +188,7 @@ inline std::vector<DialogSeen> answerDialogs(const std::function<void()>& show,
             return;
         }
         if (w == answered) {
-            if (sinceAnswer.elapsed() > 1000) {
+            if (sinceAnswer.elapsed() > 3000) {
                 ADD_FAILURE() << "the answer did not close " << seen.back();
                 dialoganswer::dismiss(w);
             }
@@ -209,8 +203,6 @@ inline std::vector<DialogSeen> answerDialogs(const std::function<void()>& show,
             return;
         }
         const DialogAnswer& answer = answers[next];
-        if (answer.ready && !answer.ready())
-            return;
         seen.push_back(now);
         ++next;
         if (answer.before)

@@ -18,6 +18,11 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
+// Readable failures.
+void PrintTo(const QString& s, std::ostream* out) {
+    *out << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 using scenetest::processUntil;
