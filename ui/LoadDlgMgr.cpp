@@ -67,6 +67,9 @@ LoadDlgMgr::LoadDlgMgr() : QObject(nullptr) {
     connect(GraphMgr::instance(), &GraphMgr::modelLoaded, this, &LoadDlgMgr::onModelLoaded);
     connect(TaskMgr::instance(), &TaskMgr::taskErrored, this, &LoadDlgMgr::onSaveProjErrored);
     connect(TaskMgr::instance(), &TaskMgr::taskStoped, this, [this] { askPending(); });
+    // A project loaded by the same job replaces the scene, and with it the models still
+    // waiting for their questions.
+    connect(GraphMgr::instance(), &GraphMgr::_projectLoaded, this, [this] { unasked_.clear(); });
 }
 
 QStringList LoadDlgMgr::loadableFiles(const QStringList& files) {
@@ -230,7 +233,11 @@ bool LoadDlgMgr::saveProj() {
 
 void LoadDlgMgr::onModelLoaded(graph::MeshId* id) {
     unasked_.push_back(id);
-    askPending();
+    // Asked from the back of the event queue: when the job that loaded the model has ended,
+    // whatever else it loaded (a project replacing the model) is queued before that point;
+    // while it runs, its end asks again.
+    QMetaObject::invokeMethod(
+        this, [this] { askPending(); }, Qt::QueuedConnection);
 }
 
 void LoadDlgMgr::onSaveProjErrored() {
@@ -238,19 +245,16 @@ void LoadDlgMgr::onSaveProjErrored() {
 }
 
 void LoadDlgMgr::askPending() {
-    // Called again by every job's end. A model loaded while the scene is still busy reaches
-    // here before that job's end, whose stop signal is emitted after the busy flag is cleared,
-    // so no waiting model is forgotten.
+    // Called again by every job's end. A model that finds the scene still busy here is asked
+    // about at that job's end, whose stop signal is emitted after the busy flag is cleared, so
+    // no waiting model is forgotten.
     if (asking_ || TaskMgr::instance()->isSceneBusy())
         return;
     asking_ = true;
     while (!unasked_.empty()) {
         graph::MeshId* id = unasked_.front();
         unasked_.pop_front();
-        // A later load in the same job (a project) may have replaced the model.
-        const std::vector<graph::MeshId*> ids = GraphMgr::instance()->meshIds();
-        if (std::find(ids.begin(), ids.end(), id) != ids.end())
-            askAboutModel(id);
+        askAboutModel(id);
     }
     asking_ = false;
 }

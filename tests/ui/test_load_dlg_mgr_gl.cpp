@@ -591,6 +591,9 @@ TEST(LoadDlgMgr, QuestionsFollowEveryLoadedModel) {
     const std::string big = dir.write("big.stl", scenetest::boxesStl({{-20, -20, 5, 20, 20, 15}}));
     const std::string open = dir.write("open.stl", openBoxStl({-5, -5, 0, 5, 5, 10}));
     const std::string openLifted = dir.write("open_lifted.stl", openBoxStl({-5, -5, 5, 5, 5, 15}));
+    const std::string project = dir.path("cube.dvx");
+    loadModelNow(g, cube);
+    ASSERT_TRUE(g->saveProjAs(qs(project), nullptr));
     using B = QMessageBox;
     const struct {
         const char* what;
@@ -658,6 +661,20 @@ TEST(LoadDlgMgr, QuestionsFollowEveryLoadedModel) {
         }
         EXPECT_EQ(onPlatform, c.onPlatform) << c.what;
     }
+
+    // A project later in the same load replaces the model before it is asked about.
+    scene();
+    TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
+    const std::vector<DialogSeen> seen = answerDialogs(
+        [&] {
+            mgr()->loadFile(QStringList{qs(lifted), qs(project)});
+            EXPECT_TRUE(log.waitForStops(1, 20000));
+            QCoreApplication::processEvents();
+        },
+        {});
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(g->modelCount(), 1);
+    EXPECT_FALSE(g->isNewProj());
 }
 
 } // namespace
