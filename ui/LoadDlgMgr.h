@@ -23,7 +23,8 @@ public:
     // one G-code or printer file; nothing in support editing and surface picking.
     QStringList loadableFiles(const QStringList& files);
     // True when the caller may replace or close the project: nothing to save, saved, or the
-    // user chose not to save.
+    // user chose not to save. False when the user cancelled, or the save failed or could not
+    // be posted; it waits only for a save that was posted.
     bool askSaveChanges();
     // The save dialog; the chosen name with a suffix, or empty when cancelled. A name whose
     // lower-case suffix is not allowed gets the first pattern's suffix of the chosen filter.
