@@ -204,7 +204,7 @@ TEST(LoadDlgMgr, OpenDialogDropsCancelledAndUnloadableNames) {
         UiStateMgr::instance()->setUiMode(c.mode, nullptr);
         history().loadFileDir = QDir::tempPath();
         QSignalSpy loaded(mgr(), &LoadDlgMgr::fileLoaded);
-        TaskSignalLog log(TaskMgr::instance());
+        TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
         const std::vector<DialogSeen> seen = answerDialogs([] { mgr()->loadFile(); }, {c.answer});
         ASSERT_EQ(seen.size(), 1u) << c.what;
         if (!c.filters.isEmpty())
@@ -299,12 +299,13 @@ TEST(LoadDlgMgr, WhileAJobRunsOnlyTheBusyTextIsShown) {
     };
     for (const auto& c : cases) {
         Blocker blocker;
-        TaskSignalLog log(TaskMgr::instance());
+        TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
         QSignalSpy loaded(mgr(), &LoadDlgMgr::fileLoaded);
         blocker.post();
         const std::vector<DialogSeen> seen =
             answerDialogs(c.call, {DialogAnswer::box(QMessageBox::Ok)});
         blocker.release();
+        ASSERT_TRUE(log.waitForStops(1)) << c.what;
         ASSERT_EQ(seen.size(), 1u) << c.what;
         EXPECT_EQ(seen[0].title, MessageCatalog::text(10)) << c.what;
         EXPECT_EQ(seen[0].text, MessageCatalog::text(257)) << c.what;
@@ -378,7 +379,7 @@ TEST(LoadDlgMgr, APostRefusedAfterTheDialogIsReportedAndNotAwaited) {
         Blocker blocker;
         std::vector<DialogAnswer> script = c.script;
         script[c.blockAt].first([&] { blocker.post(); });
-        TaskSignalLog log(TaskMgr::instance());
+        TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
         QSignalSpy loaded(mgr(), &LoadDlgMgr::fileLoaded);
 
         // A wait for a save that was never posted would never end; the watchdog ends it.
@@ -396,6 +397,7 @@ TEST(LoadDlgMgr, APostRefusedAfterTheDialogIsReportedAndNotAwaited) {
         watchdog.stop();
         EXPECT_FALSE(watchdogFired) << c.what << ": waited for a job that was never posted";
         blocker.release();
+        EXPECT_TRUE(log.waitForStops(1)) << c.what;
 
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(texts(seen), c.seen) << c.what;
@@ -552,7 +554,7 @@ TEST(LoadDlgMgr, AskSaveChangesFollowsTheAnswer) {
         QFile::remove(target);
         if (c.modified)
             loadModelNow(g, cube);
-        TaskSignalLog log(TaskMgr::instance());
+        TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
         bool result = !c.result;
         answerDialogs([&] { result = mgr()->askSaveChanges(); }, c.script);
         EXPECT_EQ(result, c.result) << c.what;
