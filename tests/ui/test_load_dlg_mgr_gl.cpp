@@ -275,6 +275,17 @@ TEST(LoadDlgMgr, AProjectAsksToSaveTheModifiedSceneFirst) {
         EXPECT_EQ(QFileInfo(g->projFileName()).fileName(), "p.dvx") << c.what;
     }
 
+    // Only a project suffix counts: names whose suffix merely occurs in the project pattern
+    // ask nothing.
+    for (const char* name : {"noSuffix", "x.v", "x.dv"}) {
+        scene();
+        loadModelNow(g, cube);
+        TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
+        const QString file = qs(dir.write(name, "not a model"));
+        EXPECT_TRUE(answerDialogs([&] { mgr()->loadFile(file); }, {}).empty()) << name;
+        ASSERT_TRUE(log.waitForStops(1, 20000)) << name;
+    }
+
     // An unchanged scene asks nothing.
     scene();
     TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
