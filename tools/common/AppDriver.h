@@ -34,6 +34,10 @@ public:
         env.insert("HOME", home_);
         env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // Without a session bus (Xvfb, a server) Qt's attempt to reach one leaks in libdbus,
+        // which the leak checker of a sanitizer build reports at exit.
+        if (!env.contains("DBUS_SESSION_BUS_ADDRESS"))
+            env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(program, args);

@@ -1,21 +1,31 @@
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
+#include "ui/MainWindow.h"
+#include "ui/UiImages.h"
 #include "ui/core/MessageHandler.h"
+#include "ui/core/TaskMgr.h"
 
 #include <QApplication>
 #include <exception>
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(messageHandler);
-    QApplication application(argc, argv);
-    try {
-        AppSettings::instance();
-        MessageCatalog::instance();
-        return 0;
-    } catch (const std::exception& e) {
-        showException(&e);
-    } catch (...) {
-        showException(nullptr);
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        initUiImages();
+        try {
+            auto* window = new MainWindow(application.arguments().mid(1));
+            window->show();
+            result = application.exec();
+            delete window;
+        } catch (const std::exception& e) {
+            showException(&e);
+            result = 0;
+        } catch (...) {
+            showException(nullptr);
+            result = 0;
+        }
+        // The long-lived jobs are static objects: no job may still run when they go.
+        TaskMgr::instance()->stop();
     }
-    return 0;
+    return result;
 }

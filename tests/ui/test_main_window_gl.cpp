@@ -1,0 +1,267 @@
+// The main window as a whole, driven for real under Xvfb: the title, every action's enabled
+// state by mode and content, undo and redo around supports, files dropped on the view, the
+// stored window rectangle, and the close sequence.
+
+#include "../appcore/SceneTestUtil.h"
+#include "GlTestContext.h"
+#include "MessageBoxAnswerer.h"
+#include "ui/LoadDlgMgr.h"
+#include "ui/MainWindow.h"
+#include "ui/UiImages.h"
+#include "ui/core/AppSettings.h"
+#include "ui/core/MessageCatalog.h"
+#include "ui/core/TaskGenSupport.h"
+
+#include <QCloseEvent>
+#include <QGLWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+using scenetest::processUntil;
+
+// The process's one window (its view starts the job thread, which happens once).
+MainWindow& window() {
+    static MainWindow* w = [] {
+        // The test machine has no session bus; Qt's attempts to reach one leak in libdbus.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        useTemporaryHome();
+        ensureTestApplication();
+        initUiImages();
+        auto* made = new MainWindow;
+        made->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(made));
+        return made;
+    }();
+    return *w;
+}
+
+// The window over an empty, unchanged project in model editing.
+MainWindow& freshWindow() {
+    MainWindow& w = window();
+    if (!w.isVisible()) {
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    w.view()->glWidget()->makeCurrent();
+    UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);
+    GraphMgr::instance()->newProj();
+    return w;
+}
+
+// Loads a model file through the window's own loading path and waits until it is placed.
+graph::MeshId* load(const std::string& path) {
+    graph::MeshId* loaded = nullptr;
+    QObject receiver;
+    QObject::connect(GraphMgr::instance(), &GraphMgr::modelLoaded, &receiver,
+                     [&](graph::MeshId* id) { loaded = id; });
+    LoadDlgMgr::instance()->loadFile(QString::fromStdString(path));
+    EXPECT_TRUE(processUntil([&] { return loaded != nullptr && !TaskMgr::instance()->isBusy(); }));
+    QCoreApplication::processEvents();
+    return loaded;
+}
+
+// A menu bar action by its catalog text, searched through every menu.
+QAction* action(MainWindow& w, MsgId text) {
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->text() == MessageCatalog::text(text))
+                return a;
+            if (a->menu())
+                if (QAction* inner = find(a->menu()->actions()))
+                    return inner;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    return find(w.menuBar()->actions());
+}
+
+TEST(MainWindow, TitleNamesTheProjectAndMarksAChange) {
+    MainWindow& w = freshWindow();
+    const QString untitled = "Ulmasquire - " + GraphMgr::instance()->projFileName();
+    EXPECT_EQ(w.windowTitle(), untitled);
+    TestDir dir;
+    ASSERT_NE(load(dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    EXPECT_TRUE(w.windowTitle().endsWith("*")) << w.windowTitle().toStdString();
+    GraphMgr::instance()->newProj();
+    EXPECT_EQ(w.windowTitle(), untitled);
+}
+
+// The fourteen actions (and Surface to Platform and Supports by content) in every mode.
+TEST(MainWindow, ActionsFollowTheModeAndTheScene) {
+    MainWindow& w = freshWindow();
+    const MsgId actions[] = {29, 30, 31, 32, 33, 34, 37, 38, 39, 40, 42, 41, 43, 45};
+    struct Case {
+        const char* what;
+        int mode;
+        bool models;
+        std::vector<MsgId> enabled;
+    } cases[] = {
+        {"model editing, empty",
+         UiStateMgr::ModelEdit,
+         false,
+         {29, 30, 31, 32, 33, 34, 37, 38, 39, 40, 42, 45}},
+        {"model editing with a model",
+         UiStateMgr::ModelEdit,
+         true,
+         {29, 30, 31, 32, 33, 34, 37, 38, 39, 40, 42, 41, 43, 45}},
+        {"G-code preview", UiStateMgr::GcodePreview, false, {31}},
+        {"support editing", UiStateMgr::SupportEdit, true, {30, 32, 37, 38}},
+        {"surface picking", UiStateMgr::Snap, true, {30, 32, 37, 38}},
+    };
+    TestDir dir;
+    const std::string cube = dir.write("cube.stl", scenetest::cubeStl());
+    for (const Case& c : cases) {
+        freshWindow();
+        if (c.models)
+            ASSERT_NE(load(cube), nullptr) << c.what;
+        UiStateMgr::instance()->setUiMode(c.mode, nullptr);
+        for (MsgId id : actions) {
+            QAction* a = action(w, id);
+            ASSERT_NE(a, nullptr) << MessageCatalog::text(id).toStdString();
+            const bool expected =
+                std::find(c.enabled.begin(), c.enabled.end(), id) != c.enabled.end();
+            EXPECT_EQ(a->isEnabled(), expected)
+                << c.what << ": " << MessageCatalog::text(id).toStdString();
+        }
+    }
+    freshWindow();
+}
+
+// Undo in model editing with supports present asks first; No leaves history and supports,
+// Yes clears the supports without an undo record and then undoes the user's edit.
+TEST(MainWindow, UndoWithSupportsAsksAndClearsThemFirst) {
+    MainWindow& w = freshWindow();
+    GraphMgr* g = GraphMgr::instance();
+    TestDir dir;
+    ASSERT_NE(load(dir.write("table.stl", scenetest::tableStl())), nullptr);
+    g->pickAll();
+    ASSERT_TRUE(g->movePickedModel(5, 0, 0));
+    UiStateMgr::instance()->setUiMode(UiStateMgr::SupportEdit, nullptr);
+    static TaskGenSupport supportJob;
+    bool stopped = false;
+    QObject receiver;
+    QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver, [&] { stopped = true; });
+    std::vector<BoxSeen> finished = answerBoxes([&] {
+        ASSERT_TRUE(TaskMgr::instance()->addTask(&supportJob));
+        ASSERT_TRUE(processUntil([&] { return stopped; }, 60000));
+    });
+    ASSERT_GT(g->supportCount(), 0);
+    // Leaving support editing offers to save the supports; not now.
+    answerBoxes([] { UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr); },
+                {QMessageBox::No});
+    const int supports = g->supportCount();
+    float x = 0, y = 0, z = 0;
+    g->pickAll();
+    g->pickedModelPos(&x, &y, &z);
+
+    QAction* undo = action(w, 37);
+    std::vector<BoxSeen> no = answerBoxes([&] { undo->trigger(); }, {QMessageBox::No});
+    ASSERT_EQ(no.size(), 1u);
+    EXPECT_EQ(no[0].text, MessageCatalog::text(246));
+    EXPECT_EQ(g->supportCount(), supports);
+    EXPECT_TRUE(g->canUndo());
+
+    std::vector<BoxSeen> yes = answerBoxes([&] { undo->trigger(); }, {QMessageBox::Yes});
+    ASSERT_EQ(yes.size(), 1u);
+    EXPECT_EQ(g->supportCount(), 0);
+    float ux = 0, uy = 0, uz = 0;
+    g->pickAll();
+    g->pickedModelPos(&ux, &uy, &uz);
+    EXPECT_NEAR(ux, x - 5, 1e-3) << "the move was not the step undone";
+    // Redo brings the move back, and nothing brings the cleared supports back.
+    action(w, 38)->trigger();
+    EXPECT_EQ(g->supportCount(), 0);
+}
+
+// Files dropped on the view load when the mode can load them all; the drop cursor is refused
+// otherwise.
+TEST(MainWindow, DroppedFilesLoadByTheModesRule) {
+    MainWindow& w = freshWindow();
+    TestDir dir;
+    const QString a = QString::fromStdString(dir.write("a.stl", scenetest::cubeStl()));
+    const QString b = QString::fromStdString(dir.write("b.stl", scenetest::tableStl()));
+    const QString g = QString::fromStdString(dir.write("c.g", "G1 X1 Y1 Z0.2 E1\n"));
+    struct Case {
+        const char* what;
+        QStringList files;
+        bool accepted;
+        int models;
+    } cases[] = {
+        {"two models", {a, b}, true, 2},
+        {"a model and G-code", {a, g}, false, 0},
+    };
+    for (const Case& c : cases) {
+        freshWindow();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& f : c.files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        QWidget* target = w.view()->viewport();
+        const QPoint at(100, 100);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.what;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        processUntil([&] { return GraphMgr::instance()->modelCount() == c.models; }, 10000);
+        processUntil([] { return !TaskMgr::instance()->isBusy(); });
+        EXPECT_EQ(GraphMgr::instance()->modelCount(), c.models) << c.what;
+    }
+    freshWindow();
+}
+
+// A stored rectangle that lies on no screen falls back to the default one.
+TEST(MainWindow, WindowRectangleOnNoScreenFallsBack) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect onScreen(screen.topLeft() + QPoint(20, 30), QSize(640, 480));
+    EXPECT_EQ(MainWindow::windowRectOnScreen(onScreen), onScreen);
+    const QRect gone(screen.right() + 5000, 100, 640, 480);
+    EXPECT_EQ(MainWindow::windowRectOnScreen(gone), AppSettings::defaultWindowRect());
+    EXPECT_EQ(MainWindow::windowRectOnScreen(QRect()), AppSettings::defaultWindowRect());
+}
+
+// Closing: the save question's Cancel keeps the window; a job that cannot be aborted is waited
+// for under a busy cursor before the window goes; the frame rectangle is stored.
+TEST(MainWindow, CloseAsksWaitsAndStoresTheRectangle) {
+    MainWindow& w = freshWindow();
+    TestDir dir;
+    ASSERT_NE(load(dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    std::vector<BoxSeen> cancel = answerBoxes([&] { w.close(); }, {QMessageBox::Cancel});
+    ASSERT_EQ(cancel.size(), 1u);
+    EXPECT_EQ(cancel[0].text, MessageCatalog::text(247));
+    EXPECT_TRUE(w.isVisible());
+
+    GraphMgr::instance()->newProj();
+    std::atomic<bool> ended{false};
+    ScriptJob slow([&](ScriptJob&) {
+        QThread::msleep(400);
+        ended = true;
+    });
+    ASSERT_TRUE(TaskMgr::instance()->addTask(&slow));
+    bool busyCursor = false;
+    QTimer::singleShot(100, [&] {
+        busyCursor = QApplication::overrideCursor() &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    w.move(w.pos() + QPoint(7, 9));
+    QCoreApplication::processEvents();
+    const QRect frame = w.frameGeometry();
+    EXPECT_TRUE(answerBoxes([&] { EXPECT_TRUE(w.close()); }).empty());
+    EXPECT_TRUE(ended) << "the window closed under a running job";
+    EXPECT_TRUE(busyCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(AppSettings::historySettings().windowRect, frame);
+    AppSettings stored(AppSettings::instance().fileName());
+    EXPECT_EQ(stored.history.windowRect, frame);
+}
+
+} // namespace

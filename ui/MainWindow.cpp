@@ -1,0 +1,300 @@
+#include "ui/MainWindow.h"
+
+#include "ui/FileTreeMenu.h"
+#include "ui/LoadDlgMgr.h"
+#include "ui/RecentMenu.h"
+#include "ui/core/AppPaths.h"
+#include "ui/core/AppSettings.h"
+#include "ui/core/ComMgr.h"
+#include "ui/core/GraphMgr.h"
+#include "ui/core/MessageCatalog.h"
+#include "ui/core/PathUtil.h"
+#include "ui/core/TaskAbortMgr.h"
+#include "ui/core/TaskBase.h"
+#include "ui/core/TaskMgr.h"
+#include "ui/core/UiStateMgr.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+// Any address serves; this one is reserved and never leads anywhere by accident.
+const char* const kModelSharingUrl = "https://models.ulmasquire.example/";
+
+QString text(MsgId id) {
+    return MessageCatalog::text(id);
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QStringList& args)
+    : newProjAct_(text(29)), saveProjAct_(QIcon(":/file-save"), text(30)),
+      loadFileAct_(QIcon(":/file-load"), text(31)), saveAsAct_(text(32)), examplesAct_(text(33)),
+      recentAct_(text(34)), undoAct_(QIcon(":/edit-undo"), text(37)),
+      redoAct_(QIcon(":/edit-redo"), text(38)), selectAllAct_(text(39)), duplicateAct_(text(40)),
+      deleteAct_(text(42)), snapAct_(text(41)), supportAct_(text(43)),
+      printAct_(QIcon(":/print-print"), text(45)) {
+    createMenus();
+
+    setStyleSheet("QWidget{font-size:12px}");
+    setWindowIcon(QIcon(":/quenbrisol"));
+    setCentralWidget(&view_);
+    view_.scene()->addWidget(&overlay_, Qt::WindowFlags());
+
+    restoreGeometry();
+
+    connect(GraphMgr::instance(), &GraphMgr::projStateUpdated, this,
+            &MainWindow::onProjStateUpdated);
+    connect(UiStateMgr::instance(), &UiStateMgr::uiModeChanged, this, &MainWindow::onUiModeChanged);
+    // A scene change refused while a job works on the scene is said once, here.
+    connect(GraphMgr::instance(), &GraphMgr::editRefused, this, [](const QString& message) {
+        QMessageBox::information(nullptr, text(10), message, QMessageBox::Ok);
+    });
+
+    onProjStateUpdated();
+
+    const QStringList files = LoadDlgMgr::instance()->loadableFiles(args);
+    if (!files.isEmpty())
+        LoadDlgMgr::instance()->loadFile(files);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createMenus() {
+    LoadDlgMgr* load = LoadDlgMgr::instance();
+    GraphMgr* graph = GraphMgr::instance();
+
+    QMenu* file = menuBar()->addMenu(text(23));
+    file->addAction(&newProjAct_);
+    newProjAct_.setShortcut(QKeySequence("Ctrl+N"));
+    connect(&newProjAct_, &QAction::triggered, this, &MainWindow::onNewProj);
+    file->addAction(&saveProjAct_);
+    saveProjAct_.setShortcut(QKeySequence("Ctrl+S"));
+    connect(&saveProjAct_, &QAction::triggered, load, &LoadDlgMgr::saveProj);
+    file->addAction(&loadFileAct_);
+    loadFileAct_.setShortcut(QKeySequence("Ctrl+L"));
+    connect(&loadFileAct_, &QAction::triggered, load, qOverload<>(&LoadDlgMgr::loadFile));
+    file->addAction(&saveAsAct_);
+    connect(&saveAsAct_, &QAction::triggered, load, &LoadDlgMgr::saveFileAs);
+    auto* examples = new FileTreeMenu(AppPaths::path(ExampleDir), graph->modelSuffixes(), this);
+    connect(examples, &FileTreeMenu::triggered, load,
+            qOverload<const QString&>(&LoadDlgMgr::loadFile));
+    examplesAct_.setMenu(examples);
+    file->addAction(&examplesAct_);
+    recentAct_.setMenu(new RecentMenu);
+    file->addAction(&recentAct_);
+    file->addSeparator();
+    // Dialogs still to come keep their entries; they do nothing yet.
+    QAction* pref = file->addAction(QIcon(":/file-pref"), text(14));
+    pref->setMenuRole(QAction::NoRole);
+    QAction* quit = file->addAction(QIcon(":/file-quit"), text(36));
+    quit->setMenuRole(QAction::NoRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(text(24));
+    edit->addAction(&undoAct_);
+    undoAct_.setShortcut(QKeySequence("Ctrl+Z"));
+    connect(&undoAct_, &QAction::triggered, this, &MainWindow::onUndoRedo);
+    edit->addAction(&redoAct_);
+    redoAct_.setShortcut(QKeySequence("Ctrl+Y"));
+    connect(&redoAct_, &QAction::triggered, this, &MainWindow::onUndoRedo);
+    edit->addSeparator();
+    edit->addAction(&selectAllAct_);
+    selectAllAct_.setShortcut(QKeySequence("Ctrl+A"));
+    connect(&selectAllAct_, &QAction::triggered, graph, &GraphMgr::pickAll);
+    edit->addAction(&duplicateAct_);
+    duplicateAct_.setShortcut(QKeySequence("Ctrl+D"));
+    connect(&duplicateAct_, &QAction::triggered, graph, &GraphMgr::duplicatePickedModel);
+    edit->addAction(&deleteAct_);
+    deleteAct_.setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(&deleteAct_, &QAction::triggered, graph, &GraphMgr::deletePickedModel);
+    edit->addSeparator();
+    edit->addAction(&snapAct_);
+    connect(&snapAct_, &QAction::triggered, this, &MainWindow::onSnap);
+    edit->addAction(&supportAct_);
+    connect(&supportAct_, &QAction::triggered, this, &MainWindow::onSupportEdit);
+
+    QMenu* print = menuBar()->addMenu(text(25));
+    QAction* connectAct = print->addAction(QIcon(":/print-connect"), text(5));
+    QAction* disconnectAct = print->addAction(QIcon(":/print-disconnect"), text(44));
+    disconnectAct->setEnabled(false);
+    connect(ComMgr::instance(), &ComMgr::connectChanged, connectAct, &QAction::setDisabled);
+    connect(ComMgr::instance(), &ComMgr::connectChanged, disconnectAct, &QAction::setEnabled);
+    print->addAction(&printAct_);
+    printAct_.setShortcut(QKeySequence("Ctrl+P"));
+    connect(&overlay_, &OverlayMenu::printClicked, &printAct_, &QAction::trigger);
+    print->addSeparator();
+    print->addMenu(text(46));
+
+    QMenu* view = menuBar()->addMenu(text(26));
+    const struct {
+        MsgId text;
+        void (GraphMgr::*slot)();
+    } views[] = {{47, &GraphMgr::setHomeView},   {48, &GraphMgr::setTopView},
+                 {49, &GraphMgr::setBottomView}, {50, &GraphMgr::setLeftView},
+                 {51, &GraphMgr::setRightView},  {52, &GraphMgr::setFrontView},
+                 {53, &GraphMgr::setBackView}};
+    for (const auto& v : views)
+        connect(view->addAction(text(v.text)), &QAction::triggered, graph, v.slot);
+    view->addSeparator();
+    QAction* outline = view->addAction(text(54));
+    outline->setCheckable(true);
+    connect(outline, &QAction::triggered, graph, &GraphMgr::setShowOutline);
+    QAction* overhang = view->addAction(text(55));
+    overhang->setCheckable(true);
+    connect(overhang, &QAction::triggered, graph, &GraphMgr::setShowOverhang);
+
+    QMenu* tools = menuBar()->addMenu(text(27));
+    tools->addAction(QIcon(":/tools-ctrlPanel"), text(7));
+    tools->addAction(QIcon(":/tools-updateFirmware"), text(20));
+    tools->addAction(QIcon(":/tools-onBoardPref"), text(13));
+    tools->addAction(text(11));
+
+    QMenu* help = menuBar()->addMenu(text(28));
+    connect(help->addAction(text(56)), &QAction::triggered, this, &MainWindow::onHelp);
+    help->addAction(text(6));
+    if (AppSettings::generalSettings().language.startsWith("zh_"))
+        connect(help->addAction(text(57)), &QAction::triggered, this, &MainWindow::onModelSharing);
+    help->addAction(text(3))->setMenuRole(QAction::NoRole);
+}
+
+QRect MainWindow::windowRectOnScreen(const QRect& stored) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (stored.isValid() && screen->availableGeometry().intersects(stored))
+            return stored;
+    return AppSettings::defaultWindowRect();
+}
+
+void MainWindow::restoreGeometry() {
+    const QRect stored = windowRectOnScreen(AppSettings::historySettings().windowRect);
+    setGeometry(stored);
+    // Place the outer frame, not the client area, on the stored rectangle.
+    const QRect frame = frameGeometry();
+    setGeometry(
+        QRect(QPoint(2 * stored.left() - frame.left(), 2 * stored.top() - frame.top()),
+              QPoint(2 * stored.right() - frame.right(), 2 * stored.bottom() - frame.bottom())));
+}
+
+void MainWindow::onNewProj() {
+    // While a job works on the scene, say so once instead of asking first.
+    if (GraphMgr::instance()->refuseWhileJobRuns() || !LoadDlgMgr::instance()->askSaveChanges())
+        return;
+    GraphMgr::instance()->newProj();
+}
+
+void MainWindow::onUndoRedo() {
+    GraphMgr* graph = GraphMgr::instance();
+    const bool undo = sender() == &undoAct_;
+    if (graph->refuseWhileJobRuns() || (undo ? !graph->canUndo() : !graph->canRedo()))
+        return;
+    if (UiStateMgr::instance()->uiMode() == UiStateMgr::ModelEdit && graph->supportCount() != 0) {
+        if (!supportStateDlg_.askDeleteSupports())
+            return;
+        // Without an undo record: the step undone or redone next is the user's edit.
+        graph->clearSupports(false);
+    }
+    if (undo)
+        graph->undoEdit();
+    else
+        graph->redoEdit();
+}
+
+void MainWindow::onSnap() {
+    GraphMgr* graph = GraphMgr::instance();
+    if (graph->refuseWhileJobRuns())
+        return;
+    if (graph->supportCount() != 0) {
+        if (!supportStateDlg_.askDeleteSupports())
+            return;
+        graph->clearSupports(false);
+    }
+    UiStateMgr::instance()->setUiMode(UiStateMgr::Snap, this);
+    snapAct_.setEnabled(false);
+}
+
+void MainWindow::onDelete() {
+    GraphMgr::instance()->deletePickedModel();
+}
+
+void MainWindow::onSupportEdit() {
+    UiStateMgr::instance()->setUiMode(UiStateMgr::SupportEdit, this);
+    supportAct_.setEnabled(false);
+}
+
+void MainWindow::onHelp() {
+    const QString dir = AppPaths::path(DocDir);
+    QString guide = joinPath(
+        dir, QString("Ulmasquire-UserGuide-%1.pdf").arg(AppSettings::generalSettings().language));
+    if (!QFileInfo::exists(guide))
+        guide = joinPath(dir, "Ulmasquire-UserGuide-en_US.pdf");
+    if (!QFileInfo::exists(guide) || !QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+        QMessageBox::warning(this, text(22), text(244), QMessageBox::Ok);
+}
+
+void MainWindow::onModelSharing() {
+    QDesktopServices::openUrl(QUrl(kModelSharingUrl));
+}
+
+void MainWindow::onProjStateUpdated() {
+    GraphMgr* graph = GraphMgr::instance();
+    setWindowTitle(QString("%1 - %2%3")
+                       .arg(text(4), graph->projFileName(), graph->isProjModified() ? "*" : ""));
+    const bool canEdit =
+        UiStateMgr::instance()->uiMode() == UiStateMgr::ModelEdit && graph->modelCount() != 0;
+    snapAct_.setEnabled(canEdit);
+    supportAct_.setEnabled(canEdit);
+}
+
+void MainWindow::onUiModeChanged(int mode) {
+    const bool edit = mode == UiStateMgr::ModelEdit;
+    const bool preview = mode == UiStateMgr::GcodePreview;
+    for (QAction* action : {&newProjAct_, &examplesAct_, &recentAct_, &selectAllAct_,
+                            &duplicateAct_, &deleteAct_, &printAct_})
+        action->setEnabled(edit);
+    loadFileAct_.setEnabled(edit || preview);
+    for (QAction* action : {&saveProjAct_, &saveAsAct_, &undoAct_, &redoAct_})
+        action->setEnabled(!preview);
+    const bool withModels = edit && GraphMgr::instance()->modelCount() != 0;
+    snapAct_.setEnabled(withModels);
+    supportAct_.setEnabled(withModels);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    overlay_.setFixedSize(view_.geometry().size());
+    QMainWindow::resizeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!TaskAbortMgr::instance()->abortAll() || !LoadDlgMgr::instance()->askSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    // A job that cannot be aborted (a load, a support generation) or one told to stop is let
+    // end here, so that the process never exits under a running job.
+    TaskMgr* tasks = TaskMgr::instance();
+    if (tasks->isBusy()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QEventLoop loop;
+        connect(tasks, &TaskMgr::taskStoped, &loop, &QEventLoop::quit);
+        if (tasks->isBusy())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QApplication::restoreOverrideCursor();
+    }
+    saveWindowState();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::saveWindowState() {
+    if (!isMaximized())
+        AppSettings::historySettings().windowRect = frameGeometry();
+    AppSettings::instance().saveHistory();
+}

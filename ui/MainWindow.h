@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/GraphicsView.h"
+#include "ui/OverlayMenu.h"
+#include "ui/SupportStateDlg.h"
+
+#include <QAction>
+#include <QMainWindow>
+
+// The application's only top-level window: the 3D view with the overlay over it, the menu
+// bar with every command, the title and the actions' enabled state kept in step with the
+// project and the interface mode, the files named on the command line, and the close
+// sequence (job questions, save question, window geometry).
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // args: the files to load at start-up (the command line without the program).
+    explicit MainWindow(const QStringList& args = {});
+    ~MainWindow() override;
+
+    // The stored frame rectangle, or the default one when it is not valid or lies on no
+    // screen (a screen that was unplugged, say).
+    static QRect windowRectOnScreen(const QRect& stored);
+
+    GraphicsView* view() { return &view_; }
+    OverlayMenu* overlay() { return &overlay_; }
+
+public slots:
+    void onNewProj();
+    void onUndoRedo();
+    void onSnap();
+    void onDelete();
+    void onSupportEdit();
+    void onHelp();
+    void onModelSharing();
+    void onProjStateUpdated();
+    void onUiModeChanged(int mode);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void restoreGeometry();
+    void saveWindowState();
+
+    // The 3D view first: its constructor starts the job thread and makes the scene front,
+    // whose signals the later members connect to.
+    GraphicsView view_;
+    OverlayMenu overlay_;
+    SupportStateDlg supportStateDlg_;
+
+    QAction newProjAct_;
+    QAction saveProjAct_;
+    QAction loadFileAct_;
+    QAction saveAsAct_;
+    QAction examplesAct_;
+    QAction recentAct_;
+    QAction undoAct_;
+    QAction redoAct_;
+    QAction selectAllAct_;
+    QAction duplicateAct_;
+    QAction deleteAct_;
+    QAction snapAct_;
+    QAction supportAct_;
+    QAction printAct_;
+};
