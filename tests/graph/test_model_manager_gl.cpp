@@ -7,52 +7,62 @@
 #include "scene/ModelRegistry.h"
 
 #include <GL/gl.h>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <gtest/gtest.h>
 
 namespace {
 
-// How many display-list names OpenGL hands out while work runs. Names are given out in
-// ascending order and not handed out again, so the names between a probe before and a probe
-// after are exactly those that the work took, whether it kept or deleted their lists.
-template <class Work> GLuint namesTakenBy(Work work, GLuint* first) {
-    const GLuint before = glGenLists(1);
+// How many display-list and buffer names OpenGL hands out while work runs. Names are given
+// out in ascending order past the ones held, so while the probe before is held the names
+// between it and a probe after are exactly those that the work took and kept.
+struct Taken {
+    GLuint lists = 0;
+    GLuint buffers = 0;
+    GLuint firstBuffer = 0;
+};
+template <class Work> Taken namesTakenBy(Work work) {
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    const GLuint listBefore = glGenLists(1);
+    GLuint bufferBefore = 0;
+    gl->glGenBuffers(1, &bufferBefore);
     work();
-    const GLuint after = glGenLists(1);
-    glDeleteLists(before, 1);
-    glDeleteLists(after, 1);
-    *first = before + 1;
-    return after - before - 1;
+    const GLuint listAfter = glGenLists(1);
+    GLuint bufferAfter = 0;
+    gl->glGenBuffers(1, &bufferAfter);
+    glDeleteLists(listBefore, 1);
+    glDeleteLists(listAfter, 1);
+    gl->glDeleteBuffers(1, &bufferBefore);
+    gl->glDeleteBuffers(1, &bufferAfter);
+    return {listAfter - listBefore - 1, bufferAfter - bufferBefore - 1, bufferBefore + 1};
 }
 
 } // namespace
 
 // Loading with a context current, as the loading thread does with its context shared with the
-// view, compiles the model's lists once: every name taken while loading is a list that the
-// model draws with (none compiled and thrown away), a second model of the same file compiles
-// nothing, drawing compiles nothing more, and the drawn model shows.
-TEST(ModelManagerGl, ALoadedModelsListsAreCompiledOnce) {
+// view, fills the model's one vertex buffer once: no display list is compiled, a second model
+// of the same file fills nothing, drawing fills nothing more, and the drawn model shows.
+TEST(ModelManagerGl, ALoadedModelsBufferIsFilledOnce) {
     GlTestContext gl(96, 96);
     gl.begin(Qt::black);
     const QString path =
         QString::fromStdString(std::string(ULM_SOURCE_DIR) + "/data/examples/cube.stl");
     graph::ModelManagerImpl manager;
     graph::MeshId* id = nullptr;
-    GLuint first = 0;
-    const GLuint taken =
-        namesTakenBy([&] { id = manager.loadModel(path, nullptr, nullptr); }, &first);
+    const Taken load = namesTakenBy([&] { id = manager.loadModel(path, nullptr, nullptr); });
     const QSharedPointer<FaceModel> model = findModel(id);
     ASSERT_TRUE(model);
     const QSharedPointer<Mesh> mesh = model->getMesh();
-    const int clusters = MeshClusters::of(mesh)->clusterCount();
-    ASSERT_GT(clusters, 0);
-    EXPECT_EQ(GLuint(clusters), taken);
-    for (GLuint name = first; name < first + taken; ++name)
-        EXPECT_TRUE(glIsList(name)) << "list " << name << " was compiled and deleted";
+    ASSERT_GT(MeshClusters::of(mesh)->clusterCount(), 0);
+    EXPECT_EQ(load.lists, 0u);
+    EXPECT_EQ(load.buffers, 1u);
+    EXPECT_TRUE(QOpenGLContext::currentContext()->functions()->glIsBuffer(load.firstBuffer));
     EXPECT_TRUE(mesh->displayLists.empty());
 
     QSharedPointer<FaceModel> twin;
-    EXPECT_EQ(0u, namesTakenBy([&] { twin = findModel(manager.loadModel(path, nullptr, nullptr)); },
-                               &first));
+    const Taken again =
+        namesTakenBy([&] { twin = findModel(manager.loadModel(path, nullptr, nullptr)); });
+    EXPECT_EQ(again.lists + again.buffers, 0u);
     ASSERT_TRUE(twin);
     EXPECT_EQ(mesh, twin->getMesh());
 
@@ -61,15 +71,14 @@ TEST(ModelManagerGl, ALoadedModelsListsAreCompiledOnce) {
     ColorTable::instance().setModelColor(&right, red);
     model->disableLighting();
     QImage image;
-    EXPECT_EQ(0u, namesTakenBy(
-                      [&] {
-                          gl.begin(Qt::black);
-                          // The 20 mm cube seen from above covers a third of the view each way.
-                          loadOrthoView(-20, 40, -20, 40, -100, 100);
-                          model->draw();
-                          image = gl.grab();
-                      },
-                      &first));
+    const Taken draw = namesTakenBy([&] {
+        gl.begin(Qt::black);
+        // The 20 mm cube seen from above covers a third of the view each way.
+        loadOrthoView(-20, 40, -20, 40, -100, 100);
+        model->draw();
+        image = gl.grab();
+    });
+    EXPECT_EQ(draw.lists + draw.buffers, 0u);
     const int redPixels =
         GlTestContext::countPixels(image, [](QRgb c) { return GlTestContext::near(c, 255, 0, 0); });
     EXPECT_NEAR(redPixels, (96 / 3) * (96 / 3), 150);

@@ -15,15 +15,6 @@ void BoundingBox::merge(const BoundingBox& other) {
     }
 }
 
-void BoundingBox::addPoint(const Vec3& p) {
-    for (int i = 0; i < 3; ++i) {
-        if (p[i] > max[i])
-            max[i] = p[i];
-        if (p[i] < min[i])
-            min[i] = p[i];
-    }
-}
-
 bool BoundingBox::isInside(const BoundingBox& outer) const {
     for (int i = 0; i < 3; ++i) {
         if (min[i] < outer.min[i] || max[i] > outer.max[i])

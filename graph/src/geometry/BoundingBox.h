@@ -16,7 +16,21 @@ struct BoundingBox {
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 size() const { return max - min; }
     void merge(const BoundingBox& other);
-    // Grows the box to hold p.
-    void addPoint(const Vec3& p);
+    // Grows the box to hold p. Inline: the loaders and the pick index call it for every
+    // point of a model, many millions of times.
+    void addPoint(const Vec3& p) {
+        if (p.x > max.x)
+            max.x = p.x;
+        if (p.x < min.x)
+            min.x = p.x;
+        if (p.y > max.y)
+            max.y = p.y;
+        if (p.y < min.y)
+            min.y = p.y;
+        if (p.z > max.z)
+            max.z = p.z;
+        if (p.z < min.z)
+            min.z = p.z;
+    }
     bool isInside(const BoundingBox& outer) const;
 };

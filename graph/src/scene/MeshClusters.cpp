@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -97,7 +98,7 @@ MeshClusters::MeshClusters(QSharedPointer<Mesh> mesh) : mesh_(std::move(mesh)) {
 }
 
 MeshClusters::~MeshClusters() {
-    releaseLists();
+    releaseBuffer();
 }
 
 void MeshClusters::group() {
@@ -223,40 +224,57 @@ int MeshClusters::countSeenBy(const ViewerPosition& viewer) const {
 
 bool MeshClusters::compile() {
     const void* group = currentShareGroup();
-    if (compiled_ && group == listGroup_)
+    if (compiled_ && group == bufferGroup_)
         return true;
-    // Lists of another share group are not visible here (and may be gone with their context).
+    // A buffer of another share group is not visible here (and may be gone with its context).
     compiled_ = false;
-    firstList_ = 0;
+    buffer_ = 0;
     if (clusters_.empty()) {
         compiled_ = true;
-        listGroup_ = group;
+        bufferGroup_ = group;
         return true;
     }
-    const GLuint first = glGenLists(static_cast<GLsizei>(clusters_.size()));
-    if (first == 0)
+    // One buffer of corners (normal, then position) in cluster order, so that a cluster is
+    // one range of it. Filling a buffer is a copy; compiling the same faces into display
+    // lists costs the driver several times as long on a big model.
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    GLint previous = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+    GLuint buffer = 0;
+    gl->glGenBuffers(1, &buffer);
+    if (buffer == 0)
         return false;
     const Mesh& mesh = *mesh_;
-    for (size_t c = 0; c < clusters_.size(); ++c) {
-        glNewList(first + static_cast<GLuint>(c), GL_COMPILE);
-        glBegin(GL_TRIANGLES);
-        for (uint32_t i = clusters_[c].begin; i < clusters_[c].end; ++i) {
+    const size_t floatsPerFace = 18;
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    gl->glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(order_.size() * floatsPerFace * sizeof(float)),
+                     nullptr, GL_STATIC_DRAW);
+    std::vector<float> corners;
+    for (const Cluster& cluster : clusters_) {
+        corners.clear();
+        corners.reserve(floatsPerFace * (cluster.end - cluster.begin));
+        for (uint32_t i = cluster.begin; i < cluster.end; ++i) {
             const size_t face = order_[i];
             const float* normal = &mesh.faceNormals[3 * face];
             for (size_t k = 0; k < 3; ++k) {
-                glNormal3fv(normal);
-                glVertex3fv(&mesh.vertices[3 * static_cast<size_t>(mesh.indices[3 * face + k])]);
+                const float* vertex =
+                    &mesh.vertices[3 * static_cast<size_t>(mesh.indices[3 * face + k])];
+                corners.insert(corners.end(), normal, normal + 3);
+                corners.insert(corners.end(), vertex, vertex + 3);
             }
         }
-        glEnd();
-        glEndList();
+        gl->glBufferSubData(
+            GL_ARRAY_BUFFER, static_cast<GLintptr>(cluster.begin * floatsPerFace * sizeof(float)),
+            static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data());
     }
+    gl->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
     if (glGetError() != GL_NO_ERROR) {
-        glDeleteLists(first, static_cast<GLsizei>(clusters_.size()));
+        gl->glDeleteBuffers(1, &buffer);
         return false;
     }
-    firstList_ = first;
-    listGroup_ = group;
+    buffer_ = buffer;
+    bufferGroup_ = group;
     compiled_ = true;
     return true;
 }
@@ -264,25 +282,32 @@ bool MeshClusters::compile() {
 bool MeshClusters::draw() {
     if (!compile())
         return false;
-    if (!backFacesCulled()) {
-        for (size_t c = 0; c < clusters_.size(); ++c)
-            glCallList(firstList_ + static_cast<GLuint>(c));
+    if (clusters_.empty())
         return true;
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    GLint previous = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
+    const bool cull = backFacesCulled();
+    const ViewerPosition viewer = cull ? ViewerPosition::current() : ViewerPosition::unknown();
+    for (const Cluster& cluster : clusters_) {
+        if (!cull || isSeenBy(cluster, viewer))
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * cluster.begin),
+                         static_cast<GLsizei>(3 * (cluster.end - cluster.begin)));
     }
-    const ViewerPosition viewer = ViewerPosition::current();
-    for (size_t c = 0; c < clusters_.size(); ++c) {
-        if (isSeenBy(clusters_[c], viewer))
-            glCallList(firstList_ + static_cast<GLuint>(c));
-    }
+    gl->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
+    glPopClientAttrib();
     return true;
 }
 
-void MeshClusters::releaseLists() {
-    // Without the share group current (a set dropped on another thread) the names cannot be
-    // reached; the group's own teardown frees them.
-    if (compiled_ && firstList_ != 0 && QOpenGLContext::currentContext() &&
-        currentShareGroup() == listGroup_)
-        glDeleteLists(firstList_, static_cast<GLsizei>(clusters_.size()));
-    firstList_ = 0;
+void MeshClusters::releaseBuffer() {
+    // Without the share group current (a set dropped on another thread) the name cannot be
+    // reached; the group's own teardown frees it.
+    if (compiled_ && buffer_ != 0 && QOpenGLContext::currentContext() &&
+        currentShareGroup() == bufferGroup_)
+        QOpenGLContext::currentContext()->functions()->glDeleteBuffers(1, &buffer_);
+    buffer_ = 0;
     compiled_ = false;
 }

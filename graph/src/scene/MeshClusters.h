@@ -10,8 +10,9 @@
 class Mesh;
 class ViewerPosition;
 
-// The faces of one mesh in display lists of faces that turn the same way, each list with the
-// cone around its faces' normals and the sphere around its corners. A frame skips the lists
+// The faces of one mesh in clusters of faces that turn the same way, each with the
+// cone around its faces' normals and the sphere around its corners, drawn from one vertex
+// buffer in which every cluster is one range. A frame skips the clusters
 // whose faces all turn away from the viewer: OpenGL's back-face culling would drop each of
 // those faces anyway, but only after transforming it, and that is most of the cost of drawing
 // the far side of a big model. The picture stays the same.
@@ -28,15 +29,15 @@ public:
     MeshClusters(const MeshClusters&) = delete;
     MeshClusters& operator=(const MeshClusters&) = delete;
 
-    // Compiles the lists for the current context's share group unless they exist there; false
-    // when OpenGL cannot make them.
+    // Fills the buffer for the current context's share group unless it exists there; false
+    // when OpenGL cannot make it.
     bool compile();
-    // Draws, inside the current OpenGL matrices, every list that may show a face; false, with
-    // nothing drawn, when the lists cannot be compiled.
+    // Draws, inside the current OpenGL matrices, every cluster that may show a face; false,
+    // with nothing drawn, when the buffer cannot be made.
     bool draw();
 
     int clusterCount() const { return static_cast<int>(clusters_.size()); }
-    // How many lists may show a face to the viewer.
+    // How many clusters may show a face to the viewer.
     int countSeenBy(const ViewerPosition& viewer) const;
 
 private:
@@ -54,14 +55,14 @@ private:
     void group();
     void addCluster(uint32_t begin, uint32_t end, const std::vector<Vec3>& normals);
     bool isSeenBy(const Cluster& cluster, const ViewerPosition& viewer) const;
-    void releaseLists();
+    void releaseBuffer();
 
     QSharedPointer<Mesh> mesh_;
     // Face indices, cluster after cluster, each cluster in the mesh's face order.
     std::vector<uint32_t> order_;
     std::vector<Cluster> clusters_;
-    // The first of clusters_.size() consecutive list names, and the share group they live in.
-    uint32_t firstList_ = 0;
-    const void* listGroup_ = nullptr;
+    // The vertex buffer and the share group it lives in.
+    uint32_t buffer_ = 0;
+    const void* bufferGroup_ = nullptr;
     bool compiled_ = false;
 };
