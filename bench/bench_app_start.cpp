@@ -16,25 +16,6 @@
 
 namespace {
 
-// The share of pixels in the middle third of two same-sized images that differ clearly.
-double middleDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return 1;
-    int differing = 0;
-    int total = 0;
-    for (int y = a.height() / 3; y < 2 * a.height() / 3; y += 2)
-        for (int x = a.width() / 3; x < 2 * a.width() / 3; x += 2) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            ++total;
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-                    std::abs(qBlue(p) - qBlue(q)) >
-                60)
-                ++differing;
-        }
-    return total ? double(differing) / total : 0;
-}
-
 // The resident-memory high-water mark of a process, in MiB; 0 when unknown.
 double peakRssMiB(qint64 pid) {
     QFile status(QString("/proc/%1/status").arg(pid));
@@ -88,7 +69,7 @@ int main(int argc, char** argv) {
     const qulonglong window = AppDriver::findWindow("^Ulmasquire - ", 60000);
     double seconds = -1;
     while (window && watch.seconds() < 60) {
-        if (middleDifference(empty, AppDriver::shot(window)) > 0.05) {
+        if (AppDriver::showsMore(empty, AppDriver::shot(window))) {
             seconds = watch.seconds();
             break;
         }

@@ -30,25 +30,6 @@ QString keepShot(const QImage& image, const QString& name) {
     return path;
 }
 
-// The share of pixels in the middle third of two same-sized images that differ clearly.
-double middleDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return 1;
-    int differing = 0;
-    int total = 0;
-    for (int y = a.height() / 3; y < 2 * a.height() / 3; ++y)
-        for (int x = a.width() / 3; x < 2 * a.width() / 3; ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            ++total;
-            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                    std::abs(p.blue() - q.blue()) >
-                60)
-                ++differing;
-        }
-    return total ? double(differing) / total : 0;
-}
-
 // Chooses the File menu's last entry, Quit, by keyboard.
 void quitThroughFileMenu(qulonglong window) {
     AppDriver::key(window, {"alt+f"});
@@ -114,11 +95,11 @@ TEST(App, StartsShowsTheModelAndQuitsThroughTheSaveQuestion) {
     for (int i = 0; i < 40; ++i) {
         QThread::msleep(250);
         withModel = AppDriver::shot(window);
-        if (middleDifference(empty, withModel) > 0.05)
+        if (AppDriver::showsMore(empty, withModel))
             break;
     }
     keepShot(withModel, "app-model");
-    EXPECT_GT(middleDifference(empty, withModel), 0.05) << "the model does not show";
+    EXPECT_TRUE(AppDriver::showsMore(empty, withModel)) << "the model does not show";
 
     quitThroughFileMenu(window);
     const qulonglong question = AppDriver::findWindow("^Information$", 10000);

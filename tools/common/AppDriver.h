@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdlib>
 
 class AppDriver {
 public:
@@ -76,6 +77,38 @@ public:
     // A screenshot of one window (0: the whole screen).
     static QImage shot(qulonglong window) {
         return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+    }
+
+    // The share of pixels of region (in both images) whose colours differ clearly; 1 for
+    // images of different sizes.
+    static double difference(const QImage& a, const QImage& b, const QRect& region) {
+        if (a.size() != b.size())
+            return 1;
+        const QRect r = region & a.rect();
+        long differing = 0;
+        long total = 0;
+        for (int y = r.top(); y <= r.bottom(); y += 2)
+            for (int x = r.left(); x <= r.right(); x += 2) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                ++total;
+                if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                        std::abs(qBlue(p) - qBlue(q)) >
+                    60)
+                    ++differing;
+            }
+        return total ? double(differing) / total : 0;
+    }
+
+    // Whether shot shows something in its middle third that empty, a picture of the same
+    // window without it, does not, while the rest of its frame is drawn as in empty (a
+    // window not yet drawn differs everywhere).
+    static bool showsMore(const QImage& empty, const QImage& shot) {
+        const int w = empty.width();
+        const int h = empty.height();
+        const QRect middle(w / 3, h / 3, w / 3, h / 3);
+        const QRect edge(0, h / 10, w / 10, h / 2);
+        return difference(empty, shot, middle) > 0.05 && difference(empty, shot, edge) < 0.02;
     }
 
     // Waits for the program's end; false after the time limit.
