@@ -1,6 +1,7 @@
 // The examples menu: a folder tree as submenus, files by suffix without regard to case, the
 // chosen file's full path, and folder links that lead back up the tree followed only once.
 
+#include "QtPrinters.h"
 #include "TestFiles.h"
 #include "ui/FileTreeMenu.h"
 
@@ -10,11 +11,6 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* out) {
-    *out << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "../appcore/SceneTestUtil.h"
 #include "FileDialogAnswerer.h"
+#include "QtPrinters.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/MessageCatalog.h"
@@ -17,11 +18,6 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
-
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* out) {
-    *out << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

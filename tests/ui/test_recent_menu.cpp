@@ -2,6 +2,7 @@
 // settings file, names stored as given, and an entry that loads its file again.
 
 #include "../appcore/SceneTestUtil.h"
+#include "QtPrinters.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/RecentMenu.h"
 #include "ui/core/AppSettings.h"
@@ -10,11 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <gtest/gtest.h>
-
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* out) {
-    *out << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
