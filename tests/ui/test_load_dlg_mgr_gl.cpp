@@ -5,6 +5,7 @@
 
 #include "../appcore/SceneTestUtil.h"
 #include "FileDialogAnswerer.h"
+#include "GlTestContext.h"
 #include "QtPrinters.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/core/AppSettings.h"
@@ -31,13 +32,7 @@ QString qs(const std::string& s) {
 GraphMgr* scene() {
     if (!QApplication::instance()) {
         useWidgetFileDialogs();
-        // The test machine has no session bus; the accessibility bridge of a shown window would
-        // otherwise have the bus library try to start one, which leaks.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        static int argc = 1;
-        static char name[] = "test_load_dlg_mgr_gl";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        ensureTestApplication();
     }
     GraphMgr* g = scenetest::freshScene();
     LoadDlgMgr::instance();
