@@ -1,29 +1,17 @@
 #pragma once
 
+#include "TemporaryHome.h"
 #include "ui/core/TaskBase.h"
 #include "ui/core/TaskMgr.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTemporaryDir>
 #include <QWaitCondition>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
-
-// Points HOME at a fresh folder for the rest of the process, so that the settings and the
-// catalog that the job framework reaches never touch the user's own folders.
-inline void useTemporaryHome() {
-    static QTemporaryDir home;
-    static bool set = false;
-    if (!set) {
-        qputenv("HOME", home.path().toLocal8Bit());
-        set = true;
-    }
-}
 
 // A QCoreApplication for the process, so that queued signals reach the test thread.
 inline void ensureCoreApplication() {

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "TaskTestUtil.h"
 #include "UpdateServerTestUtil.h"
 
@@ -11,11 +12,6 @@
 #include <QSystemSemaphore>
 #include <atomic>
 #include <memory>
-
-// Readable texts in failure messages.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include "ui/core/MessageHandler.h"
 
 #include "MessageBoxAnswerer.h"
+#include "OffscreenApplication.h"
+#include "TemporaryHome.h"
 #include "geometry/StdoutRedirect.h"
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <new>
@@ -95,14 +95,8 @@ struct ChildOfBadAlloc : std::bad_alloc {
 };
 
 TEST(ShowException, ShowsOneCriticalBoxWithTheChosenText) {
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ulm-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    useTemporaryHome();
+    ensureOffscreenApplication();
     ASSERT_EQ(MessageCatalog::text(8), "Error");
 
     const std::bad_alloc badAlloc;

@@ -3,6 +3,7 @@
 // save is always let finish.
 
 #include "MessageBoxAnswerer.h"
+#include "OffscreenApplication.h"
 #include "RealZkRequest.h"
 #include "SceneTestUtil.h"
 #include "ui/core/MessageCatalog.h"
@@ -14,7 +15,6 @@
 #include "ui/core/TaskSlice.h"
 #include "ui/core/TaskStartPrint.h"
 
-#include <QApplication>
 #include <QFile>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -26,13 +26,7 @@ namespace {
 
 // Message boxes need the widget application; made before anything asks for the core one.
 GraphMgr* sceneWithWidgets() {
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ulm-abort-test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    ensureOffscreenApplication();
     return scenetest::freshScene();
 }
 

@@ -6,6 +6,8 @@
 void ensureTestApplication() {
     if (QApplication::instance())
         return;
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     static int argc = 1;
     static char name[] = "ulm-test";
     static char* argv[] = {name, nullptr};

@@ -35,7 +35,9 @@ private:
     std::unique_ptr<OffscreenView> view_;
 };
 
-// The process's QApplication, made on first use (GL tests need one).
+// The process's QApplication, made on first use (GL tests need one). Without a session bus
+// address of its own, the process is given an unusable one: the test machine has no session bus,
+// and Qt's attempts to reach one (for the accessibility bridge of a shown window) leak in libdbus.
 void ensureTestApplication();
 
 // An orthographic projection of the given box and an identity modelview, which stays the

@@ -56,8 +56,6 @@ inline ::testing::Environment* const emptyViewAtEnd =
 // The process's view, made at the first call and kept to the end of the process.
 inline ViewWindow& window() {
     static ViewWindow* w = [] {
-        // The test machine has no session bus; Qt's attempts to reach one leak in libdbus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         useTemporaryHome();
         ensureTestApplication();
         auto* made = new ViewWindow;

@@ -1,31 +1,21 @@
 // The examples menu: a folder tree as submenus, files by suffix without regard to case, the
 // chosen file's full path, and folder links that lead back up the tree followed only once.
 
+#include "OffscreenApplication.h"
+#include "QtPrinters.h"
 #include "TestFiles.h"
 #include "ui/FileTreeMenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* out) {
-    *out << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 void app() {
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_file_tree_menu";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    ensureOffscreenApplication();
 }
 
 const QStringList kSuffixes = {"stl", "obj"};

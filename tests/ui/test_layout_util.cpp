@@ -1,6 +1,6 @@
+#include "OffscreenApplication.h"
 #include "ui/LayoutUtil.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
@@ -8,16 +8,8 @@
 
 namespace {
 
-// Widgets without a display: the offscreen platform needs no X server and, unlike xcb,
-// starts no accessibility bridge on a session bus that the test machine lacks.
 void app() {
-    static int argc = 1;
-    static char name[] = "test_layout_util";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    ensureOffscreenApplication();
 }
 
 // A widget whose size hint is fixed.

@@ -5,6 +5,8 @@
 
 #include "../appcore/SceneTestUtil.h"
 #include "FileDialogAnswerer.h"
+#include "GlTestContext.h"
+#include "QtPrinters.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/MessageCatalog.h"
@@ -18,11 +20,6 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* out) {
-    *out << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 using scenetest::processUntil;
@@ -35,13 +32,7 @@ QString qs(const std::string& s) {
 GraphMgr* scene() {
     if (!QApplication::instance()) {
         useWidgetFileDialogs();
-        // The test machine has no session bus; the accessibility bridge of a shown window would
-        // otherwise have the bus library try to start one, which leaks.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        static int argc = 1;
-        static char name[] = "test_load_dlg_mgr_gl";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        ensureTestApplication();
     }
     GraphMgr* g = scenetest::freshScene();
     LoadDlgMgr::instance();

@@ -29,8 +29,6 @@ using scenetest::processUntil;
 // The process's one window (its view starts the job thread, which happens once).
 MainWindow& window() {
     static MainWindow* w = [] {
-        // The test machine has no session bus; Qt's attempts to reach one leak in libdbus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         useTemporaryHome();
         ensureTestApplication();
         initUiImages();

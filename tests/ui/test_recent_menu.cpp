@@ -2,19 +2,15 @@
 // settings file, names stored as given, and an entry that loads its file again.
 
 #include "../appcore/SceneTestUtil.h"
+#include "OffscreenApplication.h"
+#include "QtPrinters.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/RecentMenu.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/MessageCatalog.h"
 
 #include <QAction>
-#include <QApplication>
 #include <gtest/gtest.h>
-
-// Readable failures.
-void PrintTo(const QString& s, std::ostream* out) {
-    *out << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -22,15 +18,9 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Widgets without a display (the offscreen platform), the scene and the controller.
+// Widgets without a display, the scene and the controller.
 void app() {
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_recent_menu";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    ensureOffscreenApplication();
     scenetest::freshScene();
     LoadDlgMgr::instance();
 }

@@ -22,8 +22,6 @@
 namespace {
 
 TaskMgr* jobs() {
-    // The test machine has no session bus; Qt's attempts to reach one leak in libdbus.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     useTemporaryHome();
     ensureTestApplication();
     return startedTaskMgr();

@@ -1,6 +1,6 @@
+#include "OffscreenApplication.h"
 #include "ui/UiImages.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -11,13 +11,7 @@
 namespace {
 
 void app() {
-    static int argc = 1;
-    static char name[] = "test_ui_images";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
+    ensureOffscreenApplication();
 }
 
 // The looks a caller may ask for: a single picture, a button's, an expandable button's.

@@ -1,3 +1,5 @@
+#include "OffscreenApplication.h"
+#include "TemporaryHome.h"
 #include "ui/ConfigDlg.h"
 #include "ui/ExpandBtnGrp.h"
 #include "ui/ImgExpandBtn.h"
@@ -22,18 +24,11 @@
 
 namespace {
 
-// Widgets without a display (the offscreen platform), and a private home folder for the
-// settings that the message catalog reads.
+// Widgets without a display, and a private home folder for the settings that the message
+// catalog reads.
 void app() {
-    static int argc = 1;
-    static char name[] = "test_widget_kit";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        static QTemporaryDir home;
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);
-    }
+    useTemporaryHome();
+    ensureOffscreenApplication();
 }
 
 // One solid colour per picture, so that a grabbed button shows which picture it draws.

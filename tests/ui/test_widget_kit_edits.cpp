@@ -1,4 +1,6 @@
 #include "DecimalCommaLocale.h"
+#include "OffscreenApplication.h"
+#include "TemporaryHome.h"
 #include "ui/DblValidator.h"
 #include "ui/IntValidator.h"
 #include "ui/Ip4Edit.h"
@@ -6,7 +8,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,20 +16,13 @@
 
 namespace {
 
-// Widgets without a display (the offscreen platform), and a private home folder for the
-// settings that the message catalog reads.
+// Widgets without a display, and a private home folder for the settings that the message
+// catalog reads.
 class Edits : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_widget_kit_edits";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) {
-            static QTemporaryDir home;
-            qputenv("HOME", home.path().toLocal8Bit());
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            new QApplication(argc, argv);
-        }
+        useTemporaryHome();
+        ensureOffscreenApplication();
     }
 };
 
