@@ -262,4 +262,36 @@ TEST(MainWindow, CloseAsksWaitsAndStoresTheRectangle) {
     EXPECT_EQ(stored.history.windowRect, frame);
 }
 
+// A second close request while the first waits for the job (a timer, the Quit entry) is
+// answered at once: no second save question, no second wait, no second busy cursor; the
+// window still goes only after the job has ended.
+TEST(MainWindow, SecondCloseWhileWaitingReturnsAtOnce) {
+    MainWindow& w = freshWindow();
+    TestDir dir;
+    ASSERT_NE(load(dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    std::atomic<bool> ended{false};
+    ScriptJob slow([&](ScriptJob&) {
+        QThread::msleep(400);
+        ended = true;
+    });
+    ASSERT_TRUE(TaskMgr::instance()->addTask(&slow));
+    int seconds = 0;
+    bool secondClosed = false;
+    bool endedAtSecond = true;
+    QTimer::singleShot(150, [&] {
+        ++seconds;
+        secondClosed = w.close();
+        endedAtSecond = ended;
+    });
+    std::vector<BoxSeen> boxes = answerBoxes([&] { EXPECT_TRUE(w.close()); }, {QMessageBox::No});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, MessageCatalog::text(247));
+    EXPECT_EQ(seconds, 1);
+    EXPECT_TRUE(secondClosed);
+    EXPECT_FALSE(endedAtSecond) << "the second close waited for the job";
+    EXPECT_TRUE(ended) << "the window closed under a running job";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w.isVisible());
+}
+
 } // namespace
