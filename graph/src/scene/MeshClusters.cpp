@@ -284,11 +284,9 @@ bool MeshClusters::draw() {
         return false;
     if (clusters_.empty())
         return true;
-    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    GLint previous = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+    // The vertex-array client attributes include the array buffer binding.
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    QOpenGLContext::currentContext()->functions()->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
     const bool cull = backFacesCulled();
     const ViewerPosition viewer = cull ? ViewerPosition::current() : ViewerPosition::unknown();
@@ -297,7 +295,6 @@ bool MeshClusters::draw() {
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * cluster.begin),
                          static_cast<GLsizei>(3 * (cluster.end - cluster.begin)));
     }
-    gl->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
     glPopClientAttrib();
     return true;
 }
