@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSharedPointer>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -169,6 +171,60 @@ INSTANTIATE_TEST_SUITE_P(Views, MeshClustersTest, ::testing::ValuesIn(kViews),
                          [](const ::testing::TestParamInfo<View>& info) {
                              return std::string(info.param.name);
                          });
+
+// Drawing leaves the caller's buffer binding and client arrays as they were, an OpenGL error
+// pending before the buffer is filled makes the filling fail with nothing kept and nothing
+// left pending, and the set deletes its buffer when it goes.
+TEST_F(MeshClustersTest, LeavesTheContextAsItFoundIt) {
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    setView(kViews[0]);
+    GLuint theirs = 0;
+    gl->glGenBuffers(1, &theirs);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, theirs);
+    const GLfloat colours[4] = {};
+    glColorPointer(4, GL_FLOAT, 0, colours);
+    glEnableClientState(GL_COLOR_ARRAY);
+    const auto expectTheirs = [&] {
+        GLint bound = 0;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+        EXPECT_EQ(GLuint(bound), theirs);
+        EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    };
+
+    // Names are given out in ascending order: the buffers among those taken since a name.
+    const auto buffersSince = [&](GLuint name, GLuint* probe) {
+        gl->glGenBuffers(1, probe);
+        gl->glDeleteBuffers(1, probe);
+        int buffers = 0;
+        for (GLuint n = name + 1; n < *probe; ++n)
+            buffers += gl->glIsBuffer(n) ? 1 : 0;
+        return buffers;
+    };
+
+    GLuint failed = 0;
+    GLuint drawn = 0;
+    {
+        MeshClusters clusters(torusMesh());
+        glEnable(GL_INVALID_ENUM);
+        EXPECT_FALSE(clusters.compile());
+        expectTheirs();
+        EXPECT_EQ(buffersSince(theirs, &failed), 0);
+
+        EXPECT_TRUE(clusters.draw());
+        expectTheirs();
+        EXPECT_TRUE(clusters.draw());
+        expectTheirs();
+        EXPECT_EQ(buffersSince(failed, &drawn), 1);
+    }
+    GLuint gone = 0;
+    EXPECT_EQ(buffersSince(failed, &gone), 0);
+    glDisableClientState(GL_COLOR_ARRAY);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gl->glDeleteBuffers(1, &theirs);
+}
 
 TEST(MeshClusters, AViewerOutsideSkipsTheFarSide) {
     const QSharedPointer<Mesh> mesh = torusMesh();

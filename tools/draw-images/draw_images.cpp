@@ -200,9 +200,8 @@ void drawSupport(QPainter& p, const Colours& c, QSizeF) {
     paintColumns(p, c, 36);
 }
 
-void drawClear(QPainter& p, const Colours& c, QSizeF) {
-    fillRect(p, 12, 12, 88, 36, c.ink, 5);
-    paintColumns(p, c, 36);
+void drawClear(QPainter& p, const Colours& c, QSizeF box) {
+    drawSupport(p, c, box);
     paintBadge(p, c, Badge::Cross);
 }
 

@@ -250,8 +250,12 @@ bool MeshClusters::compile() {
     gl->glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(order_.size() * floatsPerFace * sizeof(float)),
                      nullptr, GL_STATIC_DRAW);
+    // Without the storage, filling it would only pile up more errors.
+    const bool allocated = glGetError() == GL_NO_ERROR;
     std::vector<float> corners;
-    for (const Cluster& cluster : clusters_) {
+    const size_t filled = allocated ? clusters_.size() : 0;
+    for (size_t c = 0; c < filled; ++c) {
+        const Cluster& cluster = clusters_[c];
         corners.clear();
         corners.reserve(floatsPerFace * (cluster.end - cluster.begin));
         for (uint32_t i = cluster.begin; i < cluster.end; ++i) {
@@ -269,7 +273,7 @@ bool MeshClusters::compile() {
             static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data());
     }
     gl->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
-    if (glGetError() != GL_NO_ERROR) {
+    if (!allocated || glGetError() != GL_NO_ERROR) {
         gl->glDeleteBuffers(1, &buffer);
         return false;
     }
@@ -284,11 +288,9 @@ bool MeshClusters::draw() {
         return false;
     if (clusters_.empty())
         return true;
-    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
-    GLint previous = 0;
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+    // The vertex-array client attributes include the array buffer binding.
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    gl->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    QOpenGLContext::currentContext()->functions()->glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glInterleavedArrays(GL_N3F_V3F, 0, nullptr);
     const bool cull = backFacesCulled();
     const ViewerPosition viewer = cull ? ViewerPosition::current() : ViewerPosition::unknown();
@@ -297,7 +299,6 @@ bool MeshClusters::draw() {
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(3 * cluster.begin),
                          static_cast<GLsizei>(3 * (cluster.end - cluster.begin)));
     }
-    gl->glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
     glPopClientAttrib();
     return true;
 }
