@@ -196,27 +196,29 @@ void MainWindow::onUndoRedo() {
     const bool undo = sender() == &undoAct_;
     if (graph->refuseWhileJobRuns() || (undo ? !graph->canUndo() : !graph->canRedo()))
         return;
-    if (UiStateMgr::instance()->uiMode() == UiStateMgr::ModelEdit && graph->supportCount() != 0) {
-        if (!supportStateDlg_.askDeleteSupports())
-            return;
-        // Without an undo record: the step undone or redone next is the user's edit.
-        graph->clearSupports(false);
-    }
+    // Supports go first, without an undo record: the step undone or redone is the user's edit.
+    if (UiStateMgr::instance()->uiMode() == UiStateMgr::ModelEdit && !clearSupportsIfAgreed())
+        return;
     if (undo)
         graph->undoEdit();
     else
         graph->redoEdit();
 }
 
+bool MainWindow::clearSupportsIfAgreed() {
+    GraphMgr* graph = GraphMgr::instance();
+    if (graph->supportCount() == 0)
+        return true;
+    if (!supportStateDlg_.askDeleteSupports())
+        return false;
+    graph->clearSupports(false);
+    return true;
+}
+
 void MainWindow::onSnap() {
     GraphMgr* graph = GraphMgr::instance();
-    if (graph->refuseWhileJobRuns())
+    if (graph->refuseWhileJobRuns() || !clearSupportsIfAgreed())
         return;
-    if (graph->supportCount() != 0) {
-        if (!supportStateDlg_.askDeleteSupports())
-            return;
-        graph->clearSupports(false);
-    }
     UiStateMgr::instance()->setUiMode(UiStateMgr::Snap, this);
     snapAct_.setEnabled(false);
 }

@@ -45,6 +45,9 @@ private:
     void createMenus();
     void restoreGeometry();
     void saveWindowState();
+    // True when the scene has no supports, or when the user agreed to delete them and they
+    // were removed without an undo record; false when the user said No.
+    bool clearSupportsIfAgreed();
 
     // The 3D view first: its constructor starts the job thread and makes the scene front,
     // whose signals the later members connect to.
