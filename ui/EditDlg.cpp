@@ -1,0 +1,70 @@
+#include "ui/EditDlg.h"
+
+#include "ui/ImgPushBtn.h"
+#include "ui/core/MessageCatalog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+EditDlg::EditDlg(const QString& title)
+    : OverlayDlg(QColor(15, 100, 180, 96)), titleLabel_(new QLabel(title)),
+      closeBtn_(new ImgPushBtn(24, 24, ":/menu-close", ":/menu-closePress", ":/menu-closeHover",
+                               QString())),
+      hintPage_(new QWidget), contentPage_(new QWidget), pages_(new QStackedLayout),
+      resetBtn_(new QPushButton(MessageCatalog::text(69))) {
+    setFixedSize(207, 265);
+    titleLabel_->setStyleSheet("font-size:16px");
+    resetBtn_->hide();
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(titleLabel_);
+    titleRow->addStretch(1);
+    titleRow->addWidget(closeBtn_);
+
+    auto* hint = new QLabel(QString("<style>p{font-size:12px;line-height:20px}</style><p>%1</p>")
+                                .arg(MessageCatalog::text(219)));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    auto* hintLayout = new QVBoxLayout(hintPage_);
+    hintLayout->addStretch(2);
+    hintLayout->addWidget(hint);
+    hintLayout->addStretch(4);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(titleRow);
+    layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    layout->addLayout(pages_);
+    layout->addWidget(resetBtn_, 0, Qt::AlignRight);
+
+    pages_->addWidget(hintPage_);
+    pages_->addWidget(contentPage_);
+    pages_->setCurrentIndex(0);
+
+    connect(closeBtn_, &QAbstractButton::clicked, this, &QDialog::accept);
+    connect(resetBtn_, &QPushButton::clicked, this, &EditDlg::reseted);
+}
+
+EditDlg::~EditDlg() = default;
+
+void EditDlg::setContentLayout(QLayout* layout) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    contentPage_->setLayout(layout);
+}
+
+void EditDlg::showContent(bool picked) {
+    pages_->setCurrentIndex(picked ? 1 : 0);
+    resetBtn_->setVisible(picked);
+}
+
+bool EditDlg::isContentShown() const {
+    return pages_->currentIndex() == 1;
+}
+
+void EditDlg::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    event->accept();
+}

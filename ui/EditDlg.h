@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/OverlayDlg.h"
+
+class ImgPushBtn;
+class QLabel;
+class QLayout;
+class QPushButton;
+class QStackedLayout;
+
+// The base of the model edit panels: a translucent overlay panel with a title, a close button,
+// a Reset button and two pages, the panel's own controls and a hint shown while no model is
+// picked. Presses on a panel never reach the 3D view under it.
+class EditDlg : public OverlayDlg {
+    Q_OBJECT
+
+public:
+    explicit EditDlg(const QString& title);
+    ~EditDlg() override;
+
+    // The subclass's controls, without margins, become the content page's layout.
+    void setContentLayout(QLayout* layout);
+    // The content page and the Reset button when picked; otherwise the hint page alone.
+    void showContent(bool picked);
+
+    bool isContentShown() const;
+    QPushButton* resetButton() const { return resetBtn_; }
+    ImgPushBtn* closeButton() const { return closeBtn_; }
+
+signals:
+    void reseted();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QLabel* titleLabel_;
+    ImgPushBtn* closeBtn_;
+    QWidget* hintPage_;
+    QWidget* contentPage_;
+    QStackedLayout* pages_;
+    QPushButton* resetBtn_;
+};

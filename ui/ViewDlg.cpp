@@ -1,0 +1,5 @@
+#include "ui/ViewDlg.h"
+
+ViewDlg::ViewDlg() : EditDlg(QString()) {}
+
+ViewDlg::~ViewDlg() = default;
