@@ -1,16 +1,254 @@
 #include "ui/OverlayMenu.h"
 
+#include "ui/EditMenu.h"
+#include "ui/GinfoDlg.h"
+#include "ui/GlayerWgt.h"
+#include "ui/ImgPushBtn.h"
+#include "ui/LoadDlgMgr.h"
+#include "ui/SnapDlg.h"
 #include "ui/StatusBar.h"
+#include "ui/SupportMenu.h"
+#include "ui/core/GraphMgr.h"
+#include "ui/core/MessageCatalog.h"
+#include "ui/core/TaskMgr.h"
+#include "ui/core/UiStateMgr.h"
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
-OverlayMenu::OverlayMenu() : mainLayout_(new QVBoxLayout), statusBar_(new StatusBar(nullptr)) {
-    setStyleSheet("QWidget{font-size:12px}");
-    setAttribute(Qt::WA_TranslucentBackground);
-    setLayout(mainLayout_);
-    mainLayout_->setContentsMargins(12, 16, 16, 7);
-    mainLayout_->addStretch(1);
-    mainLayout_->addWidget(statusBar_);
+namespace {
+
+QString text(int id) {
+    return MessageCatalog::text(id);
+}
+
+ImgPushBtn* menuButton(const QString& stem, bool withDisabled) {
+    return new ImgPushBtn(48, 48, stem, stem + "Press", stem + "Hover",
+                          withDisabled ? stem + "Disable" : QString());
+}
+
+} // namespace
+
+OverlayMenu::OverlayMenu()
+    : loadLabel_(new QLabel(text(63))), loadBtn_(menuButton(":/menu-load", false)),
+      printLabel_(new QLabel(text(45))), printBtn_(menuButton(":/menu-print", false)),
+      supportLabel_(new QLabel(text(83))), supportBtn_(menuButton(":/menu-support", false)),
+      clearLabel_(new QLabel(text(84))), clearBtn_(menuButton(":/menu-clear", true)),
+      backLabel_(new QLabel(text(78))), backBtn_(menuButton(":/menu-back", true)),
+      blankLabel_(new QLabel), blankBtn_(new ImgPushBtn(48, 48, {}, {}, {}, {})),
+      editMenu_(new EditMenu), ginfoDlg_(new GinfoDlg), glayerWgt_(new GlayerWgt),
+      snapDlg_(new SnapDlg), supportMenu_(new SupportMenu), statusBar_(new StatusBar(nullptr)) {
+    setupUi();
+
+    connect(loadBtn_, &QAbstractButton::clicked, LoadDlgMgr::instance(),
+            qOverload<>(&LoadDlgMgr::loadFile));
+    connect(printBtn_, &QAbstractButton::clicked, this, &OverlayMenu::printClicked);
+    connect(supportBtn_, &QAbstractButton::clicked, this, &OverlayMenu::onSupport);
+    connect(clearBtn_, &QAbstractButton::clicked, this, &OverlayMenu::onClear);
+    connect(backBtn_, &QAbstractButton::clicked, this, &OverlayMenu::onBack);
+    connect(UiStateMgr::instance(), &UiStateMgr::uiModeChanged, this,
+            &OverlayMenu::onUiModeChanged);
+    TaskMgr* tasks = TaskMgr::instance();
+    connect(tasks, &TaskMgr::taskFinished, this, &OverlayMenu::onSupportFinished);
+    connect(tasks, &TaskMgr::taskStarted, this, &OverlayMenu::onTaskStarted);
+    connect(tasks, &TaskMgr::taskStoped, this, &OverlayMenu::onTaskStoped);
 }
 
 OverlayMenu::~OverlayMenu() = default;
+
+void OverlayMenu::setupUi() {
+    setStyleSheet("QWidget{font-size:12px}");
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowOpacity(0.8);
+    mainLayout_ = new QVBoxLayout(this);
+    layoutEdit();
+    // The other arrangements' widgets belong to the overlay from the start, hidden, so that
+    // they are deleted with it even if their mode never comes.
+    QList<QWidget*> others = supportWidgets();
+    others << ginfoDlg_ << glayerWgt_ << snapDlg_;
+    for (QWidget* w : others) {
+        w->setParent(this);
+        w->hide();
+    }
+}
+
+QBoxLayout* OverlayMenu::buttonBox(QLabel* label, ImgPushBtn* button) {
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedWidth(60);
+    label->setWordWrap(true);
+    auto* box = new QVBoxLayout;
+    box->setSpacing(8);
+    box->addWidget(button, 0, Qt::AlignCenter);
+    box->addWidget(label);
+    return box;
+}
+
+QBoxLayout* OverlayMenu::statusColumn() {
+    auto* column = new QVBoxLayout;
+    column->addStretch(1);
+    if (statusPanel_)
+        column->addWidget(statusPanel_);
+    return column;
+}
+
+void OverlayMenu::layoutEdit() {
+    mainLayout_->setContentsMargins(12, 16, 16, 7);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addStretch(1);
+    top->addLayout(buttonBox(loadLabel_, loadBtn_));
+    top->addLayout(buttonBox(printLabel_, printBtn_));
+    top->addStretch(1);
+    auto* menu = new QVBoxLayout;
+    menu->setSpacing(16);
+    menu->addStretch(1);
+    menu->addWidget(editMenu_);
+    menu->addStretch(2);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(menu);
+    middle->addStretch(1);
+    middle->addLayout(statusColumn());
+    mainLayout_->addLayout(top);
+    mainLayout_->addLayout(middle);
+    mainLayout_->addWidget(statusBar_);
+}
+
+void OverlayMenu::layoutSupport() {
+    mainLayout_->setContentsMargins(12, 16, 16, 7);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addLayout(buttonBox(blankLabel_, blankBtn_));
+    top->addStretch(1);
+    top->addLayout(buttonBox(supportLabel_, supportBtn_));
+    top->addLayout(buttonBox(clearLabel_, clearBtn_));
+    top->addStretch(1);
+    top->addLayout(buttonBox(backLabel_, backBtn_));
+    auto* menu = new QVBoxLayout;
+    menu->setSpacing(16);
+    menu->addStretch(1);
+    menu->addWidget(supportMenu_);
+    menu->addStretch(2);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(menu);
+    middle->addStretch(1);
+    middle->addLayout(statusColumn());
+    mainLayout_->addLayout(top);
+    mainLayout_->addLayout(middle);
+    mainLayout_->addWidget(statusBar_);
+}
+
+void OverlayMenu::layoutPreview() {
+    auto* status = new QHBoxLayout;
+    status->addStretch(1);
+    if (statusPanel_)
+        status->addWidget(statusPanel_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(ginfoDlg_);
+    right->addStretch(1);
+    right->addLayout(status);
+    auto* row = new QHBoxLayout;
+    row->addWidget(glayerWgt_);
+    row->addStretch(1);
+    row->addLayout(right);
+    mainLayout_->addLayout(row);
+    mainLayout_->addWidget(statusBar_);
+}
+
+void OverlayMenu::layoutSnap() {
+    auto* status = new QHBoxLayout;
+    status->addStretch(1);
+    if (statusPanel_)
+        status->addWidget(statusPanel_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(snapDlg_);
+    right->addStretch(1);
+    right->addLayout(status);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addLayout(right);
+    mainLayout_->addLayout(row);
+    mainLayout_->addWidget(statusBar_);
+}
+
+void OverlayMenu::clearMainLayout() {
+    // The sub-layouts are never used again: delete them, leaving their widgets to the overlay.
+    while (QLayoutItem* item = mainLayout_->takeAt(0)) {
+        if (QLayout* layout = item->layout())
+            delete layout;
+        else
+            delete item;
+    }
+}
+
+void OverlayMenu::onUiModeChanged(int mode) {
+    clearMainLayout();
+    if (mode == UiStateMgr::GcodePreview)
+        layoutPreview();
+    else if (mode == UiStateMgr::ModelEdit)
+        layoutEdit();
+    else if (mode == UiStateMgr::Snap)
+        layoutSnap();
+    else
+        layoutSupport();
+
+    const bool preview = mode == UiStateMgr::GcodePreview;
+    const bool edit = mode == UiStateMgr::ModelEdit;
+    const bool support = mode == UiStateMgr::SupportEdit;
+    ginfoDlg_->setVisible(preview);
+    glayerWgt_->setVisible(preview);
+    for (QWidget* w : editWidgets())
+        w->setVisible(edit);
+    for (QWidget* w : supportWidgets())
+        w->setVisible(support);
+    snapDlg_->setVisible(mode == UiStateMgr::Snap);
+}
+
+QList<QWidget*> OverlayMenu::editWidgets() const {
+    return {loadLabel_, loadBtn_, printLabel_, printBtn_, editMenu_};
+}
+
+QList<QWidget*> OverlayMenu::supportWidgets() const {
+    return {supportLabel_, supportBtn_, clearLabel_, clearBtn_,   backLabel_,
+            backBtn_,      blankLabel_, blankBtn_,   supportMenu_};
+}
+
+void OverlayMenu::onBack() {
+    UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, this);
+}
+
+void OverlayMenu::onClear() {
+    GraphMgr* graph = GraphMgr::instance();
+    if (graph->supportCount() != 0)
+        graph->clearSupports(true);
+}
+
+void OverlayMenu::onSupport() {
+    if (TaskMgr::instance()->isBusy()) {
+        QMessageBox::information(nullptr, text(10), text(257), QMessageBox::Ok);
+        return;
+    }
+    if (GraphMgr::instance()->supportCount() != 0 &&
+        QMessageBox::question(nullptr, text(10), text(230), QMessageBox::Yes | QMessageBox::No) !=
+            QMessageBox::Yes)
+        return;
+    TaskMgr::instance()->addTask(&genSupport_);
+}
+
+void OverlayMenu::onSupportFinished(TaskBase* task) {
+    if (!qobject_cast<TaskGenSupport*>(task))
+        return;
+    QMessageBox::information(nullptr, text(10), text(256), QMessageBox::Ok);
+}
+
+void OverlayMenu::onTaskStarted(TaskBase*) {
+    GraphMgr::instance()->setSupportAdding(false);
+    clearBtn_->setEnabled(false);
+    backBtn_->setEnabled(false);
+}
+
+void OverlayMenu::onTaskStoped(TaskBase*) {
+    GraphMgr::instance()->setSupportAdding(true);
+    clearBtn_->setEnabled(true);
+    backBtn_->setEnabled(true);
+}

@@ -1,14 +1,27 @@
 #pragma once
 
+#include "ui/core/TaskGenSupport.h"
+
 #include <QWidget>
 
+class EditMenu;
+class GinfoDlg;
+class GlayerWgt;
+class ImgPushBtn;
+class QBoxLayout;
+class QLabel;
 class QVBoxLayout;
+class SnapDlg;
 class StatusBar;
+class SupportMenu;
+class TaskBase;
 
 // The layer of controls over the 3D view, as large as the view, added to the view's scene as
-// a proxy widget. Its own area is transparent; only its controls cover the 3D picture, and a
-// press that no control accepts reaches the view. For now it holds the status bar alone, at
-// its bottom.
+// a proxy widget. Its own area is transparent; only its buttons and panels cover the 3D
+// picture, and a press that no control accepts reaches the view. Each interface mode has its
+// own arrangement: Load and Print with the model edit menu; Auto Supports, Clear Supports and
+// Back with the support edit menu; the layer slider with the G-code information; the surface
+// picking hint. The status bar is always at the bottom.
 class OverlayMenu : public QWidget {
     Q_OBJECT
 
@@ -17,11 +30,64 @@ public:
     ~OverlayMenu() override;
 
     StatusBar* statusBar() const { return statusBar_; }
+    EditMenu* editMenu() const { return editMenu_; }
+    SupportMenu* supportMenu() const { return supportMenu_; }
+    GinfoDlg* gcodeInfo() const { return ginfoDlg_; }
+    GlayerWgt* layerWidget() const { return glayerWgt_; }
+    SnapDlg* snapHint() const { return snapDlg_; }
+    ImgPushBtn* loadButton() const { return loadBtn_; }
+    ImgPushBtn* printButton() const { return printBtn_; }
+    ImgPushBtn* supportButton() const { return supportBtn_; }
+    ImgPushBtn* clearButton() const { return clearBtn_; }
+    ImgPushBtn* backButton() const { return backBtn_; }
 
 signals:
     void printClicked();
 
+public slots:
+    void onBack();
+    void onClear();
+    void onSupport();
+    void onSupportFinished(TaskBase* task);
+    void onUiModeChanged(int mode);
+    void onTaskStarted(TaskBase* task);
+    void onTaskStoped(TaskBase* task);
+
 private:
-    QVBoxLayout* mainLayout_;
+    void setupUi();
+    QBoxLayout* buttonBox(QLabel* label, ImgPushBtn* button);
+    // A stretch above the print status panel.
+    QBoxLayout* statusColumn();
+    void layoutEdit();
+    void layoutSupport();
+    void layoutPreview();
+    void layoutSnap();
+    void clearMainLayout();
+    // The widgets shown only in model editing, and only in support editing.
+    QList<QWidget*> editWidgets() const;
+    QList<QWidget*> supportWidgets() const;
+
+    QLabel* loadLabel_;
+    ImgPushBtn* loadBtn_;
+    QLabel* printLabel_;
+    ImgPushBtn* printBtn_;
+    QLabel* supportLabel_;
+    ImgPushBtn* supportBtn_;
+    QLabel* clearLabel_;
+    ImgPushBtn* clearBtn_;
+    QLabel* backLabel_;
+    ImgPushBtn* backBtn_;
+    QLabel* blankLabel_;
+    ImgPushBtn* blankBtn_;
+    EditMenu* editMenu_;
+    GinfoDlg* ginfoDlg_;
+    GlayerWgt* glayerWgt_;
+    SnapDlg* snapDlg_;
+    SupportMenu* supportMenu_;
+    // The print status panel, laid at the bottom right once it exists.
+    QWidget* statusPanel_ = nullptr;
     StatusBar* statusBar_;
+    QVBoxLayout* mainLayout_ = nullptr;
+    // The long-lived support generation job that Auto Supports posts.
+    TaskGenSupport genSupport_;
 };
