@@ -9,6 +9,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
+#include <QRegion>
 #include <vector>
 
 using namespace viewtest;
@@ -19,8 +20,9 @@ bool isBackground(QRgb c) {
     return GlTestContext::near(c, 212, 224, 235, 8);
 }
 
+// The bar's blue (15, 100, 180) at the overlay's opacity of 0.8 over the light floor.
 bool isBarBlue(QRgb c) {
-    return GlTestContext::near(c, 15, 100, 180, 1);
+    return GlTestContext::near(c, 54, 123, 188, 8);
 }
 
 // A model in the default grey, lit: a neutral shade between the dark lines and the light floor.
@@ -65,10 +67,18 @@ TEST(GraphicsView, TheOverlaysOwnAreaLeavesThePictureAlone) {
     w.proxy->hide();
     const QImage without = w.frame();
     w.proxy->show();
-    const int above = kHeight - 7 - 48;
-    EXPECT_EQ(GlTestContext::differingPixels(with.copy(0, 0, kWidth, above),
-                                             without.copy(0, 0, kWidth, above)),
-              0);
+    // Only the overlay's visible controls change pixels.
+    QRegion controls;
+    for (QWidget* child : w.overlay->findChildren<QWidget*>()) {
+        if (child->isVisibleTo(w.overlay))
+            controls += QRect(child->mapTo(w.overlay, QPoint(0, 0)), child->size());
+    }
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            outside += !controls.contains(QPoint(x, y)) && with.pixel(x, y) != without.pixel(x, y);
+    }
+    EXPECT_EQ(outside, 0);
     EXPECT_GT(GlTestContext::differingPixels(with, without), 48 * 700) << "the bar is missing";
 }
 
