@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
+class EditDlg;
 class ExpandBtnGrp;
 class ExtruderDlg;
 class ImgExpandBtn;
@@ -19,8 +21,18 @@ class EditMenu : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kButtons = 5;
+
+    // View checked and ready, no panel open; follows UiStateMgr's mode signals.
     EditMenu();
     ~EditMenu() override;
+
+    // The buttons and their panels in the column's order: View, Move, Rotate, Scale, Extruder.
+    std::array<ImgExpandBtn*, kButtons> buttons() const;
+    std::array<EditDlg*, kButtons> panels() const;
+    // The checked button (null only while none is); the panel in the panel place, or null.
+    ImgExpandBtn* checkedButton() const;
+    EditDlg* openPanel() const;
 
     ImgExpandBtn* viewButton() const { return viewBtn_; }
     ImgExpandBtn* moveButton() const { return moveBtn_; }
@@ -45,6 +57,13 @@ public slots:
     void onUiModeChanged(int mode);
 
 private:
+    // UiStateMgr::setModelEditMode with the menu as sender.
+    void setMode(int mode);
+    // Opens the panel of the button at index level with it, or closes it.
+    void expand(int index, bool open);
+    // Removes every item from the panel place; the panels stay the menu's children.
+    void clearLayout();
+
     ImgExpandBtn* viewBtn_;
     ImgExpandBtn* moveBtn_;
     ImgExpandBtn* rotateBtn_;

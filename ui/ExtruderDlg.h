@@ -12,6 +12,12 @@ public:
     ExtruderDlg();
     ~ExtruderDlg() override;
 
+    QPushButton* rightButton() const { return rightBtn_; }
+    QPushButton* leftButton() const { return leftBtn_; }
+    // The colour squares beside the buttons, in the extruders' model colours.
+    QWidget* rightSwatch() const { return rightSwatch_; }
+    QWidget* leftSwatch() const { return leftSwatch_; }
+
 public slots:
     void onModelUpdated();
     void onSetExtruder();
@@ -19,4 +25,6 @@ public slots:
 private:
     QPushButton* rightBtn_;
     QPushButton* leftBtn_;
+    QWidget* rightSwatch_ = nullptr;
+    QWidget* leftSwatch_ = nullptr;
 };
