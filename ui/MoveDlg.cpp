@@ -1,14 +1,121 @@
 #include "ui/MoveDlg.h"
 
+#include "ui/core/GraphMgr.h"
+#include "ui/core/MessageCatalog.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QDoubleSpinBox* positionSpin() {
+    auto* spin = new QDoubleSpinBox;
+    spin->setKeyboardTracking(false);
+    spin->setDecimals(2);
+    spin->setSingleStep(1);
+    spin->setSuffix("mm");
+    spin->setRange(-9999, 9999);
+    return spin;
+}
+
+QHBoxLayout* axisRow(const QString& name, QWidget* control) {
+    auto* label = new QLabel(name);
+    label->setStyleSheet("font-size:14px;margin:0px;");
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(control);
+    row->addStretch(1);
+    return row;
+}
+
+} // namespace
+
 MoveDlg::MoveDlg()
-    : EditDlg(QString()), xSpin_(), ySpin_(), zSpin_(), platformBtn_(), centerBtn_() {}
+    : EditDlg(MessageCatalog::text(12)), xSpin_(positionSpin()), ySpin_(positionSpin()),
+      zSpin_(positionSpin()), platformBtn_(new QPushButton(MessageCatalog::text(70))),
+      centerBtn_(new QPushButton(MessageCatalog::text(71))) {
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(axisRow("X:", xSpin_));
+    layout->addLayout(axisRow("Y:", ySpin_));
+    layout->addLayout(axisRow("Z:", zSpin_));
+    layout->addStretch(1);
+    centerBtn_->setMaximumSize(centerBtn_->sizeHint());
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(platformBtn_);
+    buttons->addWidget(centerBtn_);
+    layout->addLayout(buttons);
+    setContentLayout(layout);
+
+    const auto valueChanged = qOverload<double>(&QDoubleSpinBox::valueChanged);
+    connect(xSpin_, valueChanged, this, &MoveDlg::onMoveX);
+    connect(ySpin_, valueChanged, this, &MoveDlg::onMoveY);
+    connect(zSpin_, valueChanged, this, &MoveDlg::onMoveZ);
+    GraphMgr* graph = GraphMgr::instance();
+    connect(centerBtn_, &QPushButton::clicked, graph, &GraphMgr::centerPickedModel);
+    connect(platformBtn_, &QPushButton::clicked, graph, &GraphMgr::onPlatformPickedModel);
+    connect(this, &EditDlg::reseted, graph, &GraphMgr::resetPickedModelPos);
+    connect(graph, &GraphMgr::pickedModelChanged, this, &MoveDlg::onModelUpdated);
+    connect(graph, &GraphMgr::pickedModelMoved, this, &MoveDlg::onModelUpdated);
+    // Enter in a box finishes the typed value only; as the panel is a dialog, it would also
+    // press the panel's default button (the last one clicked, Reset or +90, say).
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    onModelUpdated();
+}
 
 MoveDlg::~MoveDlg() = default;
 
-void MoveDlg::onModelUpdated() {}
+void MoveDlg::onModelUpdated() {
+    if (updating_)
+        return;
+    GraphMgr* graph = GraphMgr::instance();
+    if (graph->pickedModelCount() == 0) {
+        showContent(false);
+        return;
+    }
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    graph->pickedModelPos(&x, &y, &z);
+    updating_ = true;
+    xSpin_->setValue(x);
+    ySpin_->setValue(y);
+    zSpin_->setValue(z);
+    updating_ = false;
+    showContent(true);
+}
 
-void MoveDlg::onMoveX() {}
+void MoveDlg::onMoveX() {
+    moveAlong(0, xSpin_);
+}
 
-void MoveDlg::onMoveY() {}
+void MoveDlg::onMoveY() {
+    moveAlong(1, ySpin_);
+}
 
-void MoveDlg::onMoveZ() {}
+void MoveDlg::onMoveZ() {
+    moveAlong(2, zSpin_);
+}
+
+void MoveDlg::moveAlong(int axis, QDoubleSpinBox* spin) {
+    if (updating_)
+        return;
+    GraphMgr* graph = GraphMgr::instance();
+    float pos[3] = {0, 0, 0};
+    graph->pickedModelPos(&pos[0], &pos[1], &pos[2]);
+    const double d = spin->value() - pos[axis];
+    if (std::fabs(d) < 0.001)
+        return;
+    float offset[3] = {0, 0, 0};
+    offset[axis] = static_cast<float>(d);
+    updating_ = true;
+    const bool moved = graph->movePickedModel(offset[0], offset[1], offset[2]);
+    updating_ = false;
+    // A refused move leaves the models where they were; so must the boxes.
+    if (!moved)
+        onModelUpdated();
+}

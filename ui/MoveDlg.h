@@ -14,6 +14,12 @@ public:
     MoveDlg();
     ~MoveDlg() override;
 
+    QDoubleSpinBox* xBox() const { return xSpin_; }
+    QDoubleSpinBox* yBox() const { return ySpin_; }
+    QDoubleSpinBox* zBox() const { return zSpin_; }
+    QPushButton* platformButton() const { return platformBtn_; }
+    QPushButton* centerButton() const { return centerBtn_; }
+
 public slots:
     void onModelUpdated();
     void onMoveX();
@@ -21,6 +27,10 @@ public slots:
     void onMoveZ();
 
 private:
+    // Reaches the box's value by one relative move of the picked set along the axis (0 x,
+    // 1 y, 2 z); a difference below 0.001 mm makes no edit.
+    void moveAlong(int axis, QDoubleSpinBox* spin);
+
     QDoubleSpinBox* xSpin_;
     QDoubleSpinBox* ySpin_;
     QDoubleSpinBox* zSpin_;

@@ -14,6 +14,11 @@ public:
     RotateDlg();
     ~RotateDlg() override;
 
+    // Axis 0 x, 1 y, 2 z.
+    QPushButton* plusButton(int axis) const { return plusBtn_[axis]; }
+    QPushButton* minusButton(int axis) const { return minusBtn_[axis]; }
+    QDoubleSpinBox* angleBox(int axis) const { return spin_[axis]; }
+
 public slots:
     void onModelUpdated();
     void onRotateX();
@@ -21,6 +26,11 @@ public slots:
     void onRotateZ();
 
 private:
+    // Rotates the picked set about the axis by what the sender asks: a button's 90 degrees, or
+    // the box's value less the angle typed before (a difference below 0.01 degree makes no
+    // edit).
+    void rotateAbout(int axis);
+
     QPushButton* plusBtn_[3];
     QPushButton* minusBtn_[3];
     QDoubleSpinBox* spin_[3];

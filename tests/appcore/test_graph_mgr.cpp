@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using scenetest::GraphSignalLog;
 
@@ -206,6 +207,47 @@ TEST(GraphMgrRefusal, TheJobsOwnLoadCompletesWhileItRuns) {
     EXPECT_EQ(log.names,
               (std::vector<std::string>{"projStateUpdated", "sceneUpdated", "modelLoaded"}));
     hold.release();
+}
+
+// A scale factor that is not a finite positive number (the size asked of an axis without
+// extent gives an infinite one) can change no model: the call is refused without an edit, an
+// undo step or a signal.
+TEST(GraphMgrEdits, ScaleFactorsThatCanChangeNoModelMakeNoEdit) {
+    GraphMgr* g = scenetest::freshScene();
+    TestDir dir;
+    ASSERT_NE(scenetest::loadNow(g, dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    g->pickAll();
+    // An undone move leaves a redo step, which any new edit drops.
+    ASSERT_TRUE(g->movePickedModel(5, 0, 0));
+    g->undoEdit();
+    g->pickAll();
+    ASSERT_TRUE(g->canRedo());
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        float x, y, z;
+    } cases[] = {
+        {"infinite z", 1, 1, inf},
+        {"all infinite", inf, inf, inf},
+        {"minus infinity", -inf, 1, 1},
+        {"not a number", nan, 1, 1},
+        {"zero", 1, 0, 1},
+        {"minus zero", -0.0f, 1, 1},
+        {"negative", -2, -2, -2},
+    };
+    GraphSignalLog log(g);
+    const SceneState before = capture(g);
+    for (const auto& c : cases) {
+        log.clear();
+        EXPECT_FALSE(g->scalePickedModel(c.x, c.y, c.z)) << c.what;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.names.empty()) << c.what;
+        EXPECT_TRUE(capture(g) == before) << c.what;
+    }
+    EXPECT_TRUE(g->scalePickedModel(2, 2, 2));
+    EXPECT_FALSE(g->canRedo());
 }
 
 } // namespace

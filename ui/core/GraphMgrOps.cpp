@@ -8,6 +8,7 @@
 #include "interface/SupportParam.h"
 
 #include <QImage>
+#include <cmath>
 
 namespace {
 
@@ -262,6 +263,12 @@ bool GraphMgr::rotatePickedModel(float axisX, float axisY, float axisZ, float an
 }
 
 bool GraphMgr::scalePickedModel(float x, float y, float z) {
+    // A factor that is not a finite positive number (a size asked of an axis without extent,
+    // say) can change no model; it makes no edit and no undo step.
+    for (const float f : {x, y, z}) {
+        if (!std::isfinite(f) || f <= 0)
+            return false;
+    }
     if (refuseWhileJobRuns() || !edit_->scalePickedModel(x, y, z))
         return false;
     emitSignals({kPickedModelScaled, kProjStateUpdated, kSceneUpdated});
