@@ -15,12 +15,23 @@ public:
     GinfoDlg();
     ~GinfoDlg() override;
 
+    // The print time text: hours and minutes above 60 minutes (rounded to the minute, the
+    // half up), else minutes without decimals.
+    static QString timeText(float minutes);
+    // The material text: metres with two decimals.
+    static QString materialText(float meters);
+    // The long-lived print job that Print posts (one for every panel).
+    static TaskStartPrint* printTask();
+
 public slots:
     void onBack();
     void onPrint();
     void onUiModeChanged(int mode);
 
 private:
+    // Whether a printer is connected; Print stops quietly when none is.
+    bool connected();
+
     QLabel* timeValue_;
     QLabel* rightCaption_;
     QLabel* rightValue_;
