@@ -44,8 +44,10 @@ answerBoxes(const std::function<void()>& show,
             return;
         }
         if (deadline.hasExpired()) {
+            // Only dialogs: closing a main window would ask its own questions here.
             for (QWidget* w : QApplication::topLevelWidgets())
-                w->close();
+                if (qobject_cast<QDialog*>(w))
+                    w->close();
         }
     });
     poll.start(5);

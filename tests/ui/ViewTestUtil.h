@@ -8,6 +8,7 @@
 #include "GlTestContext.h"
 #include "ui/GraphicsScene.h"
 #include "ui/GraphicsView.h"
+#include "ui/LoadDlgMgr.h"
 #include "ui/OverlayMenu.h"
 
 #include <QApplication>
@@ -61,6 +62,11 @@ inline ViewWindow& window() {
         auto* made = new ViewWindow;
         made->view = new GraphicsView;
         made->overlay = new OverlayMenu;
+        // The overlay's Load button makes the file controller, which asks about every loaded
+        // model once the job ends; the view tests load and edit models directly, and those
+        // questions belong to the window tests.
+        QObject::disconnect(GraphMgr::instance(), &GraphMgr::modelLoaded, LoadDlgMgr::instance(),
+                            &LoadDlgMgr::onModelLoaded);
         made->proxy = made->view->scene()->addWidget(made->overlay);
         made->view->resize(kWidth, kHeight);
         made->overlay->resize(kWidth, kHeight);
