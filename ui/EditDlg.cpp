@@ -3,6 +3,7 @@
 #include "ui/ImgPushBtn.h"
 #include "ui/core/MessageCatalog.h"
 
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,6 +54,36 @@ EditDlg::~EditDlg() = default;
 void EditDlg::setContentLayout(QLayout* layout) {
     layout->setContentsMargins(0, 0, 0, 0);
     contentPage_->setLayout(layout);
+    // As the panel is a dialog, Enter would also press its default button (the last one
+    // clicked, Reset or +90, say).
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+}
+
+QDoubleSpinBox* EditDlg::valueBox(int decimals, double minimum, double maximum,
+                                  const QString& suffix) {
+    auto* box = new QDoubleSpinBox;
+    box->setKeyboardTracking(false);
+    box->setDecimals(decimals);
+    box->setSingleStep(1);
+    box->setSuffix(suffix);
+    box->setRange(minimum, maximum);
+    return box;
+}
+
+QLabel* EditDlg::axisLabel(const QString& name) {
+    auto* label = new QLabel(name);
+    label->setStyleSheet("font-size:14px;margin:0px;");
+    return label;
+}
+
+QHBoxLayout* EditDlg::axisRow(QLabel* label, std::initializer_list<QWidget*> controls) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    for (QWidget* control : controls)
+        row->addWidget(control);
+    row->addStretch(1);
+    return row;
 }
 
 void EditDlg::showContent(bool picked) {

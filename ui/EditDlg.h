@@ -2,7 +2,11 @@
 
 #include "ui/OverlayDlg.h"
 
+#include <initializer_list>
+
 class ImgPushBtn;
+class QDoubleSpinBox;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -18,7 +22,8 @@ public:
     explicit EditDlg(const QString& title);
     ~EditDlg() override;
 
-    // The subclass's controls, without margins, become the content page's layout.
+    // The subclass's controls, without margins, become the content page's layout. No button
+    // of the panel is a default button: Enter in a value box only finishes the value.
     void setContentLayout(QLayout* layout);
     // The content page and the Reset button when picked; otherwise the hint page alone.
     void showContent(bool picked);
@@ -26,6 +31,14 @@ public:
     bool isContentShown() const;
     QPushButton* resetButton() const { return resetBtn_; }
     ImgPushBtn* closeButton() const { return closeBtn_; }
+
+    // A value box that reports a value when editing ends or an arrow is used, not at every key.
+    static QDoubleSpinBox* valueBox(int decimals, double minimum, double maximum,
+                                    const QString& suffix);
+    // The axis name in the axis style ("X:", say).
+    static QLabel* axisLabel(const QString& name);
+    // The label, the controls and a stretch, left to right.
+    static QHBoxLayout* axisRow(QLabel* label, std::initializer_list<QWidget*> controls);
 
 signals:
     void reseted();

@@ -10,38 +10,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-QDoubleSpinBox* positionSpin() {
-    auto* spin = new QDoubleSpinBox;
-    spin->setKeyboardTracking(false);
-    spin->setDecimals(2);
-    spin->setSingleStep(1);
-    spin->setSuffix("mm");
-    spin->setRange(-9999, 9999);
-    return spin;
-}
-
-QHBoxLayout* axisRow(const QString& name, QWidget* control) {
-    auto* label = new QLabel(name);
-    label->setStyleSheet("font-size:14px;margin:0px;");
-    auto* row = new QHBoxLayout;
-    row->addWidget(label);
-    row->addWidget(control);
-    row->addStretch(1);
-    return row;
-}
-
-} // namespace
-
 MoveDlg::MoveDlg()
-    : EditDlg(MessageCatalog::text(12)), xSpin_(positionSpin()), ySpin_(positionSpin()),
-      zSpin_(positionSpin()), platformBtn_(new QPushButton(MessageCatalog::text(70))),
+    : EditDlg(MessageCatalog::text(12)), xSpin_(valueBox(2, -9999, 9999, "mm")),
+      ySpin_(valueBox(2, -9999, 9999, "mm")), zSpin_(valueBox(2, -9999, 9999, "mm")),
+      platformBtn_(new QPushButton(MessageCatalog::text(70))),
       centerBtn_(new QPushButton(MessageCatalog::text(71))) {
     auto* layout = new QVBoxLayout;
-    layout->addLayout(axisRow("X:", xSpin_));
-    layout->addLayout(axisRow("Y:", ySpin_));
-    layout->addLayout(axisRow("Z:", zSpin_));
+    layout->addLayout(axisRow(axisLabel("X:"), {xSpin_}));
+    layout->addLayout(axisRow(axisLabel("Y:"), {ySpin_}));
+    layout->addLayout(axisRow(axisLabel("Z:"), {zSpin_}));
     layout->addStretch(1);
     centerBtn_->setMaximumSize(centerBtn_->sizeHint());
     auto* buttons = new QHBoxLayout;
@@ -60,10 +37,6 @@ MoveDlg::MoveDlg()
     connect(this, &EditDlg::reseted, graph, &GraphMgr::resetPickedModelPos);
     connect(graph, &GraphMgr::pickedModelChanged, this, &MoveDlg::onModelUpdated);
     connect(graph, &GraphMgr::pickedModelMoved, this, &MoveDlg::onModelUpdated);
-    // Enter in a box finishes the typed value only; as the panel is a dialog, it would also
-    // press the panel's default button (the last one clicked, Reset or +90, say).
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     onModelUpdated();
 }
 

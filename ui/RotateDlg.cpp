@@ -10,31 +10,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-QDoubleSpinBox* angleSpin() {
-    auto* spin = new QDoubleSpinBox;
-    spin->setKeyboardTracking(false);
-    spin->setDecimals(1);
-    spin->setSingleStep(1);
-    spin->setSuffix(MessageCatalog::text(2));
-    spin->setRange(-360, 360);
-    return spin;
-}
-
-QHBoxLayout* axisRow(const QString& name, std::initializer_list<QWidget*> controls) {
-    auto* label = new QLabel(name);
-    label->setStyleSheet("font-size:14px;margin:0px;");
-    auto* row = new QHBoxLayout;
-    row->addWidget(label);
-    for (QWidget* control : controls)
-        row->addWidget(control);
-    row->addStretch(1);
-    return row;
-}
-
-} // namespace
-
 RotateDlg::RotateDlg() : EditDlg(MessageCatalog::text(15)), plusBtn_(), minusBtn_(), spin_() {
     const QString degree = MessageCatalog::text(2);
     const char* const names[3] = {"X:", "Y:", "Z:"};
@@ -42,8 +17,9 @@ RotateDlg::RotateDlg() : EditDlg(MessageCatalog::text(15)), plusBtn_(), minusBtn
     for (int axis = 0; axis < 3; ++axis) {
         plusBtn_[axis] = new QPushButton("+90" + degree);
         minusBtn_[axis] = new QPushButton("-90" + degree);
-        spin_[axis] = angleSpin();
-        layout->addLayout(axisRow(names[axis], {plusBtn_[axis], minusBtn_[axis], spin_[axis]}));
+        spin_[axis] = valueBox(1, -360, 360, degree);
+        layout->addLayout(
+            axisRow(axisLabel(names[axis]), {plusBtn_[axis], minusBtn_[axis], spin_[axis]}));
     }
     layout->addStretch(1);
     setContentLayout(layout);
@@ -60,10 +36,6 @@ RotateDlg::RotateDlg() : EditDlg(MessageCatalog::text(15)), plusBtn_(), minusBtn
     connect(this, &EditDlg::reseted, graph, &GraphMgr::resetPickedModelRotation);
     connect(graph, &GraphMgr::pickedModelChanged, this, &RotateDlg::onModelUpdated);
     connect(graph, &GraphMgr::pickedModelRotated, this, &RotateDlg::onModelUpdated);
-    // Enter in a box finishes the typed value only; as the panel is a dialog, it would also
-    // press the panel's default button (the last one clicked, Reset or +90, say).
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     onModelUpdated();
 }
 

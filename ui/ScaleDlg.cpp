@@ -11,35 +11,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-QDoubleSpinBox* spin(const QString& suffix, double maximum) {
-    auto* box = new QDoubleSpinBox;
-    box->setKeyboardTracking(false);
-    box->setDecimals(2);
-    box->setSingleStep(1);
-    box->setSuffix(suffix);
-    box->setRange(0.01, maximum);
-    return box;
-}
-
-QLabel* axisLabel(const QString& name) {
-    auto* label = new QLabel(name);
-    label->setStyleSheet("font-size:14px;margin:0px;");
-    return label;
-}
-
-QHBoxLayout* row(QLabel* label, std::initializer_list<QWidget*> controls) {
-    auto* layout = new QHBoxLayout;
-    layout->addWidget(label);
-    for (QWidget* control : controls)
-        layout->addWidget(control);
-    layout->addStretch(1);
-    return layout;
-}
-
-} // namespace
-
 ScaleDlg::ScaleDlg()
     : EditDlg(MessageCatalog::text(16)), sizeSpin_(), percentSpin_(),
       uniformBox_(new QCheckBox(MessageCatalog::text(221))),
@@ -48,9 +19,9 @@ ScaleDlg::ScaleDlg()
     const char* const names[3] = {"X:", "Y:", "Z:"};
     auto* layout = new QVBoxLayout;
     for (int axis = 0; axis < 3; ++axis) {
-        sizeSpin_[axis] = spin("mm", 9999);
-        percentSpin_[axis] = spin("%", 99999);
-        layout->addLayout(row(axisLabel(names[axis]), {sizeSpin_[axis], percentSpin_[axis]}));
+        sizeSpin_[axis] = valueBox(2, 0.01, 9999, "mm");
+        percentSpin_[axis] = valueBox(2, 0.01, 99999, "%");
+        layout->addLayout(axisRow(axisLabel(names[axis]), {sizeSpin_[axis], percentSpin_[axis]}));
     }
     // An invisible axis label puts the check box under the spin boxes.
     QLabel* spacer = axisLabel("X:");
@@ -58,7 +29,7 @@ ScaleDlg::ScaleDlg()
     palette.setColor(QPalette::WindowText, QColor(0, 0, 0, 0));
     spacer->setPalette(palette);
     uniformBox_->setChecked(true);
-    QHBoxLayout* checkRow = row(spacer, {uniformBox_});
+    QHBoxLayout* checkRow = axisRow(spacer, {uniformBox_});
     checkRow->setContentsMargins(0, 2, 0, 0);
     layout->addLayout(checkRow);
     layout->addStretch(1);
@@ -82,10 +53,6 @@ ScaleDlg::ScaleDlg()
     connect(this, &EditDlg::reseted, graph, &GraphMgr::resetPickedModelSize);
     connect(graph, &GraphMgr::pickedModelChanged, this, &ScaleDlg::onModelUpdated);
     connect(graph, &GraphMgr::pickedModelScaled, this, &ScaleDlg::onModelUpdated);
-    // Enter in a box finishes the typed value only; as the panel is a dialog, it would also
-    // press the panel's default button (the last one clicked, Reset or +90, say).
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     onModelUpdated();
 }
 
