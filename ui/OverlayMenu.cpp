@@ -84,38 +84,55 @@ QBoxLayout* OverlayMenu::buttonBox(QLabel* label, ImgPushBtn* button) {
     return box;
 }
 
-QBoxLayout* OverlayMenu::statusColumn() {
-    auto* column = new QVBoxLayout;
-    column->addStretch(1);
+void OverlayMenu::addMenuRows(QBoxLayout* top, QWidget* menu) {
+    mainLayout_->setContentsMargins(12, 16, 16, 7);
+    auto* menuColumn = new QVBoxLayout;
+    menuColumn->setSpacing(16);
+    menuColumn->addStretch(1);
+    menuColumn->addWidget(menu);
+    menuColumn->addStretch(2);
+    auto* statusColumn = new QVBoxLayout;
+    statusColumn->addStretch(1);
     if (statusPanel_)
-        column->addWidget(statusPanel_);
-    return column;
+        statusColumn->addWidget(statusPanel_);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(menuColumn);
+    middle->addStretch(1);
+    middle->addLayout(statusColumn);
+    mainLayout_->addLayout(top);
+    mainLayout_->addLayout(middle);
+    mainLayout_->addWidget(statusBar_);
+}
+
+void OverlayMenu::addPanelRow(QWidget* left, QWidget* panel) {
+    auto* status = new QHBoxLayout;
+    status->addStretch(1);
+    if (statusPanel_)
+        status->addWidget(statusPanel_);
+    auto* right = new QVBoxLayout;
+    right->addWidget(panel);
+    right->addStretch(1);
+    right->addLayout(status);
+    auto* row = new QHBoxLayout;
+    if (left)
+        row->addWidget(left);
+    row->addStretch(1);
+    row->addLayout(right);
+    mainLayout_->addLayout(row);
+    mainLayout_->addWidget(statusBar_);
 }
 
 void OverlayMenu::layoutEdit() {
-    mainLayout_->setContentsMargins(12, 16, 16, 7);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     top->addStretch(1);
     top->addLayout(buttonBox(loadLabel_, loadBtn_));
     top->addLayout(buttonBox(printLabel_, printBtn_));
     top->addStretch(1);
-    auto* menu = new QVBoxLayout;
-    menu->setSpacing(16);
-    menu->addStretch(1);
-    menu->addWidget(editMenu_);
-    menu->addStretch(2);
-    auto* middle = new QHBoxLayout;
-    middle->addLayout(menu);
-    middle->addStretch(1);
-    middle->addLayout(statusColumn());
-    mainLayout_->addLayout(top);
-    mainLayout_->addLayout(middle);
-    mainLayout_->addWidget(statusBar_);
+    addMenuRows(top, editMenu_);
 }
 
 void OverlayMenu::layoutSupport() {
-    mainLayout_->setContentsMargins(12, 16, 16, 7);
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     top->addLayout(buttonBox(blankLabel_, blankBtn_));
@@ -124,51 +141,15 @@ void OverlayMenu::layoutSupport() {
     top->addLayout(buttonBox(clearLabel_, clearBtn_));
     top->addStretch(1);
     top->addLayout(buttonBox(backLabel_, backBtn_));
-    auto* menu = new QVBoxLayout;
-    menu->setSpacing(16);
-    menu->addStretch(1);
-    menu->addWidget(supportMenu_);
-    menu->addStretch(2);
-    auto* middle = new QHBoxLayout;
-    middle->addLayout(menu);
-    middle->addStretch(1);
-    middle->addLayout(statusColumn());
-    mainLayout_->addLayout(top);
-    mainLayout_->addLayout(middle);
-    mainLayout_->addWidget(statusBar_);
+    addMenuRows(top, supportMenu_);
 }
 
 void OverlayMenu::layoutPreview() {
-    auto* status = new QHBoxLayout;
-    status->addStretch(1);
-    if (statusPanel_)
-        status->addWidget(statusPanel_);
-    auto* right = new QVBoxLayout;
-    right->addWidget(ginfoDlg_);
-    right->addStretch(1);
-    right->addLayout(status);
-    auto* row = new QHBoxLayout;
-    row->addWidget(glayerWgt_);
-    row->addStretch(1);
-    row->addLayout(right);
-    mainLayout_->addLayout(row);
-    mainLayout_->addWidget(statusBar_);
+    addPanelRow(glayerWgt_, ginfoDlg_);
 }
 
 void OverlayMenu::layoutSnap() {
-    auto* status = new QHBoxLayout;
-    status->addStretch(1);
-    if (statusPanel_)
-        status->addWidget(statusPanel_);
-    auto* right = new QVBoxLayout;
-    right->addWidget(snapDlg_);
-    right->addStretch(1);
-    right->addLayout(status);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addLayout(right);
-    mainLayout_->addLayout(row);
-    mainLayout_->addWidget(statusBar_);
+    addPanelRow(nullptr, snapDlg_);
 }
 
 void OverlayMenu::clearMainLayout() {

@@ -56,8 +56,12 @@ public slots:
 private:
     void setupUi();
     QBoxLayout* buttonBox(QLabel* label, ImgPushBtn* button);
-    // A stretch above the print status panel.
-    QBoxLayout* statusColumn();
+    // The margins, the top row, then the menu at the left edge with the print status panel
+    // at the bottom right, then the status bar.
+    void addMenuRows(QBoxLayout* top, QWidget* menu);
+    // left (if any) at the left edge, panel at the top right with the print status panel at
+    // the bottom right, then the status bar.
+    void addPanelRow(QWidget* left, QWidget* panel);
     void layoutEdit();
     void layoutSupport();
     void layoutPreview();

@@ -8,7 +8,9 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QWaitCondition>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -183,6 +185,39 @@ private:
     std::vector<TaskEvent> events_;
     int stops_ = 0;
 };
+
+// A job that holds the job thread until released (at the latest when the blocker goes).
+class Blocker {
+public:
+    Blocker()
+        : job_([this](ScriptJob&) {
+              while (!released_.load())
+                  QThread::msleep(2);
+          }) {}
+    ~Blocker() { release(); }
+
+    void post() { ASSERT_TRUE(TaskMgr::instance()->addTask(&job_)); }
+    void release() {
+        released_ = true;
+        TaskMgr::instance()->waitIdle();
+        QCoreApplication::processEvents();
+    }
+    TaskBase* job() { return &job_; }
+
+private:
+    std::atomic<bool> released_{false};
+    ScriptJob job_;
+};
+
+// The jobs that started since the log was made.
+inline std::vector<TaskBase*> startedJobs(const TaskSignalLog& log) {
+    std::vector<TaskBase*> jobs;
+    for (const TaskEvent& e : log.events()) {
+        if (e.kind == TaskEvent::Started)
+            jobs.push_back(e.task);
+    }
+    return jobs;
+}
 
 // Checks that a log is a run of whole blocks, one per job that ran: started, any updates,
 // exactly one of finished, aborted or errored, then stopped, all naming one job. Returns the

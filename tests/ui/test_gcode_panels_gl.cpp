@@ -292,37 +292,6 @@ TEST(GinfoDlg, BackReturnsToModelEditing) {
     EXPECT_EQ(Scene::instance()->gcodeModel(), nullptr);
 }
 
-// A job that holds the job thread until released.
-class Blocker {
-public:
-    Blocker()
-        : job_([this](ScriptJob&) {
-              while (!released_.load())
-                  QThread::msleep(2);
-          }) {}
-    ~Blocker() { release(); }
-
-    void post() { ASSERT_TRUE(TaskMgr::instance()->addTask(&job_)); }
-    void release() {
-        released_ = true;
-        TaskMgr::instance()->waitIdle();
-        QCoreApplication::processEvents();
-    }
-
-private:
-    std::atomic<bool> released_{false};
-    ScriptJob job_;
-};
-
-// The jobs that started since the log was made.
-std::vector<TaskBase*> startedJobs(const TaskSignalLog& log) {
-    std::vector<TaskBase*> jobs;
-    for (const TaskEvent& e : log.events())
-        if (e.kind == TaskEvent::Started)
-            jobs.push_back(e.task);
-    return jobs;
-}
-
 TEST(GinfoDlg, PrintRefusesWhileAJobRuns) {
     freshScene();
     GinfoDlg info;

@@ -51,39 +51,7 @@ QString folderOf(const std::string& file) {
     return QFileInfo(qs(file)).absolutePath();
 }
 
-// A job that holds the job thread until released.
-class Blocker {
-public:
-    Blocker()
-        : job_([this](ScriptJob&) {
-              while (!released_.load())
-                  QThread::msleep(2);
-          }) {}
-    ~Blocker() { release(); }
-
-    void post() { ASSERT_TRUE(TaskMgr::instance()->addTask(&job_)); }
-    void release() {
-        released_ = true;
-        TaskMgr::instance()->waitIdle();
-        QCoreApplication::processEvents();
-    }
-    TaskBase* job() { return &job_; }
-
-private:
-    std::atomic<bool> released_{false};
-    ScriptJob job_;
-};
-
 // The jobs that started, as the job thread reported them.
-std::vector<TaskBase*> started(const TaskSignalLog& log) {
-    std::vector<TaskBase*> jobs;
-    for (const TaskEvent& e : log.events()) {
-        if (e.kind == TaskEvent::Started)
-            jobs.push_back(e.task);
-    }
-    return jobs;
-}
-
 std::vector<QString> texts(const std::vector<DialogSeen>& seen) {
     std::vector<QString> out;
     for (const DialogSeen& d : seen)
@@ -203,7 +171,7 @@ TEST(LoadDlgMgr, OpenDialogDropsCancelledAndUnloadableNames) {
         TaskMgr::instance()->waitIdle();
         QCoreApplication::processEvents();
         EXPECT_TRUE(loaded.isEmpty()) << c.what;
-        EXPECT_TRUE(started(log).empty()) << c.what;
+        EXPECT_TRUE(startedJobs(log).empty()) << c.what;
         EXPECT_EQ(history().loadFileDir, QDir::tempPath()) << c.what;
         EXPECT_EQ(g->modelCount(), 0) << c.what;
         UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);
@@ -311,7 +279,7 @@ TEST(LoadDlgMgr, WhileAJobRunsOnlyTheBusyTextIsShown) {
         ASSERT_EQ(seen.size(), 1u) << c.what;
         EXPECT_EQ(seen[0].title, MessageCatalog::text(10)) << c.what;
         EXPECT_EQ(seen[0].text, MessageCatalog::text(257)) << c.what;
-        EXPECT_EQ(started(log), std::vector<TaskBase*>{blocker.job()}) << c.what;
+        EXPECT_EQ(startedJobs(log), std::vector<TaskBase*>{blocker.job()}) << c.what;
         EXPECT_TRUE(loaded.isEmpty()) << c.what;
     }
     EXPECT_EQ(g->modelCount(), 1);
@@ -403,7 +371,7 @@ TEST(LoadDlgMgr, APostRefusedAfterTheDialogIsReportedAndNotAwaited) {
 
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(texts(seen), c.seen) << c.what;
-        EXPECT_EQ(started(log), std::vector<TaskBase*>{blocker.job()}) << c.what;
+        EXPECT_EQ(startedJobs(log), std::vector<TaskBase*>{blocker.job()}) << c.what;
         EXPECT_TRUE(loaded.isEmpty()) << c.what;
         EXPECT_FALSE(QFile::exists(qs(target))) << c.what;
         EXPECT_EQ(g->modelCount(), models) << c.what;

@@ -16,8 +16,6 @@
 #include "ui/SupportMenu.h"
 
 #include <QPushButton>
-#include <QThread>
-#include <atomic>
 #include <map>
 
 namespace {
@@ -99,28 +97,11 @@ TEST(OverlayMenu, ArrangementsPlaceThePanels) {
     o->onUiModeChanged(UiStateMgr::ModelEdit);
 }
 
-// Posts a job that runs until released and returns once it runs.
-struct HeldJob {
-    std::atomic<bool> go{false};
-    std::atomic<bool> running{false};
-    ScriptJob job{[this](ScriptJob&) {
-        running = true;
-        while (!go.load())
-            QThread::msleep(1);
-    }};
-    bool post() {
-        return TaskMgr::instance()->addTask(&job) && processUntil([&] { return running.load(); });
-    }
-};
-
 TEST(OverlayMenu, RunningJobDisablesClearAndBack) {
     MainWindow& w = freshWindow();
     OverlayMenu* o = w.overlay();
-    bool stopped = false;
-    QObject receiver;
-    QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver, [&] { stopped = true; });
-    HeldJob held;
-    ASSERT_TRUE(held.post());
+    Blocker held;
+    held.post();
     ASSERT_TRUE(processUntil([&] { return !o->clearButton()->isEnabled(); }));
     EXPECT_FALSE(o->backButton()->isEnabled());
     EXPECT_TRUE(o->supportButton()->isEnabled()) << "Auto Supports refuses by itself";
@@ -130,8 +111,7 @@ TEST(OverlayMenu, RunningJobDisablesClearAndBack) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, MessageCatalog::text(257));
 
-    held.go = true;
-    ASSERT_TRUE(processUntil([&] { return stopped; }));
+    held.release();
     EXPECT_TRUE(o->clearButton()->isEnabled());
     EXPECT_TRUE(o->backButton()->isEnabled());
 }
