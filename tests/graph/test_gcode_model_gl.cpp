@@ -3,6 +3,7 @@
 #include "geometry/GcodePoint.h"
 #include "geometry/ModelLoader.h"
 #include "scene/ColorTable.h"
+#include "scene/GcodeGeometry.h"
 #include "scene/GcodeModel.h"
 
 #include <GL/gl.h>
@@ -352,5 +353,112 @@ TEST_F(GcodeModelGl, CachedFramesFollowEveryChangeOfViewRangeAndCount) {
         EXPECT_EQ(streamed->cachedBytes(), 0u);
         EXPECT_GT(tight->cachedBytes(), 0u);
         EXPECT_LE(tight->cachedBytes(), tightBudget);
+    }
+}
+
+namespace {
+
+// One layer at z 0.3 through the points (x, y), extruding 0.1 mm of filament per millimetre,
+// or feed[i] for the move to point i where given.
+std::unique_ptr<GcodeModel> oneLayer(const std::vector<Vec3>& points,
+                                     const std::vector<double>& feed = {}) {
+    std::vector<GcodePoint> path;
+    double e = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vec3 p(points[i].x, points[i].y, 0.3f);
+        if (i > 0)
+            e += (i < feed.size() ? feed[i] : 0.1) * Vec3::distance(path.back().position(), p);
+        path.push_back(GcodePoint(p, e, 1800.0f, 2));
+    }
+    auto model = std::make_unique<GcodeModel>("row.gcode");
+    EXPECT_EQ(0, model->build(path, false, 0, 0, 0));
+    return model;
+}
+
+// Points from a to b in n equal moves.
+std::vector<Vec3> steps(const Vec3& a, const Vec3& b, int n) {
+    std::vector<Vec3> points;
+    for (int k = 0; k <= n; ++k)
+        points.push_back(a + (float(k) / n) * (b - a));
+    return points;
+}
+
+std::vector<Vec3> row(float x0, float x1, float y, int n) {
+    return steps(Vec3(x0, y, 0), Vec3(x1, y, 0), n);
+}
+
+std::vector<Vec3> joined(std::vector<Vec3> a, const std::vector<Vec3>& b) {
+    a.insert(a.end(), b.begin() + 1, b.end());
+    return a;
+}
+
+} // namespace
+
+TEST_F(GcodeModelGl, StraightRunsOfMovesDrawAsOneBead) {
+    // A move that bends, steps aside by more than a sub-pixel amount, changes width or turns
+    // back starts a new bead; either drawing order joins the same moves.
+    std::vector<Vec3> aside = row(5, 15, 15, 10);
+    aside.push_back(Vec3(16, 15.05f, 0));
+    std::vector<Vec3> back = row(5, 15, 15, 10);
+    back.push_back(Vec3(10, 15, 0));
+    const struct {
+        const char* what;
+        std::vector<Vec3> points;
+        std::vector<double> feed;
+        int beads;
+    } cases[] = {
+        {"one straight row", row(5, 25, 15, 40), {}, 1},
+        {"a diagonal row", steps(Vec3(5, 8, 0), Vec3(20, 17, 0), 30), {}, 1},
+        {"a corner",
+         joined(row(5, 15, 15, 10), {Vec3(15, 15, 0), Vec3(15, 20, 0), Vec3(15, 25, 0)}),
+         {},
+         2},
+        {"a step aside", aside, {}, 2},
+        {"turning back", back, {}, 2},
+        {"a wider move in the middle", row(5, 15, 15, 10), {0, 0.1, 0.1, 0.1, 0.1, 0.2, 0.1}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<GcodeModel> model = oneLayer(c.points, c.feed);
+        const GcodeLayer& layer = model->layers().back();
+        ASSERT_GT(layer.segmentCount(), 1);
+        for (const bool reversed : {false, true}) {
+            const GcodeGeometry lines(false, ViewerPosition::unknown(), reversed);
+            std::vector<float> out;
+            ASSERT_TRUE(lines.appendLayer(layer, 2, out, 1u << 20));
+            EXPECT_EQ(int(out.size()) / 6, c.beads) << "reversed " << reversed;
+        }
+    }
+}
+
+TEST_F(GcodeModelGl, JoinedBeadsLookAsTheirMovesDrawnOneByOne) {
+    // Rows of short moves, and a row that changes width halfway, from above at an angle.
+    std::vector<Vec3> points;
+    for (int r = 0; r < 8; ++r) {
+        const std::vector<Vec3> next =
+            r % 2 ? row(25, 5, 8 + 2 * r, 37) : row(5, 25, 8 + 2 * r, 37);
+        points = points.empty() ? next : joined(points, next);
+    }
+    std::vector<double> feed(points.size(), 0.1);
+    for (std::size_t i = points.size() - 18; i < points.size(); ++i)
+        feed[i] = 0.15;
+    const std::unique_ptr<GcodeModel> rows = oneLayer(points, feed);
+    rows->setCurrentLayer(rows->layerCount());
+    const double views[2][3] = {{40, -25, 30}, {15, 15.001, 60}};
+    for (const double* eye : views) {
+        QImage images[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            lookAtPart(gl, eye);
+            if (pass == 0)
+                drawEveryBoxFace(*rows);
+            else
+                rows->draw();
+            images[pass] = gl.grab();
+        }
+        const int lit = GlTestContext::countPixels(images[0], [](QRgb c) { return qGray(c) > 10; });
+        ASSERT_GT(lit, 200);
+        // A joined box's edges are rasterised in one piece, which may round a pixel or two
+        // along them the other way; a bead missing or out of place changes hundreds.
+        EXPECT_LE(GlTestContext::differingPixels(images[0], images[1]), lit / 100);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,15 +14,60 @@ void put(const Vec3& v, std::vector<float>& out) {
     out.push_back(v.z);
 }
 
-// Calls visit with each extrusion of the extruder code among the layer's visible segments, in
-// drawing order, until it returns false; false when it did.
+// How far a move may stray from a straight bead and still join it: well below a pixel at
+// any zoom the view allows, so a joined bead looks as its moves drawn one by one.
+constexpr float kJoinTolerance = 0.002f;
+
+bool drawn(const GcodeSegment& segment, int code) {
+    return segment.isExtrusion() && segment.extruderCode == code;
+}
+
+// Whether next, which follows the bead in drawing order, carries on its straight line: it
+// starts where the bead ends, has its width and ends ahead on the line that the bead's first
+// move set out (anchor, unit direction dir).
+bool carriesOn(const GcodeSegment& bead, const GcodeSegment& next, bool reversed,
+               const Vec3& anchor, const Vec3& dir) {
+    const Vec3& beadEnd = reversed ? bead.start : bead.end;
+    const Vec3& nextStart = reversed ? next.end : next.start;
+    const Vec3& nextEnd = reversed ? next.start : next.end;
+    if (std::abs(next.width - bead.width) > kJoinTolerance ||
+        Vec3::distance(beadEnd, nextStart) > kJoinTolerance)
+        return false;
+    const Vec3 offset = nextEnd - anchor;
+    const float along = dot(offset, dir);
+    const Vec3 across = offset - along * dir;
+    return along > dot(beadEnd - anchor, dir) && across.length() <= kJoinTolerance;
+}
+
+// Calls visit with each bead of the extrusions of the extruder code among the layer's visible
+// segments, in drawing order, until it returns false; false when it did. A bead is a run of
+// consecutive moves along one straight line, joined into one segment: a row of short moves
+// then costs OpenGL one box instead of one per move.
 template <class Visit>
 bool forEachDrawn(const GcodeLayer& layer, int code, bool reversed, Visit visit) {
     const auto& segments = layer.segments();
     const int visible = std::min(layer.visibleCount(), layer.segmentCount());
-    for (int i = 0; i < visible; ++i) {
-        const GcodeSegment& segment = segments[reversed ? visible - 1 - i : i];
-        if (segment.isExtrusion() && segment.extruderCode == code && !visit(segment))
+    const auto at = [&](int i) -> const GcodeSegment& {
+        return segments[reversed ? visible - 1 - i : i];
+    };
+    for (int i = 0; i < visible;) {
+        if (!drawn(at(i), code)) {
+            ++i;
+            continue;
+        }
+        GcodeSegment bead = at(i);
+        const Vec3 anchor = reversed ? bead.end : bead.start;
+        Vec3 dir = (reversed ? bead.start : bead.end) - anchor;
+        dir.normalize();
+        for (++i;
+             i < visible && drawn(at(i), code) && carriesOn(bead, at(i), reversed, anchor, dir);
+             ++i) {
+            if (reversed)
+                bead.start = at(i).start;
+            else
+                bead.end = at(i).end;
+        }
+        if (!visit(bead))
             return false;
     }
     return true;

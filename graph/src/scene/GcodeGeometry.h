@@ -11,8 +11,10 @@ class GcodeLayer;
 // The vertices that show a layer's extrusions in one frame: for solid drawing the faces of
 // each box that the viewer sees, as quads of normal and position (faces turned away are left
 // out before they reach OpenGL, which halves the work of a frame); for lines the two ends of
-// each move. The order is the drawing order: reversed sends the segments, and the faces of each
-// box, last one first.
+// each move. Consecutive moves along one straight line with one width are joined into one bead
+// first, which looks the same and costs OpenGL one box for a whole row of short moves. The
+// order is the drawing order: reversed sends the segments, and the faces of each box, last one
+// first.
 class GcodeGeometry {
 public:
     GcodeGeometry(bool solid, const ViewerPosition& viewer, bool reversed)
