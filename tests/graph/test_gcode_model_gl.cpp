@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <QOpenGLFramebufferObject>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -460,5 +461,138 @@ TEST_F(GcodeModelGl, JoinedBeadsLookAsTheirMovesDrawnOneByOne) {
         // A joined box's edges are rasterised in one piece, which may round a pixel or two
         // along them the other way; a bead missing or out of place changes hundreds.
         EXPECT_LE(GlTestContext::differingPixels(images[0], images[1]), lit / 100);
+    }
+}
+
+namespace {
+
+// A tower of layers 0.3 mm apart: a ring that narrows towards the top around a zig-zag, so that
+// every layer shows at the sides, the extruders alternating every fourth layer.
+std::unique_ptr<GcodeModel> tower(int layers) {
+    std::vector<GcodePoint> path;
+    double e = 0.0;
+    const auto to = [&path, &e](float x, float y, float z, uint8_t code, double feed) {
+        if (!path.empty() && path.back().extruderCode == code)
+            e += feed * Vec3::distance(path.back().position(), Vec3(x, y, z));
+        path.push_back(GcodePoint(Vec3(x, y, z), e, 1800.0f, code));
+    };
+    for (int layer = 1; layer <= layers; ++layer) {
+        const float z = 0.3f * layer;
+        const uint8_t code = (layer / 4) % 2 ? 1 : 2;
+        const float r = 10.0f - 6.0f * layer / layers;
+        for (int k = 0; k <= 36; ++k) {
+            const float a = k * 10.0f * 3.14159265f / 180.0f;
+            to(15 + r * std::cos(a), 15 + r * std::sin(a), z, code, k == 0 ? 0.0 : 0.12);
+        }
+        for (int k = 0; k <= 6; ++k)
+            to(12 + k, k % 2 ? 17.0f : 13.0f, z, code, k == 0 ? 0.0 : 0.1);
+    }
+    auto model = std::make_unique<GcodeModel>("tower.gcode");
+    EXPECT_EQ(0, model->build(path, false, 0, 0, 0));
+    return model;
+}
+
+// A multisampled frame buffer to draw in, as the view's window has, read back through a
+// single-sampled one.
+class MultisampleTarget {
+public:
+    explicit MultisampleTarget(const QSize& size) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        format.setSamples(4);
+        drawn_ = std::make_unique<QOpenGLFramebufferObject>(size, format);
+        resolved_ = std::make_unique<QOpenGLFramebufferObject>(size);
+    }
+    bool isValid() const { return drawn_->isValid() && drawn_->format().samples() > 0; }
+    void begin(const QColor& clear) {
+        drawn_->bind();
+        glViewport(0, 0, drawn_->width(), drawn_->height());
+        glClearColor(clear.redF(), clear.greenF(), clear.blueF(), clear.alphaF());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    QImage grab() {
+        QOpenGLFramebufferObject::blitFramebuffer(resolved_.get(), drawn_.get());
+        return resolved_->toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    std::unique_ptr<QOpenGLFramebufferObject> drawn_;
+    std::unique_ptr<QOpenGLFramebufferObject> resolved_;
+};
+
+} // namespace
+
+TEST_F(GcodeModelGl, FramesFromPicturesOfLowerLayersLookAsFramesDrawnWhole) {
+    // The same frames of a model that starts from pictures of its lower layers and of one that
+    // draws every layer, single- and multisampled; what the pictures show must follow every
+    // change of view, range, draw mode, colour, clear colour and visible count.
+    constexpr int kLayers = 40;
+    const double viewA[3] = {40, -25, 30};
+    const double viewB[3] = {-20, 35, 12};
+    const float blue[4] = {0.2f, 0.3f, 1.0f, 1.0f};
+    const float red[4] = {1, 0, 0, 1};
+    const struct {
+        const char* what;
+        const double* eye;
+        int current;
+        int mode;
+        const float* colour; // of extruder code 2
+        QColor clear;
+        int part;         // visible count set on layer 5 before the frame, -2 for all of it
+        bool fromPicture; // the frame starts from a picture
+    } frames[] = {
+        {"all layers", viewA, 40, GcodeModel::Solid, red, Qt::black, -2, false},
+        {"again", viewA, 40, GcodeModel::Solid, red, Qt::black, -2, true},
+        {"fewer", viewA, 31, GcodeModel::Solid, red, Qt::black, -2, true},
+        {"fewer still", viewA, 12, GcodeModel::Solid, red, Qt::black, -2, true},
+        {"within the first block", viewA, 2, GcodeModel::Solid, red, Qt::black, -2, false},
+        {"more", viewA, 37, GcodeModel::Solid, red, Qt::black, -2, true},
+        {"camera moved", viewB, 37, GcodeModel::Solid, red, Qt::black, -2, false},
+        {"lines", viewB, 37, GcodeModel::Lines, red, Qt::black, -2, false},
+        {"solid again", viewB, 37, GcodeModel::Solid, red, Qt::black, -2, false},
+        {"another colour", viewB, 37, GcodeModel::Solid, blue, Qt::black, -2, false},
+        {"another clear colour", viewB, 37, GcodeModel::Solid, blue, Qt::gray, -2, false},
+        {"a lower layer in part", viewB, 37, GcodeModel::Solid, blue, Qt::gray, 10, true},
+        {"whole again", viewB, 37, GcodeModel::Solid, blue, Qt::gray, -2, true},
+    };
+    for (const bool multisampled : {false, true}) {
+        SCOPED_TRACE(multisampled ? "multisampled" : "single-sampled");
+        gl.begin();
+        MultisampleTarget target(QSize(gl.width(), gl.height()));
+        if (multisampled && !target.isValid())
+            GTEST_SKIP() << "no multisampled frame buffers here";
+        const std::unique_ptr<GcodeModel> pictured = tower(kLayers);
+        const std::unique_ptr<GcodeModel> whole = tower(kLayers);
+        whole->setImageBudget(0);
+        for (const auto& f : frames) {
+            SCOPED_TRACE(f.what);
+            const int code = 2;
+            ColorTable::instance().setGcodeColor(&code, f.colour);
+            QImage images[2];
+            GcodeModel* models[2] = {pictured.get(), whole.get()};
+            const long long copiesBefore = pictured->imageCopies();
+            for (int m = 0; m < 2; ++m) {
+                GcodeModel& model = *models[m];
+                model.setDrawMode(f.mode);
+                model.setCurrentLayer(f.current);
+                model.drawLayerPart(5, f.part == -2 ? model.layers()[5].segmentCount() : f.part);
+                lookAtPart(gl, f.eye);
+                if (multisampled)
+                    target.begin(f.clear);
+                else
+                    gl.begin(f.clear);
+                model.drawOnClearedFrame();
+                images[m] = multisampled ? target.grab() : gl.grab();
+            }
+            ASSERT_GT(
+                GlTestContext::countPixels(images[1], [&](QRgb c) { return c != f.clear.rgb(); }),
+                100);
+            // Where a layer above a picture meets one in it at the same depth, the upper one
+            // may win a pixel that drawing in one go gives the lower one.
+            EXPECT_LE(GlTestContext::differingPixels(images[0], images[1]), 12);
+            EXPECT_EQ(pictured->imageCopies() > copiesBefore, f.fromPicture);
+        }
+        EXPECT_GT(pictured->imageCount(), 1u);
+        EXPECT_EQ(whole->imageCount(), 0u);
     }
 }

@@ -230,6 +230,32 @@ TEST(GlayerWgt, MovingTheSliderFollowsEveryStep) {
     EXPECT_EQ(drawnLayer(), 6);
 }
 
+// Scrubbing the real view, whose frames start from pictures of the lower layers kept in
+// multisampled frame buffers like the window's, shows what drawing every layer shows.
+TEST(GlayerWgt, ScrubbedFramesLookAsFramesDrawnWhole) {
+    viewtest::ViewWindow& w = viewtest::freshView();
+    TestDir dir;
+    loadPreview(dir.write("tower.g", layeredGcode(40)));
+    GcodeModel* preview = Scene::instance()->gcodeModel();
+    ASSERT_NE(preview, nullptr);
+    const int steps[] = {40, 33, 21, 2, 9, 38};
+    std::vector<QImage> pictured;
+    for (int layer : steps) {
+        GraphMgr::instance()->setGcodeLayer(layer);
+        pictured.push_back(w.frame());
+    }
+    EXPECT_GT(preview->imageCopies(), 0);
+    preview->setImageBudget(0);
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        SCOPED_TRACE(steps[k]);
+        GraphMgr::instance()->setGcodeLayer(steps[k]);
+        const QImage whole = w.frame();
+        EXPECT_LE(GlTestContext::differingPixels(pictured[k], whole), 12);
+        if (k > 0)
+            EXPECT_GT(GlTestContext::differingPixels(pictured[k - 1], whole), 0);
+    }
+}
+
 // What the number field makes of typed keys confirmed with Enter: the validator refuses keys
 // that cannot lead to a number from 1 to 12, and repairs what is not one to 1.
 TEST(GlayerWgt, TypedLayersMoveTheSlider) {

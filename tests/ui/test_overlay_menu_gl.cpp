@@ -112,7 +112,8 @@ TEST(OverlayMenu, RunningJobDisablesClearAndBack) {
     EXPECT_EQ(boxes[0].text, MessageCatalog::text(257));
 
     held.release();
-    EXPECT_TRUE(o->clearButton()->isEnabled());
+    // The job's stop reaches the overlay through queued signals.
+    EXPECT_TRUE(processUntil([&] { return o->clearButton()->isEnabled(); }));
     EXPECT_TRUE(o->backButton()->isEnabled());
 }
 

@@ -6,10 +6,12 @@
 #include "scene/ColorTable.h"
 #include "scene/GcodeGeometry.h"
 #include "scene/GcodeLayerCache.h"
+#include "scene/GcodeLayerImages.h"
 #include "scene/ViewerPosition.h"
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -135,7 +137,8 @@ void GcodeLayer::appendSegments(const GcodeLayer& other) {
 }
 
 GcodeModel::GcodeModel(const std::string& path)
-    : path_(path), cache_(std::make_unique<GcodeLayerCache>()) {}
+    : path_(path), cache_(std::make_unique<GcodeLayerCache>()),
+      images_(std::make_unique<GcodeLayerImages>()) {}
 
 GcodeModel::~GcodeModel() = default;
 
@@ -158,6 +161,8 @@ int GcodeModel::build(const std::vector<GcodePoint>& points, bool estimate, floa
 
 void GcodeModel::buildLayers(const std::vector<GcodePoint>& points) {
     layers_.clear();
+    low_ = Vec3(FLT_MAX, FLT_MAX, FLT_MAX);
+    high_ = Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     currentLayer_ = 0;
     if (points.size() < 2)
         return;
@@ -203,6 +208,17 @@ void GcodeModel::buildLayers(const std::vector<GcodePoint>& points) {
     for (GcodeLayer& layer : layers_) {
         layer.shrink();
         layer.setVisibleCount(layer.segmentCount());
+        for (const GcodeSegment& segment : layer.segments()) {
+            if (!segment.isExtrusion())
+                continue;
+            const float m = 0.5f * segment.width + kBoxOverhang;
+            for (const Vec3& p : {segment.start, segment.end}) {
+                low_ = Vec3(std::min(low_.x, p.x - m), std::min(low_.y, p.y - m),
+                            std::min(low_.z, p.z - layer.height()));
+                high_ = Vec3(std::max(high_.x, p.x + m), std::max(high_.y, p.y + m),
+                             std::max(high_.z, p.z));
+            }
+        }
     }
     layers_.shrink_to_fit();
     currentLayer_ = layerCount();
@@ -210,6 +226,25 @@ void GcodeModel::buildLayers(const std::vector<GcodePoint>& points) {
 
 void GcodeModel::draw() const {
     drawLayers(0, static_cast<std::size_t>(currentLayer_));
+}
+
+void GcodeModel::drawOnClearedFrame() const {
+    const std::size_t count = static_cast<std::size_t>(currentLayer_);
+    if (low_.x > high_.x) {
+        drawLayers(0, count);
+        return;
+    }
+    std::vector<int> visible(layers_.size());
+    for (std::size_t k = 0; k < layers_.size(); ++k)
+        visible[k] = layers_[k].visibleCount();
+    std::vector<float> look = {static_cast<float>(drawMode_)};
+    for (const int code : {1, 2}) {
+        const float* color = ColorTable::instance().gcodeColorPtr(&code);
+        look.insert(look.end(), color, color + 4);
+    }
+    const auto drawSome = [this](std::size_t first, std::size_t last) { drawLayers(first, last); };
+    if (!images_->draw(count, visible, look, low_, high_, drawSome))
+        drawLayers(0, count);
 }
 
 void GcodeModel::drawLayerPart(int layer, int count) {
@@ -291,6 +326,18 @@ long long GcodeModel::segmentCount(int n) const {
 
 void GcodeModel::setCacheBudget(std::size_t bytes) {
     cache_ = std::make_unique<GcodeLayerCache>(bytes);
+}
+
+void GcodeModel::setImageBudget(std::size_t bytes) {
+    images_ = std::make_unique<GcodeLayerImages>(bytes);
+}
+
+std::size_t GcodeModel::imageCount() const {
+    return images_->images();
+}
+
+long long GcodeModel::imageCopies() const {
+    return images_->copies();
 }
 
 std::size_t GcodeModel::cachedBytes() const {

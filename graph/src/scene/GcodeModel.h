@@ -10,6 +10,7 @@
 
 struct GcodePoint;
 class GcodeLayerCache;
+class GcodeLayerImages;
 class GcodeStats;
 
 // One move between two consecutive points of a layer, 32 bytes with no heap storage. The box
@@ -93,6 +94,9 @@ public:
     // changes neither the view, the layers drawn, their visible counts nor the draw mode draws
     // from what the frame before built.
     void draw() const;
+    // The same on a frame that holds nothing but its clear: the lower layers then come from
+    // pictures kept of them (GcodeLayerImages) where the frame allows it.
+    void drawOnClearedFrame() const;
     // Draws the first segments of one layer alone (see GcodeLayer::setVisibleCount).
     void drawLayerPart(int layer, int count);
 
@@ -116,6 +120,11 @@ public:
     // frame in their context group) and keeps at most the bytes in buffers from now on; layers
     // beyond are drawn without.
     void setCacheBudget(std::size_t bytes);
+    // Keeps at most the bytes in pictures of lower layers; 0 keeps none.
+    void setImageBudget(std::size_t bytes);
+    // Pictures of lower layers held, and frames that started from one so far.
+    std::size_t imageCount() const;
+    long long imageCopies() const;
     // Bytes held in buffers, and buffers built so far.
     std::size_t cachedBytes() const;
     long long cacheBuilds() const;
@@ -130,4 +139,8 @@ private:
     std::unique_ptr<GcodeStats> stats_;
     std::vector<GcodeLayer> layers_;
     std::unique_ptr<GcodeLayerCache> cache_;
+    std::unique_ptr<GcodeLayerImages> images_;
+    // Bounds of every layer's geometry; empty (low above high) while there is none.
+    Vec3 low_{1.0f};
+    Vec3 high_{-1.0f};
 };

@@ -418,7 +418,7 @@ void Scene::render() {
     beginFrame();
     if (mode_ == SceneMode::GcodePreview) {
         if (gcodeModel_)
-            gcodeModel_->draw();
+            gcodeModel_->drawOnClearedFrame();
     } else {
         for (const QSharedPointer<FaceModel>& model : models_)
             model->draw();
