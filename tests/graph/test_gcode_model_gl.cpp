@@ -594,5 +594,34 @@ TEST_F(GcodeModelGl, FramesFromPicturesOfLowerLayersLookAsFramesDrawnWhole) {
         }
         EXPECT_GT(pictured->imageCount(), 1u);
         EXPECT_EQ(whole->imageCount(), 0u);
+
+        // A frame cut by a scissor to less than the preview's region makes no pictures (they
+        // would hold only the part within it): the next frame whole must not use any.
+        const double viewC[3] = {30, 40, 25};
+        for (const bool scissored : {true, false}) {
+            SCOPED_TRACE(scissored ? "scissored" : "after the scissored frame");
+            QImage images[2];
+            const long long copiesBefore = pictured->imageCopies();
+            for (int m = 0; m < 2; ++m) {
+                GcodeModel& model = m == 0 ? *pictured : *whole;
+                model.setCurrentLayer(30);
+                lookAtPart(gl, viewC);
+                if (multisampled)
+                    target.begin(Qt::black);
+                else
+                    gl.begin(Qt::black);
+                if (scissored) {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(0, 0, gl.width() / 2, gl.height());
+                }
+                model.drawOnClearedFrame();
+                glDisable(GL_SCISSOR_TEST);
+                images[m] = multisampled ? target.grab() : gl.grab();
+            }
+            EXPECT_EQ(pictured->imageCopies(), copiesBefore);
+            EXPECT_LE(GlTestContext::differingPixels(images[0], images[1]), 12);
+            EXPECT_GT(GlTestContext::countPixels(images[1], [](QRgb c) { return qGray(c) > 10; }),
+                      100);
+        }
     }
 }

@@ -113,15 +113,12 @@ std::array<int, 4> GcodeLayerImages::region(const Key& key, const Vec3& low, con
 
 bool GcodeLayerImages::copy(unsigned from, unsigned to) const {
     QOpenGLExtraFunctions* gl = QOpenGLContext::currentContext()->extraFunctions();
-    while (gl->glGetError() != GL_NO_ERROR) {
+    for (int k = 0; k < 8 && gl->glGetError() != GL_NO_ERROR; ++k) {
     }
     GLint drawBinding = 0;
     GLint readBinding = 0;
     gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
     gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
-    // The scissor test is the one fragment operation that limits a copy.
-    const bool scissor = gl->glIsEnabled(GL_SCISSOR_TEST);
-    gl->glDisable(GL_SCISSOR_TEST);
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     const std::array<int, 4>& r = region_;
@@ -131,8 +128,6 @@ bool GcodeLayerImages::copy(unsigned from, unsigned to) const {
     const bool copied = gl->glGetError() == GL_NO_ERROR;
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
-    if (scissor)
-        gl->glEnable(GL_SCISSOR_TEST);
     return copied;
 }
 
@@ -183,6 +178,15 @@ bool GcodeLayerImages::draw(std::size_t count, const std::vector<int>& visible,
         region_ = region(key, low, high);
         look_ = look;
         layerCount_ = visible.size();
+    }
+    // The scissor test is the one fragment operation that limits a copy: a frame cut to less
+    // than the region neither gives nor takes a whole picture.
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        const std::array<int, 4>& r = region_;
+        if (box[0] > r[0] || box[1] > r[1] || box[0] + box[2] < r[2] || box[1] + box[3] < r[3])
+            return false;
     }
     count = std::min(count, layerCount_);
     const std::size_t block = blockSize(layerCount_);
