@@ -185,16 +185,22 @@ TEST_F(GcodeModelGl, FacesTowardTheViewerShowFromEverySide) {
 
 namespace {
 
-// Layers of a ring of 72 moves around a zig-zag infill, alternating extruders from layer to
-// layer, with the beads as wide as the filament makes them.
-std::unique_ptr<GcodeModel> ringsAndInfill() {
+// A path written move by move: to(x, y, z, code, feed) moves to the point with the extruder
+// code, feeding feed mm of filament per mm moved when the code stays the same.
+struct PathWriter {
     std::vector<GcodePoint> path;
     double e = 0.0;
-    const auto to = [&path, &e](float x, float y, float z, uint8_t code, double feed) {
+    void operator()(float x, float y, float z, uint8_t code, double feed) {
         if (!path.empty() && path.back().extruderCode == code)
             e += feed * Vec3::distance(path.back().position(), Vec3(x, y, z));
         path.push_back(GcodePoint(Vec3(x, y, z), e, 1800.0f, code));
-    };
+    }
+};
+
+// Layers of a ring of 72 moves around a zig-zag infill, alternating extruders from layer to
+// layer, with the beads as wide as the filament makes them.
+std::unique_ptr<GcodeModel> ringsAndInfill() {
+    PathWriter to;
     for (int layer = 1; layer <= 6; ++layer) {
         const float z = 0.3f * layer;
         const uint8_t code = layer % 3 == 0 ? 1 : 2;
@@ -206,7 +212,7 @@ std::unique_ptr<GcodeModel> ringsAndInfill() {
             to(9 + k, k % 2 ? 19.0f : 11.0f, z, code, k == 0 ? 0.0 : 0.1);
     }
     auto model = std::make_unique<GcodeModel>("rings.gcode");
-    EXPECT_EQ(0, model->build(path, false, 0, 0, 0));
+    EXPECT_EQ(0, model->build(to.path, false, 0, 0, 0));
     return model;
 }
 
@@ -469,13 +475,7 @@ namespace {
 // A tower of layers 0.3 mm apart: a ring that narrows towards the top around a zig-zag, so that
 // every layer shows at the sides, the extruders alternating every fourth layer.
 std::unique_ptr<GcodeModel> tower(int layers) {
-    std::vector<GcodePoint> path;
-    double e = 0.0;
-    const auto to = [&path, &e](float x, float y, float z, uint8_t code, double feed) {
-        if (!path.empty() && path.back().extruderCode == code)
-            e += feed * Vec3::distance(path.back().position(), Vec3(x, y, z));
-        path.push_back(GcodePoint(Vec3(x, y, z), e, 1800.0f, code));
-    };
+    PathWriter to;
     for (int layer = 1; layer <= layers; ++layer) {
         const float z = 0.3f * layer;
         const uint8_t code = (layer / 4) % 2 ? 1 : 2;
@@ -488,7 +488,7 @@ std::unique_ptr<GcodeModel> tower(int layers) {
             to(12 + k, k % 2 ? 17.0f : 13.0f, z, code, k == 0 ? 0.0 : 0.1);
     }
     auto model = std::make_unique<GcodeModel>("tower.gcode");
-    EXPECT_EQ(0, model->build(path, false, 0, 0, 0));
+    EXPECT_EQ(0, model->build(to.path, false, 0, 0, 0));
     return model;
 }
 
