@@ -29,12 +29,6 @@ bool GcodeLayerImages::Key::operator==(const Key& other) const {
            samples == other.samples;
 }
 
-GcodeLayerImages::~GcodeLayerImages() {
-    // Frame buffers given up without their context current wait in its group until one of its
-    // contexts is made current.
-    clear();
-}
-
 void GcodeLayerImages::clear() {
     images_.clear();
 }
@@ -190,7 +184,7 @@ bool GcodeLayerImages::draw(std::size_t count, const std::vector<int>& visible,
     }
     count = std::min(count, layerCount_);
     const std::size_t block = blockSize(layerCount_);
-    const std::size_t blocks = block == 0 ? 0 : std::min(count / block, layerCount_ / block);
+    const std::size_t blocks = block == 0 ? 0 : count / block;
     if (blocks == 0)
         return false;
     if (images_.size() < blocks)

@@ -13,7 +13,8 @@
 class QOpenGLContext;
 
 // Pictures (colour and depth) of the G-code preview's lower layers drawn on a cleared frame,
-// kept in frame buffers of the current one's size and samples: the picture of the first k
+// kept in frame buffers with the current one's samples over the part of it that the preview
+// covers: the picture of the first k
 // blocks of layers for k = 1, 2, ... So a frame that shows the first n layers copies the
 // picture of the blocks below n and draws only the layers above it, instead of every layer;
 // stepping through the layers then costs a copy and at most a block of layers per frame. The
@@ -30,7 +31,9 @@ public:
     static constexpr std::size_t kDefaultBudget = std::size_t(256) * 1024 * 1024;
 
     explicit GcodeLayerImages(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
-    ~GcodeLayerImages();
+    // Frame buffers given up without their context current wait in its group until one of its
+    // contexts is made current.
+    ~GcodeLayerImages() = default;
     GcodeLayerImages(const GcodeLayerImages&) = delete;
     GcodeLayerImages& operator=(const GcodeLayerImages&) = delete;
 
