@@ -2,8 +2,8 @@
 // material texts, the layer slider and its number field, Print (busy job, no printer, a
 // printer that is not ready, and a real upload to the emulated printer) and Back.
 
-#include "../appcore/ComMgrTestUtil.h"
 #include "MessageBoxAnswerer.h"
+#include "PrinterTestUtil.h"
 #include "QtPrinters.h"
 #include "ViewTestUtil.h"
 #include "geometry/GxHeader.h"
@@ -348,37 +348,6 @@ TEST(GinfoDlg, PrintDoesNothingWithoutAPrinter) {
     TaskMgr::instance()->waitIdle();
     EXPECT_TRUE(log.events().empty());
 }
-
-// The application's printer manager connected over loopback TCP to an emulated printer.
-class EmulatedPrinter {
-public:
-    EmulatedPrinter() {
-        EXPECT_TRUE(server.start());
-        ComMgr* mgr = ComMgr::instance();
-        ComDatMgr::instance();
-        mgr->setTimeDivisor(kTimeDivisor);
-        QSignalSpy done(mgr, &ComMgr::connectDone);
-        mgr->connectWifi(QStringLiteral("127.0.0.1"), server.port());
-        EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
-        EXPECT_TRUE(mgr->isConnected());
-    }
-    ~EmulatedPrinter() {
-        ComMgr* mgr = ComMgr::instance();
-        QSignalSpy done(mgr, &ComMgr::disconnectDone);
-        mgr->disconnect();
-        EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
-        server.stop();
-    }
-
-    // Puts the printer into state and waits until the application's cache reports it.
-    bool setState(emu::PrinterState state, int reported) {
-        printer.update([&](emu::PrinterModel& m) { m.state = state; });
-        return waitUntil([&] { return ComDatMgr::instance()->status.state == reported; });
-    }
-
-    emu::PrinterEmulator printer;
-    emu::EmuTcpServer server{printer};
-};
 
 TEST(GinfoDlg, PrintSendsTheFileOnlyToAReadyPrinter) {
     freshScene();

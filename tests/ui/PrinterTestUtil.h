@@ -1,0 +1,126 @@
+#pragma once
+
+// The application's own printer manager (the singleton the windows use) connected to an
+// emulated printer over loopback TCP, with the printer's wire log, timestamped, as the judge of
+// what the windows sent.
+
+#include "../appcore/ComMgrTestUtil.h"
+#include "GlTestContext.h"
+
+#include "ui/core/ComDatMgr.h"
+#include "ui/core/ComMgr.h"
+
+#include <QSignalSpy>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The widgets' application and a temporary home, made before any test runs (a plain
+// QCoreApplication made first by a helper would leave the widgets without one).
+class PrinterTestApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        useTemporaryHome();
+        ensureTestApplication();
+    }
+};
+inline ::testing::Environment* const printerTestApplication =
+    ::testing::AddGlobalTestEnvironment(new PrinterTestApplication);
+
+// One line the printer received, and when.
+struct WireLine {
+    std::string line;
+    std::chrono::steady_clock::time_point at;
+};
+
+// An emulated printer on a free loopback port and on the fake USB bus the singleton ComMgr
+// scans. Connects over TCP unless told not to; the destructor disconnects.
+class EmulatedPrinter {
+public:
+    explicit EmulatedPrinter(bool connectNow = true) {
+        EXPECT_TRUE(server.start());
+        usb.addDevice(fakePrinter(&printer));
+        ComMgr* mgr = ComMgr::instance();
+        ComDatMgr::instance();
+        mgr->setTimeDivisor(kTimeDivisor);
+        mgr->setUsbApi(&usb);
+        printer.setObserver([this](const std::string& what) {
+            if (what.compare(0, 2, "< ") != 0)
+                return;
+            std::lock_guard<std::mutex> lock(wireMutex_);
+            wire_.push_back({what.substr(2), std::chrono::steady_clock::now()});
+        });
+        if (connectNow) {
+            QSignalSpy done(mgr, &ComMgr::connectDone);
+            mgr->connectWifi(QStringLiteral("127.0.0.1"), server.port());
+            EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
+            EXPECT_TRUE(mgr->isConnected());
+            // The handshake's records have reached the cache.
+            EXPECT_TRUE(waitUntil([] { return ComDatMgr::instance()->info.toolCount != 0; }));
+        }
+    }
+    ~EmulatedPrinter() {
+        ComMgr* mgr = ComMgr::instance();
+        QSignalSpy done(mgr, &ComMgr::disconnectDone);
+        mgr->disconnect();
+        EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
+        // Lets the queued connectChanged(false) reach the windows before the next test.
+        waitUntil([] { return false; }, 50);
+        printer.setObserver(nullptr);
+        mgr->setUsbApi(nullptr);
+        server.stop();
+    }
+
+    // Puts the printer into state and waits until the application's cache reports it.
+    bool setState(emu::PrinterState state, int reported) {
+        printer.update([&](emu::PrinterModel& m) { m.state = state; });
+        return waitUntil([&] { return ComDatMgr::instance()->status.state == reported; });
+    }
+
+    // The lines received so far, without the printer's own polling (status, temperature,
+    // progress and position queries are kept when keepPolls).
+    std::vector<WireLine> wire(bool keepPolls = false) const {
+        std::lock_guard<std::mutex> lock(wireMutex_);
+        std::vector<WireLine> out;
+        for (const WireLine& w : wire_)
+            if (keepPolls || !isPoll(w.line))
+                out.push_back(w);
+        return out;
+    }
+    // The same as text lines without their "\r\n".
+    std::vector<std::string> sent(bool keepPolls = false) const {
+        std::vector<std::string> out;
+        for (const WireLine& w : wire(keepPolls)) {
+            std::string line = w.line;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            out.push_back(line);
+        }
+        return out;
+    }
+    void clearWire() {
+        std::lock_guard<std::mutex> lock(wireMutex_);
+        wire_.clear();
+    }
+    // Waits until count lines other than polls have arrived since the last clearWire.
+    bool waitSent(size_t count, int ms = kEventWaitMs) const {
+        return waitUntil([&] { return sent().size() >= count; }, ms);
+    }
+
+    // The periodic queries of the command thread: status, temperatures, progress.
+    static bool isPoll(const std::string& line) {
+        for (const char* code : {"~M119", "~M105", "~M27"})
+            if (line.compare(0, std::char_traits<char>::length(code), code) == 0)
+                return true;
+        return false;
+    }
+
+    emu::PrinterEmulator printer;
+    emu::EmuTcpServer server{printer};
+    emu::FakeUsbApi usb;
+
+private:
+    mutable std::mutex wireMutex_;
+    std::vector<WireLine> wire_;
+};
