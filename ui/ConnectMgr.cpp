@@ -28,6 +28,7 @@ bool ConnectMgr::doConnect() {
 bool ConnectMgr::doDisconnect() {
     if (!TaskAbortMgr::instance()->abortCom())
         return false;
+    emit disconnecting();
     ComMgr* com = ComMgr::instance();
     // The end may be told at once, on this thread, before the loop runs. A connection that
     // is lost meanwhile ends with connectChanged(false); one that an error ends without its

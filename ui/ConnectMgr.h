@@ -21,6 +21,11 @@ public:
     void setConnectDlg(ConnectDlg* dialog) { connectDlg_ = dialog; }
     ConnectDlg* connectDlg() const { return connectDlg_; }
 
+signals:
+    // A disconnection was agreed and is about to be asked for: the last moment to queue a
+    // command that must reach the printer (a jog's stop).
+    void disconnecting();
+
 public slots:
     // True when a printer is connected on return; opens the dialog when none is.
     bool doConnect();
