@@ -1,8 +1,8 @@
 #include "ui/GinfoDlg.h"
 
+#include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
 #include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/TaskMgr.h"
@@ -107,7 +107,7 @@ void GinfoDlg::onPrint() {
         inform(kTaskInProgress);
         return;
     }
-    if (!connected())
+    if (!ConnectMgr::instance()->doConnect())
         return;
     if (ComDatMgr::instance()->status.state != ComStatus::Ready) {
         inform(kMachineBusy);
@@ -129,8 +129,4 @@ void GinfoDlg::onUiModeChanged(int mode) {
     timeValue_->setText(timeText(minutes));
     showMaterial(rightCaption_, rightValue_, right);
     showMaterial(leftCaption_, leftValue_, left);
-}
-
-bool GinfoDlg::connected() {
-    return ComMgr::instance()->isConnected();
 }

@@ -29,9 +29,6 @@ public slots:
     void onUiModeChanged(int mode);
 
 private:
-    // Whether a printer is connected; Print stops quietly when none is.
-    bool connected();
-
     QLabel* timeValue_;
     QLabel* rightCaption_;
     QLabel* rightValue_;
