@@ -18,5 +18,6 @@ set(POLYCLIPPING_LINK PkgConfig::POLYCLIPPING)
 set(LIBCONFUSE_LINK ${LIBCONFUSE_LIBRARY})
 add_library(ulm_qwt INTERFACE)
 target_link_libraries(ulm_qwt INTERFACE ${QWT_LIBRARY})
-target_include_directories(ulm_qwt INTERFACE ${QWT_INCLUDE_DIR})
+# A system folder, so that the warnings of its own headers stay out of our builds.
+target_include_directories(ulm_qwt SYSTEM INTERFACE ${QWT_INCLUDE_DIR})
 set(QWT_LINK ulm_qwt)
