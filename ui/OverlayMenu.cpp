@@ -5,6 +5,7 @@
 #include "ui/GlayerWgt.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/LoadDlgMgr.h"
+#include "ui/MStatusDlg.h"
 #include "ui/SnapDlg.h"
 #include "ui/StatusBar.h"
 #include "ui/SupportMenu.h"
@@ -38,7 +39,8 @@ OverlayMenu::OverlayMenu()
       backLabel_(new QLabel(text(78))), backBtn_(menuButton(":/menu-back", true)),
       blankLabel_(new QLabel), blankBtn_(new ImgPushBtn(48, 48, {}, {}, {}, {})),
       editMenu_(new EditMenu), ginfoDlg_(new GinfoDlg), glayerWgt_(new GlayerWgt),
-      snapDlg_(new SnapDlg), supportMenu_(new SupportMenu), statusBar_(new StatusBar(nullptr)) {
+      snapDlg_(new SnapDlg), supportMenu_(new SupportMenu), statusPanel_(new MStatusDlg),
+      statusBar_(new StatusBar(statusPanel_)) {
     setupUi();
 
     connect(loadBtn_, &QAbstractButton::clicked, LoadDlgMgr::instance(),
@@ -93,8 +95,7 @@ void OverlayMenu::addMenuRows(QBoxLayout* top, QWidget* menu) {
     menuColumn->addStretch(2);
     auto* statusColumn = new QVBoxLayout;
     statusColumn->addStretch(1);
-    if (statusPanel_)
-        statusColumn->addWidget(statusPanel_);
+    statusColumn->addWidget(statusPanel_);
     auto* middle = new QHBoxLayout;
     middle->addLayout(menuColumn);
     middle->addStretch(1);
@@ -107,8 +108,7 @@ void OverlayMenu::addMenuRows(QBoxLayout* top, QWidget* menu) {
 void OverlayMenu::addPanelRow(QWidget* left, QWidget* panel) {
     auto* status = new QHBoxLayout;
     status->addStretch(1);
-    if (statusPanel_)
-        status->addWidget(statusPanel_);
+    status->addWidget(statusPanel_);
     auto* right = new QVBoxLayout;
     right->addWidget(panel);
     right->addStretch(1);

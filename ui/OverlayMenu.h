@@ -8,6 +8,7 @@ class EditMenu;
 class GinfoDlg;
 class GlayerWgt;
 class ImgPushBtn;
+class MStatusDlg;
 class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -21,7 +22,8 @@ class TaskBase;
 // picture, and a press that no control accepts reaches the view. Each interface mode has its
 // own arrangement: Load and Print with the model edit menu; Auto Supports, Clear Supports and
 // Back with the support edit menu; the layer slider with the G-code information; the surface
-// picking hint. The status bar is always at the bottom.
+// picking hint. The print status panel sits at the bottom right and the status bar at the
+// bottom whatever the mode.
 class OverlayMenu : public QWidget {
     Q_OBJECT
 
@@ -35,6 +37,7 @@ public:
     GinfoDlg* gcodeInfo() const { return ginfoDlg_; }
     GlayerWgt* layerWidget() const { return glayerWgt_; }
     SnapDlg* snapHint() const { return snapDlg_; }
+    MStatusDlg* statusPanel() const { return statusPanel_; }
     ImgPushBtn* loadButton() const { return loadBtn_; }
     ImgPushBtn* printButton() const { return printBtn_; }
     ImgPushBtn* supportButton() const { return supportBtn_; }
@@ -88,8 +91,7 @@ private:
     GlayerWgt* glayerWgt_;
     SnapDlg* snapDlg_;
     SupportMenu* supportMenu_;
-    // The print status panel, laid at the bottom right once it exists.
-    QWidget* statusPanel_ = nullptr;
+    MStatusDlg* statusPanel_;
     StatusBar* statusBar_;
     QVBoxLayout* mainLayout_ = nullptr;
     // The long-lived support generation job that Auto Supports posts.

@@ -1,5 +1,7 @@
 #include "ui/StatusBar.h"
 
+#include "ui/MStatusBtn.h"
+#include "ui/MStatusDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/core/BuiltinTables.h"
 #include "ui/core/MessageCatalog.h"
@@ -30,7 +32,7 @@ StatusBar::StatusBar(MStatusDlg* statusPanel)
     : OverlayDlg(QColor(15, 100, 180, 255)),
       machineLabel_(new QLabel(machineName(UiStateMgr::instance()->machineType()))),
       progressBar_(new ProgressBar), abortBtn_(new QPushButton(MessageCatalog::text(77))),
-      statusPanel_(statusPanel) {
+      statusBtn_(new MStatusBtn(statusPanel)) {
     setFixedHeight(48);
     machineLabel_->setStyleSheet("font-size:20px; color:#FFFFFF");
     progressBar_->setRange(0, 100);
@@ -45,6 +47,7 @@ StatusBar::StatusBar(MStatusDlg* statusPanel)
     layout->addWidget(progressBar_);
     layout->addWidget(abortBtn_);
     layout->addItem(new QSpacerItem(4, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    layout->addWidget(statusBtn_);
 
     connect(abortBtn_, &QPushButton::clicked, TaskAbortMgr::instance(), &TaskAbortMgr::abortAll);
     TaskMgr* tasks = TaskMgr::instance();

@@ -4,6 +4,7 @@
 #include "ui/core/TaskError.h"
 #include "ui/core/TaskStatus.h"
 
+class MStatusBtn;
 class MStatusDlg;
 class ProgressBar;
 class QLabel;
@@ -12,15 +13,18 @@ class TaskBase;
 
 // The opaque bar at the bottom of the overlay: the machine type's name while no job runs;
 // while one runs, its title and progress text, a progress bar and, for jobs that can stop,
-// an Abort button. Shows every failed job's message once, in an error box.
+// an Abort button. Shows every failed job's message once, in an error box. At its right end,
+// the machine-status button shows and hides the print status panel.
 class StatusBar : public OverlayDlg {
     Q_OBJECT
 
 public:
     // statusPanel: the print status panel that the machine-status button shows and hides
-    // (may be null until that panel exists); kept, not owned.
+    // (none when null); kept, not owned.
     explicit StatusBar(MStatusDlg* statusPanel);
     ~StatusBar() override;
+
+    MStatusBtn* statusButton() const { return statusBtn_; }
 
 public slots:
     void onMachineChanged(int type);
@@ -33,5 +37,5 @@ private:
     QLabel* machineLabel_;
     ProgressBar* progressBar_;
     QPushButton* abortBtn_;
-    MStatusDlg* statusPanel_;
+    MStatusBtn* statusBtn_;
 };

@@ -10,6 +10,8 @@
 #include "ui/GlayerWgt.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/ImgRdoBtn.h"
+#include "ui/MStatusBtn.h"
+#include "ui/MStatusDlg.h"
 #include "ui/OverlayMenu.h"
 #include "ui/SnapDlg.h"
 #include "ui/StatusBar.h"
@@ -33,7 +35,7 @@ std::map<std::string, QWidget*> controls(OverlayMenu* o) {
             {"clear", o->clearButton()},       {"back", o->backButton()},
             {"supportMenu", o->supportMenu()}, {"layers", o->layerWidget()},
             {"gcodeInfo", o->gcodeInfo()},     {"snapHint", o->snapHint()},
-            {"statusBar", o->statusBar()}};
+            {"statusBar", o->statusBar()},     {"statusPanel", o->statusPanel()}};
 }
 
 TEST(OverlayMenu, EachModeShowsItsControls) {
@@ -95,6 +97,33 @@ TEST(OverlayMenu, ArrangementsPlaceThePanels) {
     EXPECT_GT(o->backButton()->geometry().left(), area.center().x()) << "Back at the far right";
     EXPECT_LT(o->supportButton()->geometry().left(), area.center().x());
     o->onUiModeChanged(UiStateMgr::ModelEdit);
+}
+
+// Shown as a connection shows it, the print status panel sits at the bottom right, just above
+// the status bar and at its own size, in every mode, and mode changes leave it shown.
+TEST(OverlayMenu, StatusPanelStaysAtTheBottomRight) {
+    MainWindow& w = freshWindow();
+    OverlayMenu* o = w.overlay();
+    MStatusDlg* panel = o->statusPanel();
+    MStatusBtn* button = o->statusBar()->statusButton();
+    EXPECT_EQ(button->geometry().right(), o->statusBar()->width() - 1 - 10);
+    ASSERT_FALSE(panel->isVisible());
+    button->setChecked(true);
+    for (int mode : {UiStateMgr::ModelEdit, UiStateMgr::GcodePreview, UiStateMgr::Snap,
+                     UiStateMgr::SupportEdit, UiStateMgr::ModelEdit}) {
+        answerBoxes([&] { o->onUiModeChanged(mode); }, {QMessageBox::No});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(panel->isVisible()) << mode;
+        const QRect at = panel->geometry();
+        const QRect bar = o->statusBar()->geometry();
+        EXPECT_EQ(at.right(), o->width() - 1 - 16) << mode;
+        EXPECT_LT(at.bottom(), bar.top()) << mode;
+        EXPECT_GT(at.bottom(), bar.top() - 20) << mode;
+        EXPECT_EQ(at.width(), panel->sizeHint().width()) << mode;
+        EXPECT_EQ(at.height(), panel->sizeHint().height()) << mode;
+    }
+    button->setChecked(false);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST(OverlayMenu, RunningJobDisablesClearAndBack) {
