@@ -19,7 +19,6 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
-#include <typeinfo>
 
 namespace {
 
@@ -122,7 +121,9 @@ int FirmwareDlg::exec() {
 }
 
 void FirmwareDlg::onFinished(TaskBase* task) {
-    if (task && typeid(*task) == typeid(TaskFirmware))
+    // Compared by address: the signal arrives queued, and the job it names may be gone by
+    // then; the one firmware job lives as long as the program.
+    if (task == firmwareTask())
         QMessageBox::information(this, text(kInformation), text(kUploaded), QMessageBox::Ok);
 }
 
