@@ -25,9 +25,13 @@ public:
 public slots:
     // Rescans, restores the stored choice and shows the dialog modally.
     int exec() override;
+    // Stores the choice and asks for the connection; returns once the outcome is known.
     void onConnect();
+    // The outcome of this dialog's request: accepts the dialog, or tells the failure and
+    // stays open. Ignored when no request of this dialog is pending.
     void onConnectDone(bool ok);
     void onModeChanged();
+    // Lists the USB printers found now; a failed scan lists none.
     void onScanUsb();
 
 private:
@@ -42,4 +46,6 @@ private:
     std::vector<com::UsbDevice> usbDevices_;
     Ip4Edit* ipEdit_;
     QEventLoop connectLoop_;
+    // A request of this dialog awaits its outcome.
+    bool waiting_ = false;
 };
