@@ -1,7 +1,9 @@
 #include "ui/MainWindow.h"
 
+#include "ui/ConnectMgr.h"
 #include "ui/FileTreeMenu.h"
 #include "ui/LoadDlgMgr.h"
+#include "ui/MTypeMenu.h"
 #include "ui/RecentMenu.h"
 #include "ui/core/AppPaths.h"
 #include "ui/core/AppSettings.h"
@@ -37,12 +39,14 @@ QString text(MsgId id) {
 } // namespace
 
 MainWindow::MainWindow(const QStringList& args)
-    : newProjAct_(text(29)), saveProjAct_(QIcon(":/file-save"), text(30)),
+    : connectDlg_(this), firmwareDlg_(this), boardPrefDlg_(this), mInfoDlg_(this),
+      newProjAct_(text(29)), saveProjAct_(QIcon(":/file-save"), text(30)),
       loadFileAct_(QIcon(":/file-load"), text(31)), saveAsAct_(text(32)), examplesAct_(text(33)),
       recentAct_(text(34)), undoAct_(QIcon(":/edit-undo"), text(37)),
       redoAct_(QIcon(":/edit-redo"), text(38)), selectAllAct_(text(39)), duplicateAct_(text(40)),
       deleteAct_(text(42)), snapAct_(text(41)), supportAct_(text(43)),
       printAct_(QIcon(":/print-print"), text(45)) {
+    ConnectMgr::instance()->setConnectDlg(&connectDlg_);
     createMenus();
 
     setStyleSheet("QWidget{font-size:12px}");
@@ -127,13 +131,18 @@ void MainWindow::createMenus() {
     QAction* connectAct = print->addAction(QIcon(":/print-connect"), text(5));
     QAction* disconnectAct = print->addAction(QIcon(":/print-disconnect"), text(44));
     disconnectAct->setEnabled(false);
+    connect(connectAct, &QAction::triggered, &connectDlg_, &ConnectDlg::exec);
+    connect(disconnectAct, &QAction::triggered, ConnectMgr::instance(),
+            &ConnectMgr::doDisconnect);
     connect(ComMgr::instance(), &ComMgr::connectChanged, connectAct, &QAction::setDisabled);
     connect(ComMgr::instance(), &ComMgr::connectChanged, disconnectAct, &QAction::setEnabled);
     print->addAction(&printAct_);
     printAct_.setShortcut(QKeySequence("Ctrl+P"));
     connect(&overlay_, &OverlayMenu::printClicked, &printAct_, &QAction::trigger);
     print->addSeparator();
-    print->addMenu(text(46));
+    machineTypeMenu_ = std::make_unique<MTypeMenu>();
+    machineTypeMenu_->setTitle(text(46));
+    print->addMenu(machineTypeMenu_.get());
 
     QMenu* view = menuBar()->addMenu(text(26));
     const struct {
@@ -154,10 +163,13 @@ void MainWindow::createMenus() {
     connect(overhang, &QAction::triggered, graph, &GraphMgr::setShowOverhang);
 
     QMenu* tools = menuBar()->addMenu(text(27));
-    tools->addAction(QIcon(":/tools-ctrlPanel"), text(7));
-    tools->addAction(QIcon(":/tools-updateFirmware"), text(20));
-    tools->addAction(QIcon(":/tools-onBoardPref"), text(13));
-    tools->addAction(text(11));
+    connect(tools->addAction(QIcon(":/tools-ctrlPanel"), text(7)), &QAction::triggered,
+            &ctrlPanelDlg_, &CtrlPanelDlg::show);
+    connect(tools->addAction(QIcon(":/tools-updateFirmware"), text(20)), &QAction::triggered,
+            &firmwareDlg_, &FirmwareDlg::exec);
+    connect(tools->addAction(QIcon(":/tools-onBoardPref"), text(13)), &QAction::triggered,
+            &boardPrefDlg_, &BoardPrefDlg::exec);
+    connect(tools->addAction(text(11)), &QAction::triggered, &mInfoDlg_, &MInfoDlg::exec);
 
     QMenu* help = menuBar()->addMenu(text(28));
     connect(help->addAction(text(56)), &QAction::triggered, this, &MainWindow::onHelp);
@@ -291,6 +303,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         QApplication::restoreOverrideCursor();
     }
+    ctrlPanelDlg_.close();
     saveWindowState();
     QMainWindow::closeEvent(event);
 }

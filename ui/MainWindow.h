@@ -1,11 +1,19 @@
 #pragma once
 
+#include "ui/BoardPrefDlg.h"
+#include "ui/ConnectDlg.h"
+#include "ui/CtrlPanelDlg.h"
+#include "ui/FirmwareDlg.h"
 #include "ui/GraphicsView.h"
+#include "ui/MInfoDlg.h"
 #include "ui/OverlayMenu.h"
 #include "ui/SupportStateDlg.h"
 
 #include <QAction>
 #include <QMainWindow>
+#include <memory>
+
+class MTypeMenu;
 
 // The application's only top-level window: the 3D view with the overlay over it, the menu
 // bar with every command, the title and the actions' enabled state kept in step with the
@@ -25,6 +33,8 @@ public:
 
     GraphicsView* view() { return &view_; }
     OverlayMenu* overlay() { return &overlay_; }
+    ConnectDlg* connectDlg() { return &connectDlg_; }
+    CtrlPanelDlg* ctrlPanel() { return &ctrlPanelDlg_; }
 
 public slots:
     void onNewProj();
@@ -53,7 +63,14 @@ private:
     // whose signals the later members connect to.
     GraphicsView view_;
     OverlayMenu overlay_;
+    ConnectDlg connectDlg_;
+    CtrlPanelDlg ctrlPanelDlg_;
+    FirmwareDlg firmwareDlg_;
+    BoardPrefDlg boardPrefDlg_;
+    MInfoDlg mInfoDlg_;
     SupportStateDlg supportStateDlg_;
+    // A menu without parent, so the window deletes it.
+    std::unique_ptr<MTypeMenu> machineTypeMenu_;
 
     QAction newProjAct_;
     QAction saveProjAct_;

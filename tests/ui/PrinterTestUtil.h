@@ -6,6 +6,7 @@
 
 #include "../appcore/ComMgrTestUtil.h"
 #include "GlTestContext.h"
+#include "ViewTestUtil.h"
 
 #include "ui/core/ComDatMgr.h"
 #include "ui/core/ComMgr.h"
@@ -16,13 +17,15 @@
 #include <string>
 #include <vector>
 
-// The widgets' application and a temporary home, made before any test runs (a plain
-// QCoreApplication made first by a helper would leave the widgets without one).
+// The widgets' application, a temporary home and the process's view, made before any test
+// runs: a plain QCoreApplication made first by a helper would leave the widgets without one,
+// and the job thread, which starts once, must start with the view's context.
 class PrinterTestApplication : public ::testing::Environment {
 public:
     void SetUp() override {
         useTemporaryHome();
         ensureTestApplication();
+        viewtest::window();
     }
 };
 inline ::testing::Environment* const printerTestApplication =

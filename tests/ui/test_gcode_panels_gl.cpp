@@ -251,8 +251,9 @@ TEST(GlayerWgt, ScrubbedFramesLookAsFramesDrawnWhole) {
         GraphMgr::instance()->setGcodeLayer(steps[k]);
         const QImage whole = w.frame();
         EXPECT_LE(GlTestContext::differingPixels(pictured[k], whole), 12);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_GT(GlTestContext::differingPixels(pictured[k - 1], whole), 0);
+        }
     }
 }
 

@@ -166,8 +166,9 @@ TEST(LoadDlgMgr, OpenDialogDropsCancelledAndUnloadableNames) {
         TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
         const std::vector<DialogSeen> seen = answerDialogs([] { mgr()->loadFile(); }, {c.answer});
         ASSERT_EQ(seen.size(), 1u) << c.what;
-        if (!c.filters.isEmpty())
+        if (!c.filters.isEmpty()) {
             EXPECT_EQ(seen[0].filters, c.filters) << c.what;
+        }
         TaskMgr::instance()->waitIdle();
         QCoreApplication::processEvents();
         EXPECT_TRUE(loaded.isEmpty()) << c.what;
@@ -621,9 +622,10 @@ TEST(LoadDlgMgr, QuestionsFollowEveryLoadedModel) {
             },
             script);
         EXPECT_EQ(texts(seen), c.asked) << c.what;
-        if (!seen.empty())
+        if (!seen.empty()) {
             EXPECT_EQ(seen[0].title, MessageCatalog::text(c.asked[0] == errors ? 22 : 10))
                 << c.what;
+        }
         EXPECT_EQ(g->modelCount(), c.models) << c.what;
         const std::vector<graph::MeshId*> remaining = g->meshIds();
         std::vector<bool> onPlatform;

@@ -64,8 +64,9 @@ TEST(MainWindow, ActionsFollowTheModeAndTheScene) {
     const std::string cube = dir.write("cube.stl", scenetest::cubeStl());
     for (const Case& c : cases) {
         freshWindow();
-        if (c.models)
+        if (c.models) {
             ASSERT_NE(load(cube), nullptr) << c.what;
+        }
         UiStateMgr::instance()->setUiMode(c.mode, nullptr);
         for (MsgId id : actions) {
             QAction* a = action(w, id);

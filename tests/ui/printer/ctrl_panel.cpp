@@ -337,8 +337,6 @@ TEST(CtrlPanelDlg, EveryControlSendsItsCommandsInOrder) {
 TEST(CtrlPanelDlg, AHeldJogStopsExactlyOnceWhateverEndsIt) {
     Panel panel;
     CtrlPanelDlg& dlg = panel.dlg;
-    if (!TaskMgr::instance()->isRunning())
-        startedTaskMgr();
     TestDir dir;
     TaskStartPrint print;
     print.setFile(QString::fromStdString(dir.write("part.g", "G28\nG1 X10 Y10 F3000\n")));

@@ -99,7 +99,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder_));
     }
     void TearDown() override {
-        QDir(folder_).removeRecursively();
+        // An empty name would be the working folder.
+        if (!folder_.isEmpty())
+            QDir(folder_).removeRecursively();
         EXPECT_FALSE(TaskMgr::instance()->isBusy());
     }
 
