@@ -34,21 +34,6 @@ int cachedTarget(int heater) {
     return heater == 0 ? t.t0Target : heater == 1 ? t.t1Target : t.platformTarget;
 }
 
-// Refuses every number above the range while it is typed. Qt's own validator lets a number
-// with no more digits than the top through as unfinished, which would let Apply heat past the
-// heater's limit.
-class TargetValidator : public IntValidator {
-public:
-    using IntValidator::IntValidator;
-
-    State validate(QString& input, int& pos) const override {
-        const State state = IntValidator::validate(input, pos);
-        bool ok = false;
-        const int value = input.toInt(&ok, 10);
-        return state == Intermediate && ok && value > top() ? Invalid : state;
-    }
-};
-
 QWidget* swatch(const QString& styleSheet) {
     auto* w = new QWidget;
     w->setFixedSize(10, 10);
@@ -78,7 +63,7 @@ CtrlTempWgt::CtrlTempWgt(int heater, const QColor& colour, QWidget* parent)
     currentEdit_ = new QLineEdit;
     currentEdit_->setFixedWidth(40);
     currentEdit_->setEnabled(false);
-    validator_ = new TargetValidator(0, heater_ == kPlatform ? kPlatformMax : kExtruderMax);
+    validator_ = new IntValidator(0, heater_ == kPlatform ? kPlatformMax : kExtruderMax);
     validator_->setParent(this);
     targetEdit_->setValidator(validator_);
 

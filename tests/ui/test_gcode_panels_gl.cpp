@@ -270,7 +270,7 @@ TEST(GlayerWgt, TypedLayersMoveTheSlider) {
         const char* keys;
         int layer;
     } cases[] = {
-        {"7", 7},  {"12", 12},  {"0", 1},  {"", 1},    {"20", 1},
+        {"7", 7},  {"12", 12},  {"0", 1},  {"", 1},    {"20", 2},
         {"13", 1}, {"123", 12}, {"-3", 3}, {"abc", 1}, {"2x", 2},
     };
     for (const auto& c : cases) {

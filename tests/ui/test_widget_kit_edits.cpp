@@ -203,6 +203,28 @@ TEST_F(Edits, ValidatorsRepairWithTheLowerBound) {
     EXPECT_EQ(text, "0.123457");
 }
 
+// A number that more digits can only take further out of the range cannot be typed, however
+// few digits it has; one that more digits may still bring into the range can.
+TEST_F(Edits, IntValidatorRefusesNumbersPastTheRange) {
+    const struct {
+        int bottom, top;
+        const char* text;
+        QValidator::State state;
+    } cases[] = {
+        {500, 9000, "9500", QValidator::Invalid},    {500, 9000, "95", QValidator::Intermediate},
+        {500, 9000, "9000", QValidator::Acceptable}, {0, 150, "151", QValidator::Invalid},
+        {0, 150, "15", QValidator::Acceptable},      {-20, 20, "-21", QValidator::Invalid},
+        {-20, 20, "-", QValidator::Intermediate},    {-20, 20, "21", QValidator::Invalid},
+        {300, 1200, "30", QValidator::Intermediate}, {1, 5, "0", QValidator::Intermediate},
+    };
+    for (const auto& c : cases) {
+        IntValidator v(c.bottom, c.top);
+        QString text = c.text;
+        int pos = text.size();
+        EXPECT_EQ(v.validate(text, pos), c.state) << c.bottom << ".." << c.top << " " << c.text;
+    }
+}
+
 // German as the default of both the C library and Qt while it lives.
 class GermanDefaultLocale {
 public:

@@ -540,18 +540,18 @@ TEST(CtrlPanelDlg, LimitSwitchesShowTheReportedEndstops) {
     }
 }
 
-// Slider and field of each speed stay equal; the field takes no more digits than the upper
-// bound has, and a confirmed value out of range becomes the lower bound.
+// Slider and field of each speed stay equal; a number above the range cannot be typed, and a
+// confirmed value below it becomes the lower bound.
 TEST(CtrlPanelDlg, SpeedFieldsAndSlidersStayInStep) {
     Panel panel;
     const struct {
         const char* slider;
         const char* edit;
         int bottom, top, initial;
-        const char* tooLong; // typed: its last digit is refused
+        const char* tooHigh; // typed: its last digit is refused
     } groups[] = {
-        {"xySpeedSlider", "xySpeedEdit", 500, 9000, 2000, "95000"},
-        {"zSpeedSlider", "zSpeedEdit", 300, 1200, 800, "13000"},
+        {"xySpeedSlider", "xySpeedEdit", 500, 9000, 2000, "9500"},
+        {"zSpeedSlider", "zSpeedEdit", 300, 1200, 800, "1300"},
     };
     for (const auto& g : groups) {
         auto* slider = named<QSlider>(&panel.dlg, g.slider);
@@ -561,15 +561,11 @@ TEST(CtrlPanelDlg, SpeedFieldsAndSlidersStayInStep) {
         EXPECT_EQ(slider->value(), g.initial);
         EXPECT_EQ(edit->text(), QString::number(g.initial));
 
-        // Above the range: the extra digit is refused, and confirming repairs the rest.
+        // Above the range: the digit that would cross the top is refused.
         edit->selectAll();
-        QTest::keyClicks(edit, g.tooLong);
-        EXPECT_EQ(edit->text().size(), int(std::strlen(g.tooLong)) - 1) << g.edit;
-        QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_EQ(edit->text(), QString::number(g.bottom)) << g.edit;
-        EXPECT_EQ(slider->value(), g.bottom) << g.edit;
+        QTest::keyClicks(edit, g.tooHigh);
+        EXPECT_EQ(edit->text(), QString(g.tooHigh).chopped(1)) << g.edit;
 
-        slider->setValue(g.initial);
         edit->selectAll();
         QTest::keyClicks(edit, "12");
         QTest::keyClick(edit, Qt::Key_Return);
