@@ -6,30 +6,18 @@
 
 #include "../appcore/ComMgrTestUtil.h"
 #include "GlTestContext.h"
-#include "ViewTestUtil.h"
 
+#include "ui/Ip4Edit.h"
 #include "ui/core/ComDatMgr.h"
 #include "ui/core/ComMgr.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
-
-// The widgets' application, a temporary home and the process's view, made before any test
-// runs: a plain QCoreApplication made first by a helper would leave the widgets without one,
-// and the job thread, which starts once, must start with the view's context.
-class PrinterTestApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        useTemporaryHome();
-        ensureTestApplication();
-        viewtest::window();
-    }
-};
-inline ::testing::Environment* const printerTestApplication =
-    ::testing::AddGlobalTestEnvironment(new PrinterTestApplication);
 
 // One line the printer received, and when.
 struct WireLine {
@@ -127,3 +115,21 @@ private:
     mutable std::mutex wireMutex_;
     std::vector<WireLine> wire_;
 };
+
+// Types keys into whatever has the keyboard focus, as the keyboard does.
+inline void typeKeys(const QString& keys) {
+    for (QChar key : keys) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key.toLatin1());
+    }
+}
+
+// Clicks into the address editor and types address and port over its contents.
+inline void typeAddress(Ip4Edit* edit, const QString& address, quint16 port) {
+    QTest::mouseClick(edit, Qt::LeftButton, {}, {1, 1});
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    // A dot after the last address field hands the input to the port, selected.
+    typeKeys(address + "." + QString::number(port));
+}

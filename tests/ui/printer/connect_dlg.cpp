@@ -73,24 +73,6 @@ int runDialog(ConnectDlg& dlg, const std::function<void(Parts&)>& act,
     return show ? show() : dlg.exec();
 }
 
-// Types keys into whatever has the keyboard focus, as the keyboard does.
-void typeKeys(const QString& keys) {
-    for (QChar key : keys) {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, key.toLatin1());
-    }
-}
-
-// Clicks into the address editor and types address and port over its contents.
-void typeAddress(Parts& parts, const QString& address, quint16 port) {
-    QTest::mouseClick(parts.ip, Qt::LeftButton, {}, {1, 1});
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    // A dot after the last address field hands the input to the port, selected.
-    typeKeys(address + "." + QString::number(port));
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -173,7 +155,7 @@ TEST_F(ConnectDialog, TypedAddressConnectsThroughTheDoorAndIsRemembered) {
                 QTest::keyClick(parts.mode, Qt::Key_Down);
                 ASSERT_EQ(parts.mode->currentText(), "Wi-Fi");
                 EXPECT_EQ(parts.ip->ipPort(), "10.1.2.3:8899");
-                typeAddress(parts, "127.0.0.1", port);
+                typeAddress(parts.ip, "127.0.0.1", port);
                 EXPECT_EQ(parts.ip->ipPort(), QString("127.0.0.1:%1").arg(port));
                 QTest::mouseClick(parts.connect, Qt::LeftButton);
             },
@@ -250,7 +232,7 @@ TEST_F(ConnectDialog, FailedAttemptsAreToldAndRemembered) {
         const std::vector<BoxSeen> boxes = answerBoxes([&] {
             const int result = runDialog(dlg, [&](Parts& parts) {
                 QTest::keyClick(parts.mode, Qt::Key_Down);
-                typeAddress(parts, "127.0.0.1", port);
+                typeAddress(parts.ip, "127.0.0.1", port);
                 watchdog.start(int(3 * waitMs));
                 const auto start = std::chrono::steady_clock::now();
                 QTest::mouseClick(parts.connect, Qt::LeftButton);
