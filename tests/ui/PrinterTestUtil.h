@@ -12,8 +12,11 @@
 #include "ui/core/ComMgr.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -132,4 +135,41 @@ inline void typeAddress(Ip4Edit* edit, const QString& address, quint16 port) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     // A dot after the last address field hands the input to the port, selected.
     typeKeys(address + "." + QString::number(port));
+}
+
+struct Shown {
+    bool acted = false;    // the dialog was shown and act ran
+    bool timedOut = false; // it was still open at the deadline and had to be closed
+};
+
+// Runs open, which shows dialog modally, and act once the dialog is shown. A dialog still open
+// at the deadline is closed, so that the test fails instead of hanging.
+inline Shown whileShown(QDialog& dialog, const std::function<void()>& open,
+                        const std::function<void()>& act) {
+    Shown shown;
+    QTimer poll;
+    QDeadlineTimer deadline(kEventWaitMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!shown.acted && dialog.isVisible()) {
+            shown.acted = true;
+            act();
+        } else if (deadline.hasExpired() && dialog.isVisible()) {
+            shown.timedOut = true;
+            dialog.close();
+        }
+    });
+    poll.start(5);
+    open();
+    return shown;
+}
+
+// Connects the application to the emulated printer and returns once the handshake's records
+// have reached the cache (they are queued before the outcome).
+inline bool connectTo(EmulatedPrinter& emulated) {
+    QObject receiver;
+    bool done = false;
+    QObject::connect(ComMgr::instance(), &ComMgr::connectDone, &receiver,
+                     [&](bool) { done = true; });
+    ComMgr::instance()->connectWifi(QStringLiteral("127.0.0.1"), emulated.server.port());
+    return waitUntil([&] { return done; }) && ComMgr::instance()->isConnected();
 }
