@@ -43,14 +43,14 @@ constexpr int kSpeedEditWidth = 48;
 constexpr int kStopSize = 45;
 
 // The jog buttons: image stem, size, place on the pad, axis (0 x, 1 y, 2 z), direction.
-struct JogButtonSpec {
+struct JogButton {
     const char* name;
     const char* stem;
     int w, h, x, y;
     int axis;
     float sign;
 };
-const JogButtonSpec kJogButtons[6] = {
+const JogButton kJogButtons[6] = {
     {"jogXInc", ":/ctrl-xInc", 39, 39, 96, 105, 0, 1.0f},
     {"jogXDec", ":/ctrl-xDec", 39, 39, 50, 105, 0, -1.0f},
     {"jogYInc", ":/ctrl-yInc", 24, 56, 33, 35, 1, 1.0f},
@@ -58,6 +58,13 @@ const JogButtonSpec kJogButtons[6] = {
     {"jogZInc", ":/ctrl-zInc", 35, 49, 175, 68, 2, 1.0f},
     {"jogZDec", ":/ctrl-zDec", 35, 51, 175, 20, 2, -1.0f},
 };
+
+// A relative move of distance along the button's axis, the other axes left alone.
+ComJog* jogAlong(const JogButton& button, float distance, float feed) {
+    const float unset = COM_VALUE_UNSET;
+    return new ComJog(button.axis == 0 ? distance : unset, button.axis == 1 ? distance : unset,
+                      button.axis == 2 ? distance : unset, unset, feed);
+}
 
 // A stop that tells when the command thread has run it; a stop destroyed without running
 // (dropped with the queue) breaks the promise, which ends a wait just the same.
@@ -135,13 +142,13 @@ CtrlPanelDlg::CtrlPanelDlg()
     pad->setStyleSheet(QStringLiteral("#CtrlJogXYZ{background-image:url(':/ctrl-machine')}"));
     pad->setFixedSize(216, 148);
     for (int i = 0; i < 6; ++i) {
-        const JogButtonSpec& spec = kJogButtons[i];
-        const QString stem = QString::fromLatin1(spec.stem);
-        jogBtns_[i] = new ImgPushBtn(spec.w, spec.h, stem, stem + QStringLiteral("Press"),
+        const JogButton& button = kJogButtons[i];
+        const QString stem = QString::fromLatin1(button.stem);
+        jogBtns_[i] = new ImgPushBtn(button.w, button.h, stem, stem + QStringLiteral("Press"),
                                      stem + QStringLiteral("Hover"), QString());
-        jogBtns_[i]->setObjectName(QString::fromLatin1(spec.name));
+        jogBtns_[i]->setObjectName(QString::fromLatin1(button.name));
         jogBtns_[i]->setParent(pad);
-        jogBtns_[i]->move(spec.x, spec.y);
+        jogBtns_[i]->move(button.x, button.y);
     }
     stopBtn_->setObjectName(QStringLiteral("jogStop"));
     stopBtn_->setFixedSize(kStopSize, kStopSize);
@@ -378,11 +385,9 @@ void CtrlPanelDlg::onClickJog() {
     const int i = jogIndex(sender());
     if (i < 0 || continuousMode())
         return;
-    const JogButtonSpec& spec = kJogButtons[i];
-    const float step = spec.sign * jogModeCombo_->currentData().toFloat();
-    const float unset = COM_VALUE_UNSET;
-    addCmd(new ComJog(spec.axis == 0 ? step : unset, spec.axis == 1 ? step : unset,
-                      spec.axis == 2 ? step : unset, unset, spec.axis == 2 ? zFeed() : xyFeed()));
+    const JogButton& button = kJogButtons[i];
+    const float step = button.sign * jogModeCombo_->currentData().toFloat();
+    addCmd(jogAlong(button, step, button.axis == 2 ? zFeed() : xyFeed()));
     addCmd(new ComGetPos);
 }
 
@@ -428,17 +433,14 @@ void CtrlPanelDlg::onPressJog() {
     const int i = jogIndex(sender());
     if (i < 0 || !continuousMode())
         return;
-    const JogButtonSpec& spec = kJogButtons[i];
-    const float distance = spec.sign * kContinuousStep;
-    const float unset = COM_VALUE_UNSET;
+    const JogButton& button = kJogButtons[i];
+    const float distance = button.sign * kContinuousStep;
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
         // A second hold (another button, by keyboard) ends the first one before it starts.
         if (heldJog_ >= 0)
             queueStopLocked();
-        addCmd(new ComJog(spec.axis == 0 ? distance : unset, spec.axis == 1 ? distance : unset,
-                          spec.axis == 2 ? distance : unset, unset,
-                          spec.axis == 2 ? zFeed() : xyFeed()));
+        addCmd(jogAlong(button, distance, button.axis == 2 ? zFeed() : xyFeed()));
         heldJog_ = i;
     }
     // Watches for windows that take the mouse away from the button before its release.
