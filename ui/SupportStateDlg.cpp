@@ -24,6 +24,10 @@ bool SupportStateDlg::askDeleteSupports() {
 }
 
 void SupportStateDlg::onModelEditModeChanged(int mode) {
+    // The edit menu answers a mode change by setting the mode once more, and the guard's own
+    // No sets View: the first call's signal, still on its way here, must not ask again.
+    if (mode != UiStateMgr::instance()->latestModelEditMode())
+        return;
     guardTransform(mode);
 }
 

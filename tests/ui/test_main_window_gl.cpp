@@ -2,9 +2,12 @@
 // state by mode and content, undo and redo around supports, files dropped on the view, the
 // stored window rectangle, and the close sequence.
 
+#include "FileDialogAnswerer.h"
 #include "GlTestContext.h"
 #include "MessageBoxAnswerer.h"
 #include "WindowTestUtil.h"
+#include "ui/EditMenu.h"
+#include "ui/ImgExpandBtn.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/MainWindow.h"
 #include "ui/UiImages.h"
@@ -80,6 +83,20 @@ TEST(MainWindow, ActionsFollowTheModeAndTheScene) {
     freshWindow();
 }
 
+// Enters support editing and generates supports for every model with the window's own job,
+// staying in support editing.
+void generateSupports() {
+    UiStateMgr::instance()->setUiMode(UiStateMgr::SupportEdit, nullptr);
+    static TaskGenSupport supportJob;
+    bool stopped = false;
+    QObject receiver;
+    QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver, [&] { stopped = true; });
+    answerBoxes([&] {
+        ASSERT_TRUE(TaskMgr::instance()->addTask(&supportJob));
+        ASSERT_TRUE(processUntil([&] { return stopped; }, 60000));
+    });
+}
+
 // Undo in model editing with supports present asks first; No leaves history and supports,
 // Yes clears the supports without an undo record and then undoes the user's edit.
 TEST(MainWindow, UndoWithSupportsAsksAndClearsThemFirst) {
@@ -89,15 +106,7 @@ TEST(MainWindow, UndoWithSupportsAsksAndClearsThemFirst) {
     ASSERT_NE(load(dir.write("table.stl", scenetest::tableStl())), nullptr);
     g->pickAll();
     ASSERT_TRUE(g->movePickedModel(5, 0, 0));
-    UiStateMgr::instance()->setUiMode(UiStateMgr::SupportEdit, nullptr);
-    static TaskGenSupport supportJob;
-    bool stopped = false;
-    QObject receiver;
-    QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver, [&] { stopped = true; });
-    std::vector<BoxSeen> finished = answerBoxes([&] {
-        ASSERT_TRUE(TaskMgr::instance()->addTask(&supportJob));
-        ASSERT_TRUE(processUntil([&] { return stopped; }, 60000));
-    });
+    generateSupports();
     ASSERT_GT(g->supportCount(), 0);
     // Leaving support editing offers to save the supports; not now.
     answerBoxes([] { UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr); },
@@ -124,6 +133,139 @@ TEST(MainWindow, UndoWithSupportsAsksAndClearsThemFirst) {
     // Redo brings the move back, and nothing brings the cleared supports back.
     action(w, 38)->trigger();
     EXPECT_EQ(g->supportCount(), 0);
+}
+
+// A model keeps its supports only while it is not moved, rotated or scaled: entering such a
+// mode, or picking a supported model in one, asks; Yes deletes the supports for good, No
+// returns to the view mode with the model and its supports untouched. Other modes, and
+// models without supports, never ask.
+TEST(SupportState, TransformModesAskBeforeDeletingSupports) {
+    GraphMgr* g = GraphMgr::instance();
+    UiStateMgr* ui = UiStateMgr::instance();
+    TestDir dir;
+    const std::string table = dir.write("table.stl", scenetest::tableStl());
+    struct Case {
+        const char* what;
+        bool supports;
+        int mode;
+        bool pickAfterMode;                 // pick the model only once the mode is set
+        QMessageBox::StandardButton answer; // NoButton: no question expected
+        int modeAfter;
+    } cases[] = {
+        {"move, No", true, UiStateMgr::Move, false, QMessageBox::No, UiStateMgr::View},
+        {"scale, Yes", true, UiStateMgr::Scale, false, QMessageBox::Yes, UiStateMgr::Scale},
+        {"pick while rotating, No", true, UiStateMgr::Rotate, true, QMessageBox::No,
+         UiStateMgr::View},
+        {"pick while rotating, Yes", true, UiStateMgr::Rotate, true, QMessageBox::Yes,
+         UiStateMgr::Rotate},
+        {"extruder", true, UiStateMgr::Extruder, false, QMessageBox::NoButton,
+         UiStateMgr::Extruder},
+        {"view", true, UiStateMgr::View, true, QMessageBox::NoButton, UiStateMgr::View},
+        {"move without supports", false, UiStateMgr::Move, true, QMessageBox::NoButton,
+         UiStateMgr::Move},
+    };
+    // The edit menu's buttons run View, Move, Rotate, Scale, Extruder; the modes Move (0) to
+    // Extruder (3), then View (4).
+    const auto buttonOf = [](int mode) { return (mode + 1) % EditMenu::kButtons; };
+    for (const Case& c : cases) {
+        EditMenu* menu = freshWindow().overlay()->editMenu();
+        ui->setModelEditMode(UiStateMgr::View, nullptr);
+        ASSERT_NE(load(table), nullptr) << c.what;
+        if (c.supports) {
+            generateSupports();
+            answerBoxes([&] { ui->setUiMode(UiStateMgr::ModelEdit, nullptr); }, {QMessageBox::No});
+            ASSERT_GT(g->supportCount(), 0) << c.what;
+        }
+        g->unpickAll();
+        const int supports = g->supportCount();
+        const bool couldUndo = g->canUndo();
+        float x = 0, y = 0, z = 0;
+        g->pickAll();
+        g->pickedModelPos(&x, &y, &z);
+        if (c.pickAfterMode)
+            g->unpickAll();
+
+        std::vector<QMessageBox::StandardButton> script;
+        if (c.answer != QMessageBox::NoButton)
+            script.push_back(c.answer);
+        const std::vector<BoxSeen> seen = answerBoxes(
+            [&] {
+                // The edit menu's own button, as a person chooses the mode.
+                menu->buttons()[buttonOf(c.mode)]->click();
+                if (c.pickAfterMode)
+                    g->pickAll();
+            },
+            script);
+        ASSERT_EQ(seen.size(), script.size()) << c.what;
+        if (!seen.empty()) {
+            EXPECT_EQ(seen[0].title, MessageCatalog::text(10)) << c.what;
+            EXPECT_EQ(seen[0].text, MessageCatalog::text(246)) << c.what;
+        }
+        EXPECT_EQ(ui->modelEditMode(), c.modeAfter) << c.what;
+        EXPECT_EQ(menu->checkedButton(), menu->buttons()[buttonOf(c.modeAfter)]) << c.what;
+        EXPECT_EQ(g->supportCount(), c.answer == QMessageBox::Yes ? 0 : supports) << c.what;
+        EXPECT_EQ(g->canUndo(), couldUndo) << c.what << ": the deletion left an undo step";
+        float ax = 0, ay = 0, az = 0;
+        g->pickedModelPos(&ax, &ay, &az);
+        EXPECT_EQ(QVector3D(ax, ay, az), QVector3D(x, y, z)) << c.what;
+        if (c.answer == QMessageBox::Yes) {
+            // Undo takes back the user's last step and never the deleted supports.
+            ui->setModelEditMode(UiStateMgr::View, nullptr);
+            answerBoxes([] { GraphMgr::instance()->undoEdit(); });
+            EXPECT_EQ(g->supportCount(), 0) << c.what;
+        }
+    }
+    UiStateMgr::instance()->setModelEditMode(UiStateMgr::View, nullptr);
+    freshWindow();
+}
+
+// Leaving support editing with supports the project has not saved offers to save them; Yes
+// saves the project (asking for its name), after which leaving again does not ask. A modified
+// project without supports does not ask either.
+TEST(SupportState, LeavingSupportEditingOffersToSave) {
+    useWidgetFileDialogs();
+    GraphMgr* g = GraphMgr::instance();
+    UiStateMgr* ui = UiStateMgr::instance();
+    TestDir dir;
+    freshWindow();
+    ASSERT_NE(load(dir.write("table.stl", scenetest::tableStl())), nullptr);
+    generateSupports();
+    ASSERT_GT(g->supportCount(), 0);
+    const QString project = QString::fromStdString(dir.path("supported.dvx"));
+    bool saved = false;
+    QObject receiver;
+    QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver, [&] { saved = true; });
+    const std::vector<DialogSeen> offer = answerDialogs(
+        [&] {
+            ui->setUiMode(UiStateMgr::ModelEdit, nullptr);
+            ASSERT_TRUE(processUntil([&] { return saved; }, 30000));
+        },
+        {DialogAnswer::box(QMessageBox::Yes), DialogAnswer::save(project)});
+    ASSERT_EQ(offer.size(), 2u);
+    EXPECT_EQ(offer[0].text, MessageCatalog::text(248));
+    EXPECT_FALSE(g->isProjModified());
+    EXPECT_TRUE(QFileInfo::exists(project));
+
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+    } quiet[] = {
+        {"saved supports", [] {}},
+        {"modified project without supports",
+         [&] {
+             freshWindow();
+             ASSERT_NE(load(dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+             ASSERT_TRUE(g->isProjModified());
+         }},
+    };
+    for (const Case& c : quiet) {
+        c.setUp();
+        ui->setUiMode(UiStateMgr::SupportEdit, nullptr);
+        EXPECT_TRUE(
+            answerDialogs([&] { ui->setUiMode(UiStateMgr::ModelEdit, nullptr); }, {}).empty())
+            << c.what;
+    }
+    freshWindow();
 }
 
 // Files dropped on the view load when the mode can load them all; the drop cursor is refused

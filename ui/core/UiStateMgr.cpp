@@ -42,8 +42,9 @@ void UiStateMgr::setModelEditMode(int mode, QObject* sender) {
     else if (mode == Scale)
         tool = 3;
     GraphMgr::instance()->setEditTool(tool);
+    latestModelEditMode_ = mode;
     emit modelEditModeChanged(mode, sender);
-    modelEditMode_.store(mode);
+    modelEditMode_.store(latestModelEditMode_);
 }
 
 void UiStateMgr::setSupportEditMode(int mode, QObject* sender) {

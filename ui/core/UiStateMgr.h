@@ -41,8 +41,13 @@ public:
     // type in the settings' history group. A type that names no row changes nothing and emits
     // nothing; so does a call refused by GraphMgr while a job changes the scene.
     void setMachineType(int type, QObject* sender);
-    // Move, Rotate and Scale select the matching drag tool, every other mode none.
+    // Move, Rotate and Scale select the matching drag tool, every other mode none. The mode is
+    // stored after the signal; a receiver that sets another mode in turn (the support guard
+    // going back to View) wins, so the stored mode and the tool stay the last ones set.
     void setModelEditMode(int mode, QObject* sender);
+    // The mode of the latest setModelEditMode call, already while its signal is delivered; a
+    // receiver still given an older mode is hearing a call that a later one has overtaken.
+    int latestModelEditMode() const { return latestModelEditMode_; }
     // Add switches support adding on and drops the picked supports; any other mode switches
     // adding off.
     void setSupportEditMode(int mode, QObject* sender);
@@ -61,6 +66,7 @@ signals:
 private:
     std::atomic<int> machineType_{0};
     std::atomic<int> modelEditMode_{View};
+    int latestModelEditMode_ = View; // user interface thread only
     std::atomic<int> supportEditMode_{Add};
     std::atomic<int> uiMode_{ModelEdit};
 };
