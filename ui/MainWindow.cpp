@@ -39,13 +39,13 @@ QString text(MsgId id) {
 } // namespace
 
 MainWindow::MainWindow(const QStringList& args)
-    : connectDlg_(this), firmwareDlg_(this), boardPrefDlg_(this), mInfoDlg_(this),
-      newProjAct_(text(29)), saveProjAct_(QIcon(":/file-save"), text(30)),
-      loadFileAct_(QIcon(":/file-load"), text(31)), saveAsAct_(text(32)), examplesAct_(text(33)),
-      recentAct_(text(34)), undoAct_(QIcon(":/edit-undo"), text(37)),
-      redoAct_(QIcon(":/edit-redo"), text(38)), selectAllAct_(text(39)), duplicateAct_(text(40)),
-      deleteAct_(text(42)), snapAct_(text(41)), supportAct_(text(43)),
-      printAct_(QIcon(":/print-print"), text(45)) {
+    : checkUpdateDlg_(this), aboutDlg_(this), connectDlg_(this), firmwareDlg_(this),
+      boardPrefDlg_(this), mInfoDlg_(this), prefDlg_(this), newProjAct_(text(29)),
+      saveProjAct_(QIcon(":/file-save"), text(30)), loadFileAct_(QIcon(":/file-load"), text(31)),
+      saveAsAct_(text(32)), examplesAct_(text(33)), recentAct_(text(34)),
+      undoAct_(QIcon(":/edit-undo"), text(37)), redoAct_(QIcon(":/edit-redo"), text(38)),
+      selectAllAct_(text(39)), duplicateAct_(text(40)), deleteAct_(text(42)), snapAct_(text(41)),
+      supportAct_(text(43)), printAct_(QIcon(":/print-print"), text(45)) {
     ConnectMgr::instance()->setConnectDlg(&connectDlg_);
     createMenus();
 
@@ -97,9 +97,9 @@ void MainWindow::createMenus() {
     recentAct_.setMenu(new RecentMenu);
     file->addAction(&recentAct_);
     file->addSeparator();
-    // Dialogs still to come keep their entries; they do nothing yet.
     QAction* pref = file->addAction(QIcon(":/file-pref"), text(14));
     pref->setMenuRole(QAction::NoRole);
+    connect(pref, &QAction::triggered, &prefDlg_, &PrefDlg::exec);
     QAction* quit = file->addAction(QIcon(":/file-quit"), text(36));
     quit->setMenuRole(QAction::NoRole);
     connect(quit, &QAction::triggered, this, &QWidget::close);
@@ -173,10 +173,12 @@ void MainWindow::createMenus() {
 
     QMenu* help = menuBar()->addMenu(text(28));
     connect(help->addAction(text(56)), &QAction::triggered, this, &MainWindow::onHelp);
-    help->addAction(text(6));
+    connect(help->addAction(text(6)), &QAction::triggered, &checkUpdateDlg_, &CheckUpdateDlg::exec);
     if (AppSettings::generalSettings().language.startsWith("zh_"))
         connect(help->addAction(text(57)), &QAction::triggered, this, &MainWindow::onModelSharing);
-    help->addAction(text(3))->setMenuRole(QAction::NoRole);
+    QAction* about = help->addAction(text(3));
+    about->setMenuRole(QAction::NoRole);
+    connect(about, &QAction::triggered, &aboutDlg_, &AboutDlg::exec);
 }
 
 QRect MainWindow::windowRectOnScreen(const QRect& stored) {

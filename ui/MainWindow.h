@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ui/AboutDlg.h"
 #include "ui/BoardPrefDlg.h"
+#include "ui/CheckUpdateDlg.h"
 #include "ui/ConnectDlg.h"
 #include "ui/CtrlPanelDlg.h"
 #include "ui/FirmwareDlg.h"
 #include "ui/GraphicsView.h"
 #include "ui/MInfoDlg.h"
 #include "ui/OverlayMenu.h"
+#include "ui/PrefDlg.h"
 #include "ui/SupportStateDlg.h"
 
 #include <QAction>
@@ -63,11 +66,15 @@ private:
     // whose signals the later members connect to.
     GraphicsView view_;
     OverlayMenu overlay_;
+    // Made at start-up, so that the start-up update check runs.
+    CheckUpdateDlg checkUpdateDlg_;
+    AboutDlg aboutDlg_;
     ConnectDlg connectDlg_;
     CtrlPanelDlg ctrlPanelDlg_;
     FirmwareDlg firmwareDlg_;
     BoardPrefDlg boardPrefDlg_;
     MInfoDlg mInfoDlg_;
+    PrefDlg prefDlg_;
     SupportStateDlg supportStateDlg_;
     // A menu without parent, so the window deletes it.
     std::unique_ptr<MTypeMenu> machineTypeMenu_;

@@ -31,6 +31,8 @@ class Modes:
 
     def __init__(self, args):
         self.stall = set(args.stall or [])
+        self.stall_once = set(args.stall_once or [])
+        self.lock = threading.Lock()
         self.silent = set(args.stall_silent or [])
         self.missing = set(args.missing or [])
         self.error = set(args.error or [])
@@ -38,6 +40,17 @@ class Modes:
         for item in args.delay or []:
             path, _, ms = item.rpartition("=")
             self.delay[path] = int(ms) / 1000.0
+
+    def stalls(self, path):
+        """Whether this request for path stalls: always with --stall, the first with
+        --stall-once."""
+        if path in self.stall:
+            return True
+        with self.lock:
+            if path in self.stall_once:
+                self.stall_once.discard(path)
+                return True
+        return False
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -65,7 +78,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.body_for(path)
         if body is None:
             return self.reply(404, b"not found\n")
-        if path in modes.stall:
+        if modes.stalls(path):
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Length", str(len(body)))
@@ -133,6 +146,8 @@ def parse_args(argv):
     p.add_argument("--log", help="file to append one line per request to")
     p.add_argument("--stall", action="append", metavar="PATH",
                    help="send the headers and half the body of PATH, then hang")
+    p.add_argument("--stall-once", action="append", metavar="PATH",
+                   help="stall like --stall on the first request for PATH only")
     p.add_argument("--stall-silent", action="append", metavar="PATH",
                    help="accept a request for PATH and send nothing")
     p.add_argument("--missing", action="append", metavar="PATH", help="answer 404 for PATH")
@@ -233,6 +248,14 @@ class SelfTest(unittest.TestCase):
                 r.read(1)
         with self.assertRaises(OSError):
             self.get(server, "/d", timeout=0.5)
+
+    def test_stall_once(self):
+        server = self.serve("--stall-once", "/a.bin")
+        with urllib.request.urlopen(server.base + "/a.bin", timeout=0.5) as r:
+            self.assertEqual(r.read(5), b"01234")
+            with self.assertRaises(OSError):
+                r.read(1)
+        self.assertEqual(self.get(server, "/a.bin"), (200, b"0123456789"))
 
     def test_delay(self):
         server = self.serve("--delay", "/a.bin=300")
