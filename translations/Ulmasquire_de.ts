@@ -740,8 +740,8 @@
         <translation>Wenn Extruder und Plattform beide aufheizen müssen, heizt der Extruder erst, wenn die Plattform die eingestellte Temperatur erreicht hat.</translation>
     </message>
     <message>
-        <source>Copyright the Ulmasquire authors. All rights reserved.</source>
-        <translation>Copyright die Autoren von Ulmasquire. Alle Rechte vorbehalten.</translation>
+        <source>The Ulmasquire authors. All rights reserved.</source>
+        <translation>Die Autoren von Ulmasquire. Alle Rechte vorbehalten.</translation>
     </message>
     <message>
         <source>Checking for Updates...</source>

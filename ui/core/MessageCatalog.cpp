@@ -226,7 +226,7 @@ const MessageCatalog::Source kSources[MessageCatalog::kCount] = {
     {"def", "Temperature Plot"},                 // 211
     {"def", "When Extruder and Platform are both need to heat up, Extruder will NOT heat up until "
             "Platform reach the given temperature."},                         // 212
-    {"def", "Copyright the Ulmasquire authors. All rights reserved."},        // 213
+    {"def", "The Ulmasquire authors. All rights reserved."},                  // 213
     {"def", "Checking for Updates..."},                                       // 214
     {"def", "Check for Updates after start up"},                              // 215
     {"def", "Extruder Distance"},                                             // 216
