@@ -39,7 +39,7 @@ QString text(MsgId id) {
 } // namespace
 
 MainWindow::MainWindow(const QStringList& args)
-    : connectDlg_(this), firmwareDlg_(this), boardPrefDlg_(this), mInfoDlg_(this),
+    : connectDlg_(this), firmwareDlg_(this), boardPrefDlg_(this), mInfoDlg_(this), sliceDlg_(this),
       newProjAct_(text(29)), saveProjAct_(QIcon(":/file-save"), text(30)),
       loadFileAct_(QIcon(":/file-load"), text(31)), saveAsAct_(text(32)), examplesAct_(text(33)),
       recentAct_(text(34)), undoAct_(QIcon(":/edit-undo"), text(37)),
@@ -139,6 +139,7 @@ void MainWindow::createMenus() {
     print->addAction(&printAct_);
     printAct_.setShortcut(QKeySequence("Ctrl+P"));
     connect(&overlay_, &OverlayMenu::printClicked, &printAct_, &QAction::trigger);
+    connect(&printAct_, &QAction::triggered, &sliceDlg_, &SliceDlg::exec);
     print->addSeparator();
     machineTypeMenu_ = std::make_unique<MTypeMenu>();
     machineTypeMenu_->setTitle(text(46));

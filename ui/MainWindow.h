@@ -7,6 +7,7 @@
 #include "ui/GraphicsView.h"
 #include "ui/MInfoDlg.h"
 #include "ui/OverlayMenu.h"
+#include "ui/SliceDlg.h"
 #include "ui/SupportStateDlg.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ public:
     OverlayMenu* overlay() { return &overlay_; }
     ConnectDlg* connectDlg() { return &connectDlg_; }
     CtrlPanelDlg* ctrlPanel() { return &ctrlPanelDlg_; }
+    SliceDlg* sliceDlg() { return &sliceDlg_; }
 
 public slots:
     void onNewProj();
@@ -69,6 +71,7 @@ private:
     BoardPrefDlg boardPrefDlg_;
     MInfoDlg mInfoDlg_;
     SupportStateDlg supportStateDlg_;
+    SliceDlg sliceDlg_;
     // A menu without parent, so the window deletes it.
     std::unique_ptr<MTypeMenu> machineTypeMenu_;
 
