@@ -40,7 +40,7 @@ QString text(MsgId id) {
 
 MainWindow::MainWindow(const QStringList& args)
     : checkUpdateDlg_(this), aboutDlg_(this), connectDlg_(this), firmwareDlg_(this),
-      boardPrefDlg_(this), mInfoDlg_(this), prefDlg_(this), newProjAct_(text(29)),
+      boardPrefDlg_(this), mInfoDlg_(this), prefDlg_(this), sliceDlg_(this), newProjAct_(text(29)),
       saveProjAct_(QIcon(":/file-save"), text(30)), loadFileAct_(QIcon(":/file-load"), text(31)),
       saveAsAct_(text(32)), examplesAct_(text(33)), recentAct_(text(34)),
       undoAct_(QIcon(":/edit-undo"), text(37)), redoAct_(QIcon(":/edit-redo"), text(38)),
@@ -132,13 +132,13 @@ void MainWindow::createMenus() {
     QAction* disconnectAct = print->addAction(QIcon(":/print-disconnect"), text(44));
     disconnectAct->setEnabled(false);
     connect(connectAct, &QAction::triggered, &connectDlg_, &ConnectDlg::exec);
-    connect(disconnectAct, &QAction::triggered, ConnectMgr::instance(),
-            &ConnectMgr::doDisconnect);
+    connect(disconnectAct, &QAction::triggered, ConnectMgr::instance(), &ConnectMgr::doDisconnect);
     connect(ComMgr::instance(), &ComMgr::connectChanged, connectAct, &QAction::setDisabled);
     connect(ComMgr::instance(), &ComMgr::connectChanged, disconnectAct, &QAction::setEnabled);
     print->addAction(&printAct_);
     printAct_.setShortcut(QKeySequence("Ctrl+P"));
     connect(&overlay_, &OverlayMenu::printClicked, &printAct_, &QAction::trigger);
+    connect(&printAct_, &QAction::triggered, &sliceDlg_, &SliceDlg::exec);
     print->addSeparator();
     machineTypeMenu_ = std::make_unique<MTypeMenu>();
     machineTypeMenu_->setTitle(text(46));

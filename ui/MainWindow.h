@@ -10,6 +10,7 @@
 #include "ui/MInfoDlg.h"
 #include "ui/OverlayMenu.h"
 #include "ui/PrefDlg.h"
+#include "ui/SliceDlg.h"
 #include "ui/SupportStateDlg.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@ public:
     OverlayMenu* overlay() { return &overlay_; }
     ConnectDlg* connectDlg() { return &connectDlg_; }
     CtrlPanelDlg* ctrlPanel() { return &ctrlPanelDlg_; }
+    SliceDlg* sliceDlg() { return &sliceDlg_; }
 
 public slots:
     void onNewProj();
@@ -76,6 +78,7 @@ private:
     MInfoDlg mInfoDlg_;
     PrefDlg prefDlg_;
     SupportStateDlg supportStateDlg_;
+    SliceDlg sliceDlg_;
     // A menu without parent, so the window deletes it.
     std::unique_ptr<MTypeMenu> machineTypeMenu_;
 

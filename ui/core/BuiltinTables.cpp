@@ -14,6 +14,11 @@ int BuiltinTables::mixedIndex(int a, int b) {
     return ((2 * n - i - 1) * i) / 2 - i + j - 1;
 }
 
+void BuiltinTables::addMachineTypeForTest(const MachineType& type) {
+    // The table object itself is not const; only its users see it so.
+    const_cast<BuiltinTables&>(instance()).machineTypes_.push_back(type);
+}
+
 BuiltinTables::BuiltinTables() {
     languages_ = {
         {QStringLiteral("en_US"), QString::fromUtf8("English")},

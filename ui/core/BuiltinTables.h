@@ -18,6 +18,9 @@ public:
     static const std::vector<Material>& mixedMaterials() { return instance().mixedMaterials_; }
     // The row of the pair {a, b} in mixedMaterials; a and b differ and index materials.
     static int mixedIndex(int a, int b);
+    // Test seam: appends a machine type to the table. Call on the user interface thread while
+    // no job runs and no reference into the table is held.
+    static void addMachineTypeForTest(const MachineType& type);
 
     const std::vector<Language>& languages() const { return languages_; }
 

@@ -16,6 +16,10 @@ public:
     // Copies the parameters, the path and the thumbnail (null: none). Call on the user
     // interface thread before posting.
     void setParam(const SliceParam& param, const QString& outPath, const QImage* preview);
+    // What the last setParam gave; the thumbnail is null when there was none.
+    const SliceParam& param() const { return param_; }
+    const QString& outPath() const { return outPath_; }
+    const QImage* preview() const { return hasPreview_ ? &preview_ : nullptr; }
     QString title() const override;
     bool usesScene() const override { return true; }
     bool canAbort() const override;

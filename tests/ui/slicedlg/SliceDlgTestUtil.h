@@ -1,0 +1,169 @@
+#pragma once
+
+// Drives the slicing dialog as a person does: opens it modally, presses Ok, answers the boxes
+// and the save dialog that follow by their real buttons, and keeps the settings of the
+// "slice" group as they were.
+
+#include "../ViewTestUtil.h"
+#include "FileDialogAnswerer.h"
+#include "ui/SliceDlg.h"
+#include "ui/core/AppSettings.h"
+#include "ui/core/MessageCatalog.h"
+#include "ui/core/PathUtil.h"
+#include "ui/core/TaskMgr.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace slicetest {
+
+// answerDialogs for code that runs while the modal dialog under stays open: under itself is
+// never taken for a dialog to answer. The same script rules apply.
+inline std::vector<DialogSeen> answerOver(QWidget* under, const std::function<void()>& show,
+                                          std::vector<DialogAnswer> answers,
+                                          int deadlineMs = 20000) {
+    std::vector<DialogSeen> seen;
+    size_t next = 0;
+    QPointer<QWidget> answered;
+    QElapsedTimer sinceAnswer;
+    QDeadlineTimer deadline(deadlineMs);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w == under)
+            return;
+        if (w == answered) {
+            if (sinceAnswer.elapsed() > 3000 || deadline.hasExpired()) {
+                ADD_FAILURE() << "the answer did not close " << seen.back();
+                dialoganswer::dismiss(w);
+            }
+            return;
+        }
+        const bool known = qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w);
+        const DialogSeen now = dialoganswer::describe(w);
+        seen.push_back(now);
+        if (!known || next >= answers.size() || answers[next].kind != now.kind) {
+            ADD_FAILURE() << "unexpected " << now;
+            dialoganswer::dismiss(w);
+            return;
+        }
+        const DialogAnswer& answer = answers[next++];
+        bool done = false;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            if (QAbstractButton* button = box->button(answer.button)) {
+                dialoganswer::press(button);
+                done = true;
+            }
+        } else {
+            done = dialoganswer::answerFileDialog(qobject_cast<QFileDialog*>(w), answer);
+        }
+        if (!done) {
+            ADD_FAILURE() << "cannot answer " << now << " as scripted";
+            dialoganswer::dismiss(w);
+            return;
+        }
+        answered = w;
+        sinceAnswer.start();
+    });
+    poll.start(5);
+    show();
+    poll.stop();
+    for (size_t i = next; i < answers.size(); ++i)
+        ADD_FAILURE() << "scripted answer " << i << " found no dialog";
+    return seen;
+}
+
+// What one opening of the dialog showed.
+struct Opening {
+    bool shown = false;               // the dialog came up
+    bool openAfterOk = false;         // it was still open after Ok had done its work
+    bool saveEnabledAtOpen = false;   // Save Configuration as the dialog came up
+    std::vector<DialogSeen> dialogs;  // the boxes and file dialogs that Ok led to
+    std::vector<DialogSeen> refusals; // the boxes shown instead of the dialog
+    QPointer<QMessageBox> lastRefusal;
+};
+
+// Runs open (the dialog's exec when empty) as the window does; once the dialog is up, atOpen runs,
+// then Ok is clicked with the script answering what follows. A dialog still open afterwards is
+// closed with Cancel. A box shown instead of the dialog is recorded and answered with Ok.
+inline Opening openAndOk(SliceDlg& dlg, std::vector<DialogAnswer> script,
+                         const std::function<void()>& atOpen = {},
+                         const std::function<void()>& open = {}) {
+    Opening o;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (box->isVisible() && box != o.lastRefusal) {
+                o.refusals.push_back(dialoganswer::describe(box));
+                o.lastRefusal = box;
+                dialoganswer::press(box->button(QMessageBox::Ok));
+            }
+            return;
+        }
+        if (!dlg.isVisible())
+            return;
+        o.shown = true;
+        poll.stop();
+        o.saveEnabledAtOpen = dlg.saveButton()->isEnabled();
+        if (atOpen)
+            atOpen();
+        o.dialogs = answerOver(
+            &dlg, [&] { QTest::mouseClick(dlg.okButton(), Qt::LeftButton); }, script);
+        o.openAfterOk = dlg.isVisible();
+        if (o.openAfterOk)
+            dlg.cancelButton()->click();
+    });
+    poll.start(5);
+    if (open)
+        open();
+    else
+        dlg.exec();
+    return o;
+}
+
+// An empty scene in model editing with the view's context current (the thumbnail is drawn in
+// it).
+inline GraphMgr* freshScene() {
+    viewtest::window().view->glWidget()->makeCurrent();
+    UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);
+    GraphMgr::instance()->newProj();
+    return GraphMgr::instance();
+}
+
+// A fresh scene holding one model made of boxes (x0 y0 z0 x1 y1 z1 each), written into dir.
+inline graph::MeshId* sceneWith(const TestDir& dir, const std::vector<std::vector<float>>& boxes) {
+    GraphMgr* graph = freshScene();
+    return scenetest::loadNow(graph, dir.write("model.stl", scenetest::boxesStl(boxes)));
+}
+
+// Keeps the settings of the "slice" group and restores them, saved, at the end of a test.
+class SliceSettingsGuard {
+public:
+    SliceSettingsGuard() : kept_(AppSettings::instance().slice) {}
+    ~SliceSettingsGuard() {
+        AppSettings::instance().slice = kept_;
+        AppSettings::instance().saveSlice();
+    }
+
+private:
+    SliceSettings kept_;
+};
+
+// Sets the two choices under "I want to" and the engine as the settings hold them.
+inline void storeChoices(bool preview, bool print, int engine = 0) {
+    SliceSettings& s = AppSettings::instance().slice;
+    s.previewAfterSlice = preview;
+    s.printAfterSlice = print;
+    s.engine = engine;
+    AppSettings::instance().saveSlice();
+}
+
+} // namespace slicetest
