@@ -1,9 +1,9 @@
 // The road from a model to a print, as a person drives it in the real window under Xvfb:
 // loads a model, generates its supports in support editing, opens the slicing dialog through
 // the overlay's Print button and through Print > Print, and slices with each of the three
-// programs into a printer file with Preview on; the preview then shows the file's layers. The
-// last request also prints: the emulated printer receives exactly the file's bytes, then the
-// print starts. Screenshots of the dialog and of the preview go to the build folder.
+// programs into a printer file with Preview and Print When Slice Done on; the preview then
+// shows the file's layers, and the emulated printer receives exactly the file's bytes, then
+// the print starts. Screenshots of the dialog and of the preview go to the build folder.
 
 #include "FileDialogAnswerer.h"
 #include "MessageBoxAnswerer.h"
@@ -119,16 +119,17 @@ TEST(SliceE2e, ModelSupportsSliceWithEachProgramPreviewAndPrint) {
     ASSERT_EQ(UiStateMgr::instance()->uiMode(), UiStateMgr::ModelEdit);
 
     EmulatedPrinter emu(false);
+    ASSERT_TRUE(connectTo(emu));
     SliceDlg* dlg = w.sliceDlg();
     const struct {
         QString engine;
         bool viaMenu;
-        bool print;
-    } runs[] = {{"Slic3r", false, false}, {"Skeinforge", true, false}, {"rududoze", false, true}};
+    } runs[] = {{"Slic3r", false}, {"Skeinforge", true}, {"rududoze", false}};
     for (const auto& run : runs) {
         const std::string what = run.engine.toStdString();
-        if (run.print)
-            ASSERT_TRUE(connectTo(emu)) << what;
+        // The last print is over: the printer is ready for the next one.
+        ASSERT_TRUE(emu.setState(emu::PrinterState::Ready, ComStatus::Ready)) << what;
+        emu.clearWire();
         const QString out = QDir(QString::fromStdString(dir.path("")))
                                 .filePath(QStringLiteral("table-%1.gx").arg(run.engine.toLower()));
         const auto open = [&] {
@@ -140,13 +141,13 @@ TEST(SliceE2e, ModelSupportsSliceWithEachProgramPreviewAndPrint) {
         const auto choose = [&] {
             chooseEngine(dlg, run.engine);
             setChecked(checkBox(dlg, 137), true);
-            setChecked(checkBox(dlg, 138), run.print);
+            setChecked(checkBox(dlg, 138), true);
             QCheckBox* editable = checkBox(dlg, 156);
             ASSERT_NE(editable, nullptr);
             if (editable->isEnabled())
                 setChecked(editable, true);
             EXPECT_TRUE(editable->isChecked()) << what;
-            if (run.print) {
+            if (run.engine == "rududoze") {
                 QTest::qWait(100);
                 dlg->grab().save(QStringLiteral(ULM_BINARY_DIR "/screenshots/slice-dialog.png"));
             }
@@ -174,7 +175,7 @@ TEST(SliceE2e, ModelSupportsSliceWithEachProgramPreviewAndPrint) {
         EXPECT_TRUE(w.overlay()->layerWidget()->isVisible()) << what;
         keepShot(&w, QStringLiteral("slice-preview-%1").arg(run.engine.toLower()));
 
-        if (run.print) {
+        {
             std::string card;
             EXPECT_TRUE(waitUntil([&] {
                 return emu.printer.cardFile("0:/user/" + QFileInfo(out).fileName().toStdString(),
@@ -184,8 +185,16 @@ TEST(SliceE2e, ModelSupportsSliceWithEachProgramPreviewAndPrint) {
             EXPECT_TRUE(
                 startedAfterUpload(emu, "~M23 0:/user/" + QFileInfo(out).fileName().toStdString()))
                 << what;
-            EXPECT_TRUE(waitUntil([] {
-                return ComDatMgr::instance()->status.state != ComStatus::Ready;
+            // The printer runs the file: heating or printing it, or, a short file, done with it.
+            const std::string file = "0:/user/" + QFileInfo(out).fileName().toStdString();
+            EXPECT_TRUE(waitUntil([&] {
+                bool runs = false;
+                emu.printer.update([&](emu::PrinterModel& m) {
+                    runs =
+                        m.printFile == file && (m.state != emu::PrinterState::Ready ||
+                                                (m.printTotal > 0 && m.printDone == m.printTotal));
+                });
+                return runs;
             })) << what;
         }
 
