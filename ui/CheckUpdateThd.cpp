@@ -2,15 +2,11 @@
 
 #include "ui/AboutDlg.h"
 #include "ui/core/FirmwareMgr.h"
+#include "ui/core/HttpGet.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryFile>
-#include <QTimer>
 
 namespace {
 
@@ -60,15 +56,6 @@ _CheckUpdateThd::~_CheckUpdateThd() {
         m_stopping.store(true);
         m_wakeCondition.wakeAll();
     }
-    // Runs on the thread, in the event loop of a fetch in progress (or of one about to start,
-    // which the quit flag was read too early to prevent).
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_reply)
-                m_reply->abort();
-        },
-        Qt::QueuedConnection);
     wait();
 }
 
@@ -86,8 +73,6 @@ bool _CheckUpdateThd::isRequested() {
 }
 
 void _CheckUpdateThd::run() {
-    // Made and deleted on this thread, which its replies belong to.
-    QNetworkAccessManager manager;
     for (;;) {
         {
             QReadLocker locker(&m_lock);
@@ -98,7 +83,7 @@ void _CheckUpdateThd::run() {
         }
         QByteArray body;
         QString url;
-        const bool failed = m_url.isEmpty() || !fetch(manager, body) || !parseReply(body, &url);
+        const bool failed = m_url.isEmpty() || !fetch(body) || !parseReply(body, &url);
         if (m_stopping.load())
             return;
         if (failed)
@@ -110,50 +95,18 @@ void _CheckUpdateThd::run() {
     }
 }
 
-bool _CheckUpdateThd::fetch(QNetworkAccessManager& manager, QByteArray& body) {
-    QNetworkRequest request(m_url);
-    request.setTransferTimeout(m_config.idleTimeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    m_reply = reply;
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    bool tooLarge = false;
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > m_config.maxBodyBytes || total > m_config.maxBodyBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    bool late = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, reply, [&] {
-        late = true;
-        reply->abort();
-    });
-    deadline.start(m_config.fetchTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-    m_reply = nullptr;
-
-    const bool ok = !tooLarge && !late && reply->error() == QNetworkReply::NoError;
-    if (ok) {
-        body = reply->readAll();
-    } else if (!m_stopping.load()) {
-        QString cause;
-        if (tooLarge)
-            cause = QStringLiteral("more than %1 bytes").arg(m_config.maxBodyBytes);
-        else if (late)
-            cause = QStringLiteral("not complete within %1 ms").arg(m_config.fetchTimeoutMs);
-        else if (reply->error() == QNetworkReply::OperationCanceledError)
-            cause = QStringLiteral("nothing received for %1 ms").arg(m_config.idleTimeoutMs);
-        else
-            cause = reply->errorString();
+bool _CheckUpdateThd::fetch(QByteArray& body) {
+    HttpLimits limits;
+    limits.idleTimeoutMs = m_config.idleTimeoutMs;
+    limits.fetchTimeoutMs = m_config.fetchTimeoutMs;
+    limits.maxBodyBytes = m_config.maxBodyBytes;
+    QString cause;
+    if (httpGet(m_url, limits, m_stopping, body, &cause))
+        return true;
+    if (!m_stopping.load())
         qWarning("Update check: %s cannot be fetched: %s", qUtf8Printable(m_url.toString()),
                  qUtf8Printable(cause));
-    }
-    delete reply;
-    return ok;
+    return false;
 }
 
 bool _CheckUpdateThd::parseReply(const QByteArray& reply, QString* url) {

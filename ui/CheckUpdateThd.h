@@ -8,9 +8,6 @@
 #include <QWaitCondition>
 #include <atomic>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 // The update check's own thread: sleeps until a check is requested, then GETs the appInfo
 // document from the update service and reports the outcome with checkDone. A check answers
 // every request made before it reports. Destroying the object abandons a check in progress
@@ -58,7 +55,7 @@ protected:
 private:
     // GETs the document into body; false, with a warning naming the address and the cause,
     // when it failed.
-    bool fetch(QNetworkAccessManager& manager, QByteArray& body);
+    bool fetch(QByteArray& body);
 
     bool m_requested = false;
     QReadWriteLock m_lock;
@@ -67,8 +64,6 @@ private:
 
     const Config m_config;
     QUrl m_url; // empty without a usable base address
-    // The fetch in progress; touched only on the thread.
-    QNetworkReply* m_reply = nullptr;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_checks{0};
 };

@@ -165,10 +165,11 @@ inline bool answerFileDialog(QFileDialog* dialog, const DialogAnswer& answer) {
 // meanwhile with the next answer of the script. A dialog of another kind than the next
 // answer expects, one beyond the script, one that an answer did not close within 3 s,
 // and answers left over at the end fail the test. Returns the dialogs in the order they
-// opened.
+// opened. under, when given, is a modal dialog that stays open meanwhile and is never taken
+// for one to answer.
 inline std::vector<DialogSeen> answerDialogs(const std::function<void()>& show,
                                              std::vector<DialogAnswer> answers,
-                                             int deadlineMs = 20000) {
+                                             int deadlineMs = 20000, QWidget* under = nullptr) {
     std::vector<DialogSeen> seen;
     size_t next = 0;
     QPointer<QWidget> answered;
@@ -178,7 +179,7 @@ inline std::vector<DialogSeen> answerDialogs(const std::function<void()>& show,
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
+        if (!w || !w->isVisible() || w == under)
             return;
         if (deadline.hasExpired()) {
             if (!expired)

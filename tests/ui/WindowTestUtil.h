@@ -5,14 +5,18 @@
 
 #include "../appcore/SceneTestUtil.h"
 #include "GlTestContext.h"
+#include "Screenshots.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/MainWindow.h"
 #include "ui/UiImages.h"
 #include "ui/core/MessageCatalog.h"
 
 #include <QGLWidget>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -73,6 +77,16 @@ inline QAction* action(MainWindow& w, MsgId text) {
         return static_cast<QAction*>(nullptr);
     };
     return find(w.menuBar()->actions());
+}
+
+// What the X server shows of widget's window, kept in the build's screenshots folder where a
+// person can look at it as name.png.
+inline QImage keepShot(QWidget* widget, const QString& name) {
+    QTest::qWait(100);
+    const QImage image =
+        QGuiApplication::primaryScreen()->grabWindow(widget->window()->winId()).toImage();
+    keepScreenshot(image, name);
+    return image;
 }
 
 } // namespace windowtest

@@ -1,4 +1,5 @@
 #include "AppDriver.h"
+#include "Screenshots.h"
 #include "TestFiles.h"
 
 #include <QApplication>
@@ -20,20 +21,10 @@ QApplication& app() {
     return *application;
 }
 
-// Saves a screenshot where a person can look at it and says where it went.
-QString keepShot(const QImage& image, const QString& name) {
-    const QString dir = QStringLiteral(ULM_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + "/" + name + ".png";
-    image.save(path);
-    std::printf("screenshot: %s\n", qPrintable(path));
-    return path;
-}
-
 // Chooses the File menu's last entry, Quit, by keyboard.
 void quitThroughFileMenu(qulonglong window) {
     AppDriver::key(window, {"alt+f"});
-    keepShot(AppDriver::shot(0), "app-file-menu");
+    keepScreenshot(AppDriver::shot(0), "app-file-menu");
     AppDriver::key(window, {"Up", "Return"});
 }
 
@@ -75,7 +66,7 @@ TEST(App, StartsShowsTheModelAndQuitsThroughTheSaveQuestion) {
         EXPECT_FALSE(AppDriver::windowTitle(window).endsWith("*"));
         QThread::msleep(1500);
         empty = AppDriver::shot(window);
-        keepShot(empty, "app-empty");
+        keepScreenshot(empty, "app-empty");
         quitThroughFileMenu(window);
         ASSERT_TRUE(driver.waitForExit()) << "an unchanged project asked before closing";
         EXPECT_EQ(driver.process().exitStatus(), QProcess::NormalExit);
@@ -98,13 +89,13 @@ TEST(App, StartsShowsTheModelAndQuitsThroughTheSaveQuestion) {
         if (AppDriver::showsMore(empty, withModel))
             break;
     }
-    keepShot(withModel, "app-model");
+    keepScreenshot(withModel, "app-model");
     EXPECT_TRUE(AppDriver::showsMore(empty, withModel)) << "the model does not show";
 
     quitThroughFileMenu(window);
     const qulonglong question = AppDriver::findWindow("^Information$", 10000);
     ASSERT_NE(question, 0u) << "no save question";
-    keepShot(AppDriver::shot(0), "app-save-question");
+    keepScreenshot(AppDriver::shot(0), "app-save-question");
     AppDriver::key(question, {"alt+n"});
     ASSERT_TRUE(driver.waitForExit()) << "the program did not end after No";
     EXPECT_EQ(driver.process().exitStatus(), QProcess::NormalExit);

@@ -36,17 +36,6 @@ QString text(MsgId id) {
     return MessageCatalog::text(id);
 }
 
-// What the X server shows of widget's window, kept where a person can look at it.
-QImage keepShot(QWidget* widget, const QString& name) {
-    QTest::qWait(100);
-    const QImage image =
-        QGuiApplication::primaryScreen()->grabWindow(widget->window()->winId()).toImage();
-    const QString dir = QStringLiteral(ULM_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    image.save(dir + "/" + name + ".png");
-    return image;
-}
-
 // Whether a line with this start reached the printer since the wire was last cleared.
 bool sentLine(const EmulatedPrinter& emu, const std::string& start) {
     for (const std::string& line : emu.sent())

@@ -4,6 +4,7 @@
 
 #include "../appcore/UpdateServerTestUtil.h"
 #include "AppDriver.h"
+#include "Screenshots.h"
 
 #include "ui/CheckUpdateThd.h"
 #include "ui/core/FirmwareMgr.h"
@@ -28,14 +29,6 @@ QApplication& app() {
     static char* argv[] = {name, nullptr};
     static QApplication* application = new QApplication(argc, argv);
     return *application;
-}
-
-void keepShot(const QImage& image, const QString& name) {
-    const QString dir = QStringLiteral(ULM_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + "/" + name + ".png";
-    image.save(path);
-    std::printf("screenshot: %s\n", qPrintable(path));
 }
 
 // Whether the picture shows more than a plain area.
@@ -101,13 +94,13 @@ TEST(UpdateCheckApp, OffersANewerVersionAtStartUp) {
         QThread::msleep(100);
         offer = AppDriver::shot(question);
     }
-    keepShot(offer, "app-update-offer");
+    keepScreenshot(offer, "app-update-offer");
     // Cancel: no browser is opened.
     ASSERT_TRUE(dismiss("^Information$")) << "the offer does not close";
     quit(window);
     const bool ended = driver.waitForExit();
     if (!ended)
-        keepShot(AppDriver::shot(0), "app-update-not-ended");
+        keepScreenshot(AppDriver::shot(0), "app-update-not-ended");
     ASSERT_TRUE(ended);
     EXPECT_EQ(driver.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(driver.process().exitCode(), 0);

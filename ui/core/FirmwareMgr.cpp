@@ -3,6 +3,7 @@
 #include "ui/core/AppPaths.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/BuiltinTables.h"
+#include "ui/core/HttpGet.h"
 #include "ui/core/PathUtil.h"
 #include "ui/core/UiStateMgr.h"
 
@@ -10,23 +11,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QReadLocker>
 #include <QSettings>
 #include <QSystemSemaphore>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <QWriteLocker>
 #include <algorithm>
 
 namespace {
-
-constexpr int kStopCheckMs = 20;
 
 // The last segment of url's path, decoded; an encoded "/" in it stays part of it.
 QString lastSegment(const QUrl& url) {
@@ -196,57 +190,11 @@ void FirmwareMgr::firmwareList(const QString& machineType, QList<FirmwareFile>& 
 }
 
 bool FirmwareMgr::httpGet(const QUrl& url, QByteArray& body, QString* error) {
-    const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        if (error)
-            *error = QStringLiteral("not an http or https address");
-        return false;
-    }
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_config.idleTimeoutMs);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    bool tooLarge = false;
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (received > m_config.maxBodyBytes || total > m_config.maxBodyBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    bool late = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, reply, [&] {
-        late = true;
-        reply->abort();
-    });
-    deadline.start(m_config.fetchTimeoutMs);
-    QTimer stopCheck;
-    connect(&stopCheck, &QTimer::timeout, reply, [&] {
-        if (m_stopping.load())
-            reply->abort();
-    });
-    stopCheck.start(kStopCheckMs);
-    if (!reply->isFinished())
-        loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = !tooLarge && !late && reply->error() == QNetworkReply::NoError && status == 200;
-    if (ok)
-        body = reply->readAll();
-    else if (error && tooLarge)
-        *error = QStringLiteral("more than %1 bytes").arg(m_config.maxBodyBytes);
-    else if (error && late)
-        *error = QStringLiteral("not complete within %1 ms").arg(m_config.fetchTimeoutMs);
-    else if (error && reply->error() == QNetworkReply::OperationCanceledError && !m_stopping.load())
-        *error = QStringLiteral("nothing received for %1 ms").arg(m_config.idleTimeoutMs);
-    else if (error && reply->error() != QNetworkReply::NoError)
-        *error = reply->errorString();
-    else if (error)
-        *error = QStringLiteral("HTTP status %1").arg(status);
-    delete reply;
-    return ok;
+    HttpLimits limits;
+    limits.idleTimeoutMs = m_config.idleTimeoutMs;
+    limits.fetchTimeoutMs = m_config.fetchTimeoutMs;
+    limits.maxBodyBytes = m_config.maxBodyBytes;
+    return ::httpGet(url, limits, m_stopping, body, error);
 }
 
 QList<FirmwareInfo> FirmwareMgr::parseFirmwareInfo(const QByteArray& reply,

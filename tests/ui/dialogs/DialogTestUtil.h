@@ -54,13 +54,4 @@ bool whileModal(const std::function<void()>& open, const std::function<void(T*)>
     return shown;
 }
 
-// Saves a screenshot into the build tree's screenshots folder and says where it went.
-inline void keepShot(const QImage& image, const QString& name) {
-    const QString dir = QStringLiteral(ULM_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    const QString path = dir + "/" + name + ".png";
-    image.save(path);
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
 } // namespace dialogtest

@@ -2,6 +2,7 @@
 // compares, our rights line, and the compiled-in logo as it paints.
 
 #include "DialogTestUtil.h"
+#include "Screenshots.h"
 
 #include "ui/AboutDlg.h"
 #include "ui/core/MessageCatalog.h"
@@ -60,7 +61,7 @@ TEST(AboutDlg, ShowsTheProductTheVersionAndTheRightsLineBesideTheLogo) {
         }
     EXPECT_GT(colours.size(), 2) << "the logo square is plain";
     EXPECT_GT(same, 64 * 64 * 3 / 4) << "the logo square does not show the logo";
-    dialogtest::keepShot(dialog.grab().toImage(), "dialog-about");
+    keepScreenshot(dialog.grab().toImage(), "dialog-about");
     dialog.close();
 }
 

@@ -4,6 +4,7 @@
 
 #include "DialogTestUtil.h"
 #include "MessageBoxAnswerer.h"
+#include "Screenshots.h"
 
 #include "ui/PrefDlg.h"
 #include "ui/core/AppSettings.h"
@@ -80,7 +81,7 @@ TEST(PrefDlg, OffersEveryLanguageAndBothChoicesInTwoAlignedRows) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_GE(dialog.width(), 350);
     EXPECT_EQ(f.languageLabel->width(), f.autoCheckLabel->width());
-    dialogtest::keepShot(dialog.grab().toImage(), "dialog-preferences");
+    keepScreenshot(dialog.grab().toImage(), "dialog-preferences");
     dialog.close();
 }
 

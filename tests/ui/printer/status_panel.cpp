@@ -171,15 +171,18 @@ TEST_F(StatusPanelTest, ControlsReachThePrinter) {
     EmulatedPrinter emulated;
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    // Temperatures at their targets, or at room temperature without one, stay put: the
+    // emulator moves them toward their targets at every query, and one reply might come too
+    // late to be seen.
     emulated.printer.update([](emu::PrinterModel& m) {
         m.t0 = 199;
-        m.t0Target = 210;
-        m.platform = 40;
+        m.t0Target = 199;
+        m.platform = 25;
         m.platformTarget = 0;
     });
     ASSERT_TRUE(waitUntil([&] {
-        return panel.rightLabel()->text() == "199/210" + kCelsius &&
-               panel.platformLabel()->text() == "40" + kCelsius;
+        return panel.rightLabel()->text() == "199/199" + kCelsius &&
+               panel.platformLabel()->text() == "25" + kCelsius;
     }));
 
     // A print ends after a few progress polls, so each click follows its state at once.

@@ -25,62 +25,6 @@
 
 namespace slicetest {
 
-// answerDialogs for code that runs while the modal dialog under stays open: under itself is
-// never taken for a dialog to answer. The same script rules apply.
-inline std::vector<DialogSeen> answerOver(QWidget* under, const std::function<void()>& show,
-                                          std::vector<DialogAnswer> answers,
-                                          int deadlineMs = 20000) {
-    std::vector<DialogSeen> seen;
-    size_t next = 0;
-    QPointer<QWidget> answered;
-    QElapsedTimer sinceAnswer;
-    QDeadlineTimer deadline(deadlineMs);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w == under)
-            return;
-        if (w == answered) {
-            if (sinceAnswer.elapsed() > 3000 || deadline.hasExpired()) {
-                ADD_FAILURE() << "the answer did not close " << seen.back();
-                dialoganswer::dismiss(w);
-            }
-            return;
-        }
-        const bool known = qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w);
-        const DialogSeen now = dialoganswer::describe(w);
-        seen.push_back(now);
-        if (!known || next >= answers.size() || answers[next].kind != now.kind) {
-            ADD_FAILURE() << "unexpected " << now;
-            dialoganswer::dismiss(w);
-            return;
-        }
-        const DialogAnswer& answer = answers[next++];
-        bool done = false;
-        if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            if (QAbstractButton* button = box->button(answer.button)) {
-                dialoganswer::press(button);
-                done = true;
-            }
-        } else {
-            done = dialoganswer::answerFileDialog(qobject_cast<QFileDialog*>(w), answer);
-        }
-        if (!done) {
-            ADD_FAILURE() << "cannot answer " << now << " as scripted";
-            dialoganswer::dismiss(w);
-            return;
-        }
-        answered = w;
-        sinceAnswer.start();
-    });
-    poll.start(5);
-    show();
-    poll.stop();
-    for (size_t i = next; i < answers.size(); ++i)
-        ADD_FAILURE() << "scripted answer " << i << " found no dialog";
-    return seen;
-}
-
 // What one opening of the dialog showed.
 struct Opening {
     bool shown = false;               // the dialog came up
@@ -115,8 +59,8 @@ inline Opening openAndOk(SliceDlg& dlg, std::vector<DialogAnswer> script,
         o.saveEnabledAtOpen = dlg.saveButton()->isEnabled();
         if (atOpen)
             atOpen();
-        o.dialogs = answerOver(
-            &dlg, [&] { QTest::mouseClick(dlg.okButton(), Qt::LeftButton); }, script);
+        o.dialogs = answerDialogs([&] { QTest::mouseClick(dlg.okButton(), Qt::LeftButton); },
+                                  script, 20000, &dlg);
         o.openAfterOk = dlg.isVisible();
         if (o.openAfterOk)
             dlg.cancelButton()->click();
