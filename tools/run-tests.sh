@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DULM_SANITIZE=ON -DULM_BENCH=OFF
+# Line tables suffice for the sanitizers' reports and compile faster than full debug information.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DULM_SANITIZE=ON \
+    -DULM_BENCH=OFF
 cmake --build build-test -j "$jobs"
 (cd build-test && ctest --output-on-failure -j "$jobs")
 

@@ -102,8 +102,9 @@ TEST(SliceDlgFollowUp, EachOutcomeLeadsToItsJobs) {
         EXPECT_EQ(expectWholeBlocks(log.events()), c.jobs) << c.what;
         for (const TaskEvent& e : log.events()) {
             const bool ok = e.kind != TaskEvent::Aborted && e.kind != TaskEvent::Errored;
-            if (e.task != S || c.slice == Slice::Done)
+            if (e.task != S || c.slice == Slice::Done) {
                 EXPECT_TRUE(ok) << c.what << ": " << e;
+            }
         }
         ASSERT_EQ(boxes.size(), c.boxes.size()) << c.what;
         for (size_t i = 0; i < boxes.size(); ++i) {
@@ -113,8 +114,9 @@ TEST(SliceDlgFollowUp, EachOutcomeLeadsToItsJobs) {
         const bool previewed = std::count(c.jobs.begin(), c.jobs.end(), P) > 0;
         EXPECT_EQ(UiStateMgr::instance()->uiMode() == UiStateMgr::GcodePreview, previewed)
             << c.what;
-        if (previewed)
+        if (previewed) {
             EXPECT_EQ(GraphMgr::instance()->projFileName(), out) << c.what;
+        }
         if (std::count(c.jobs.begin(), c.jobs.end(), Pr) > 0) {
             std::string card;
             EXPECT_TRUE(emu.printer.cardFile("0:/user/part.gx", &card)) << c.what;
