@@ -28,8 +28,11 @@ TEST_P(ComMgrLink, ConnectsPollsAndDisconnects) {
         },
         Qt::DirectConnection);
     ASSERT_TRUE(bench.connectAndWait(GetParam()));
+    // The receiver runs on the printer thread, and the log may hear of the outcome first.
+    EXPECT_TRUE(waitUntil([&] { return acceptedAtDone.load() != -1; }));
     EXPECT_EQ(acceptedAtDone.load(), 1);
     // The handshake's six records, then the connection.
+    ASSERT_TRUE(bench.log->waitFor("connectChanged 1"));
     const Events expected = {"extruderDist", "info", "pos",           "printInfo",
                              "status",       "temp", "connectDone 1", "connectChanged 1"};
     const Events events = bench.log->events();

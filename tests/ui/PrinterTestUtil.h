@@ -50,8 +50,11 @@ public:
             mgr->connectWifi(QStringLiteral("127.0.0.1"), server.port());
             EXPECT_TRUE(waitUntil([&] { return done.count() > 0; }));
             EXPECT_TRUE(mgr->isConnected());
-            // The handshake's records have reached the cache.
+            // The handshake's records have reached the cache, and the status the cache may
+            // still hold from an earlier printer has given way to this one's (ready).
             EXPECT_TRUE(waitUntil([] { return ComDatMgr::instance()->info.toolCount != 0; }));
+            EXPECT_TRUE(
+                waitUntil([] { return ComDatMgr::instance()->status.state == ComStatus::Ready; }));
         }
     }
     ~EmulatedPrinter() {
@@ -68,7 +71,15 @@ public:
 
     // Puts the printer into state and waits until the application's cache reports it.
     bool setState(emu::PrinterState state, int reported) {
-        printer.update([&](emu::PrinterModel& m) { m.state = state; });
+        printer.update([&](emu::PrinterModel& m) {
+            m.state = state;
+            // A print with nothing left ends at the next progress query, which may come
+            // before the status query that would have reported it: give it a length.
+            if (state == emu::PrinterState::Printing && m.printDone >= m.printTotal) {
+                m.printTotal = 1000;
+                m.printDone = 0;
+            }
+        });
         return waitUntil([&] { return ComDatMgr::instance()->status.state == reported; });
     }
 
