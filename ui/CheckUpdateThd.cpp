@@ -96,12 +96,8 @@ void _CheckUpdateThd::run() {
 }
 
 bool _CheckUpdateThd::fetch(QByteArray& body) {
-    HttpLimits limits;
-    limits.idleTimeoutMs = m_config.idleTimeoutMs;
-    limits.fetchTimeoutMs = m_config.fetchTimeoutMs;
-    limits.maxBodyBytes = m_config.maxBodyBytes;
     QString cause;
-    if (httpGet(m_url, limits, m_stopping, body, &cause))
+    if (httpGet(m_url, m_config, m_stopping, body, &cause))
         return true;
     if (!m_stopping.load())
         qWarning("Update check: %s cannot be fetched: %s", qUtf8Printable(m_url.toString()),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/HttpGet.h"
+
 #include <QByteArray>
 #include <QReadWriteLock>
 #include <QString>
@@ -18,13 +20,14 @@ class _CheckUpdateThd : public QThread {
 public:
     static constexpr const char* kAppInfoPath = "/3dapp/public/Dravonteck-Ulmasquire/appInfo";
 
-    struct Config {
+    // A check fails when nothing arrives for idleTimeoutMs (30 s), or when the fetch takes
+    // longer than fetchTimeoutMs in all (60 s) or brings more than maxBodyBytes (1 MiB).
+    struct Config : HttpLimits {
+        Config() {
+            fetchTimeoutMs = 60000;
+            maxBodyBytes = qint64(1) << 20;
+        }
         QString baseUrl; // the update service; empty or not http(s): every check fails unasked
-        // A check fails when nothing arrives for idleTimeoutMs, or when the fetch takes longer
-        // than fetchTimeoutMs in all or brings more than maxBodyBytes.
-        int idleTimeoutMs = 30000;
-        int fetchTimeoutMs = 60000;
-        qint64 maxBodyBytes = qint64(1) << 20;
     };
     // The base address from FirmwareMgr::kBaseUrlVariable.
     static Config applicationConfig();

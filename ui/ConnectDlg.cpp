@@ -19,17 +19,13 @@ constexpr int kUsbMode = 0;
 constexpr int kWifiMode = 1;
 constexpr int kFrameMinWidth = 320;
 
-QString labelText(MsgId id) {
-    return MessageCatalog::text(id) + ":";
-}
-
 } // namespace
 
 ConnectDlg::ConnectDlg(QWidget* parent)
     : QDialog(parent, Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
-      modeLabel_(new QLabel(labelText(133))), modeCombo_(new QComboBox),
+      modeLabel_(new QLabel(caption(133))), modeCombo_(new QComboBox),
       connectBtn_(new QPushButton(MessageCatalog::text(100))),
-      machineLabel_(new QLabel(labelText(134))), machineCombo_(new QComboBox),
+      machineLabel_(new QLabel(caption(134))), machineCombo_(new QComboBox),
       rescanBtn_(new QPushButton(MessageCatalog::text(103))),
       ipEdit_(new Ip4Edit(QStringLiteral("0.0.0.0"), QStringLiteral("0"))), connectLoop_(this) {
     setWindowTitle(MessageCatalog::text(5));
@@ -136,7 +132,7 @@ void ConnectDlg::onConnectDone(bool ok) {
 
 void ConnectDlg::onModeChanged() {
     const bool usb = modeCombo_->currentData().toInt() == kUsbMode;
-    machineLabel_->setText(labelText(usb ? 134 : 135));
+    machineLabel_->setText(caption(usb ? 134 : 135));
     machineCombo_->setVisible(usb);
     rescanBtn_->setVisible(usb);
     ipEdit_->setVisible(!usb);

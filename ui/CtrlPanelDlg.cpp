@@ -7,6 +7,7 @@
 #include "ui/DblValidator.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/IntValidator.h"
+#include "ui/LayoutUtil.h"
 #include "ui/core/ComCmd.h"
 #include "ui/core/ComDatMgr.h"
 #include "ui/core/ComMgr.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -338,7 +338,7 @@ void CtrlPanelDlg::show() {
         return;
     ComDatMgr* cache = ComDatMgr::instance();
     if (cache->status.state != ComStatus::Ready) {
-        QMessageBox::information(nullptr, text(10), text(238), QMessageBox::Ok);
+        showInformation(238);
         return;
     }
     addCmd(new ComSetCoordMode(false));

@@ -10,7 +10,6 @@
 #include "ui/core/UiStateMgr.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -22,7 +21,6 @@ namespace {
 // outlives every panel, so a job still running when a panel goes keeps a valid object.
 TaskStartPrint printJob;
 
-constexpr MsgId kInformation = 10;
 constexpr MsgId kBack = 78;
 constexpr MsgId kPrint = 79;
 constexpr MsgId kPrintTime = 105;
@@ -35,15 +33,6 @@ constexpr MsgId kMachineBusy = 238;
 constexpr MsgId kTaskInProgress = 257;
 
 constexpr float kNoMaterial = 0.000001f;
-
-void inform(MsgId text) {
-    QMessageBox::information(nullptr, MessageCatalog::text(kInformation),
-                             MessageCatalog::text(text), QMessageBox::Ok);
-}
-
-QString caption(MsgId text) {
-    return MessageCatalog::text(text) + ":";
-}
 
 // Shows caption and value with the material text when there is material, hides both else.
 void showMaterial(QLabel* caption, QLabel* value, float meters) {
@@ -104,19 +93,19 @@ void GinfoDlg::onBack() {
 
 void GinfoDlg::onPrint() {
     if (TaskMgr::instance()->isBusy()) {
-        inform(kTaskInProgress);
+        showInformation(kTaskInProgress);
         return;
     }
     if (!ConnectMgr::instance()->doConnect())
         return;
     if (ComDatMgr::instance()->status.state != ComStatus::Ready) {
-        inform(kMachineBusy);
+        showInformation(kMachineBusy);
         return;
     }
     printJob.setFile(GraphMgr::instance()->projFileName());
     // A job posted by someone else since the busy check makes TaskMgr refuse; say so as above.
     if (!TaskMgr::instance()->addTask(&printJob))
-        inform(kTaskInProgress);
+        showInformation(kTaskInProgress);
 }
 
 void GinfoDlg::onUiModeChanged(int mode) {

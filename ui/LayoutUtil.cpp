@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 
 void setSameWidth(std::initializer_list<QWidget*> widgets) {
@@ -50,4 +51,14 @@ QBoxLayout* createCenterLayout(QWidget* w) {
     layout->setAlignment(Qt::AlignCenter);
     layout->addWidget(w);
     return layout;
+}
+
+QString caption(MsgId text) {
+    return MessageCatalog::text(text) + QStringLiteral(":");
+}
+
+void showInformation(MsgId text) {
+    constexpr MsgId kInformation = 10;
+    QMessageBox::information(nullptr, MessageCatalog::text(kInformation),
+                             MessageCatalog::text(text), QMessageBox::Ok);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/MessageCatalog.h"
+
 #include <QBoxLayout>
 #include <QString>
 #include <initializer_list>
@@ -20,3 +22,8 @@ QBoxLayout* createBoxLayout(QWidget* a, QWidget* b);
 QBoxLayout* createLabelLayout(const QString& text, QWidget* w);
 // A left-to-right layout, itself centred, holding w.
 QBoxLayout* createCenterLayout(QWidget* w);
+
+// The catalog text followed by ":", as the caption of a row shows it.
+QString caption(MsgId text);
+// An information box without parent: the catalog text under the title "Information", with Ok.
+void showInformation(MsgId text);

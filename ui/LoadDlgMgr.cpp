@@ -1,5 +1,6 @@
 #include "ui/LoadDlgMgr.h"
 
+#include "ui/LayoutUtil.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/MessageCatalog.h"
@@ -31,16 +32,11 @@ constexpr MsgId kOffPlatform = 240;
 constexpr MsgId kSaveChanges = 247;
 constexpr MsgId kTaskInProgress = 257;
 
-void showBusy() {
-    QMessageBox::information(nullptr, MessageCatalog::text(kInformation),
-                             MessageCatalog::text(kTaskInProgress), QMessageBox::Ok);
-}
-
 // True, after telling the user, while a job is posted or running.
 bool refuseWhileBusy() {
     if (!TaskMgr::instance()->isBusy())
         return false;
-    showBusy();
+    showInformation(kTaskInProgress);
     return true;
 }
 
@@ -49,7 +45,7 @@ bool refuseWhileBusy() {
 bool post(TaskBase* job) {
     if (TaskMgr::instance()->addTask(job))
         return true;
-    showBusy();
+    showInformation(kTaskInProgress);
     return false;
 }
 

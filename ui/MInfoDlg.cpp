@@ -17,8 +17,8 @@ constexpr MsgId kSerialNumber = 182;
 constexpr MsgId kMachineSize = 183;
 constexpr MsgId kExtruderCount = 184;
 
-QLabel* caption(MsgId text) {
-    return new QLabel(MessageCatalog::text(text) + ":");
+QLabel* captionLabel(MsgId text) {
+    return new QLabel(caption(text));
 }
 
 } // namespace
@@ -27,8 +27,9 @@ MInfoDlg::MInfoDlg(QWidget* parent)
     : QDialog(parent, Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       typeValue_(new QLabel), nameValue_(new QLabel), firmwareValue_(new QLabel),
       serialValue_(new QLabel), sizeValue_(new QLabel), toolCountValue_(new QLabel) {
-    QLabel* captions[] = {caption(kMachineType),  caption(kMachineName), caption(kFirmwareVersion),
-                          caption(kSerialNumber), caption(kMachineSize), caption(kExtruderCount)};
+    QLabel* captions[] = {captionLabel(kMachineType),     captionLabel(kMachineName),
+                          captionLabel(kFirmwareVersion), captionLabel(kSerialNumber),
+                          captionLabel(kMachineSize),     captionLabel(kExtruderCount)};
     QLabel* values[] = {typeValue_,   nameValue_, firmwareValue_,
                         serialValue_, sizeValue_, toolCountValue_};
     QBoxLayout* rows = createFramedLayout(this, QBoxLayout::TopToBottom);

@@ -57,10 +57,6 @@ constexpr StateLook kStateLooks[] = {
 };
 constexpr StateLook kUnknownState = {kBusy, false, false, false};
 
-QString caption(MsgId text) {
-    return MessageCatalog::text(text) + ":";
-}
-
 ImgPushBtn* controlButton(const QString& stem, MsgId tip) {
     auto* button = new ImgPushBtn(16, 16, stem, stem + "Press", stem + "Hover", QString());
     button->setToolTip(MessageCatalog::text(tip));

@@ -4,6 +4,7 @@
 #include "ui/GinfoDlg.h"
 #include "ui/GlayerWgt.h"
 #include "ui/ImgPushBtn.h"
+#include "ui/LayoutUtil.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/MStatusDlg.h"
 #include "ui/SnapDlg.h"
@@ -206,7 +207,7 @@ void OverlayMenu::onClear() {
 
 void OverlayMenu::onSupport() {
     if (TaskMgr::instance()->isBusy()) {
-        QMessageBox::information(nullptr, text(10), text(257), QMessageBox::Ok);
+        showInformation(257);
         return;
     }
     if (GraphMgr::instance()->supportCount() != 0 &&
@@ -219,7 +220,7 @@ void OverlayMenu::onSupport() {
 void OverlayMenu::onSupportFinished(TaskBase* task) {
     if (!qobject_cast<TaskGenSupport*>(task))
         return;
-    QMessageBox::information(nullptr, text(10), text(256), QMessageBox::Ok);
+    showInformation(256);
 }
 
 void OverlayMenu::onTaskStarted(TaskBase*) {

@@ -46,10 +46,9 @@ constexpr MsgId kWall = 154;
 constexpr MsgId kSkirt = 155;
 constexpr MsgId kEditableSupports = 156;
 
-// Engine item data, as stored in the settings.
-constexpr int kSlic3r = 0;
-constexpr int kSkeinforge = 1;
-constexpr int kZkslicer = 2;
+constexpr int kSlic3r = SliceMoreTab::Slic3rItem;
+constexpr int kSkeinforge = SliceMoreTab::SkeinforgeItem;
+constexpr int kZkslicer = SliceMoreTab::ZkslicerItem;
 
 // Support and raft item data, as stored in the settings.
 constexpr int kOn = 0;
@@ -60,10 +59,6 @@ constexpr int kOnLeft = 3;
 constexpr int kStandard = 1;
 constexpr int kHyper = 3;
 constexpr int kMinimumWidth = 350;
-
-QString caption(MsgId id) {
-    return MessageCatalog::text(id) + QStringLiteral(":");
-}
 
 template <class W> W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -195,10 +190,7 @@ SliceCfgWgt::SliceCfgWgt()
 SliceCfgWgt::~SliceCfgWgt() = default;
 
 bool SliceCfgWgt::hasLeftExtruder() const {
-    const std::vector<MachineType>& types = BuiltinTables::machineTypes();
-    const int type = UiStateMgr::instance()->machineType();
-    return type >= 0 && static_cast<size_t>(type) < types.size() &&
-           types[static_cast<size_t>(type)].leftExtruder;
+    return UiStateMgr::instance()->machineTypeRow().leftExtruder;
 }
 
 int SliceCfgWgt::engine() const {

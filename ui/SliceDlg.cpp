@@ -3,11 +3,12 @@
 #include "engine/src/EngineFolder.h"
 #include "engine/src/SliceParam.h"
 #include "ui/ConnectMgr.h"
+#include "ui/LayoutUtil.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/core/AppPaths.h"
-#include "ui/core/BuiltinTables.h"
 #include "ui/core/ComDatMgr.h"
 #include "ui/core/GraphMgr.h"
+#include "ui/core/MachineType.h"
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/PathUtil.h"
 #include "ui/core/TaskLoadFile.h"
@@ -40,11 +41,6 @@ constexpr MsgId kOffPlatform = 241;
 constexpr MsgId kEmptyScene = 250;
 constexpr MsgId kTaskInProgress = 257;
 constexpr MsgId kNoLeftExtruder = 261;
-
-void inform(MsgId text) {
-    QMessageBox::information(nullptr, MessageCatalog::text(kInformation),
-                             MessageCatalog::text(text), QMessageBox::Ok);
-}
 
 } // namespace
 
@@ -79,11 +75,11 @@ TaskStartPrint* SliceDlg::printTask() {
 
 int SliceDlg::exec() {
     if (GraphMgr::instance()->modelCount() == 0) {
-        inform(kEmptyScene);
+        showInformation(kEmptyScene);
         return Rejected;
     }
     if (TaskMgr::instance()->isBusy()) {
-        inform(kTaskInProgress);
+        showInformation(kTaskInProgress);
         return Rejected;
     }
     saveBtn->setEnabled(cfgWgt.loadSettings());
@@ -172,7 +168,7 @@ bool SliceDlg::getOutputPath() {
 
 void SliceDlg::fillParam(SliceParam& param) {
     cfgWgt.fillParam(param);
-    const MachineType& type = BuiltinTables::machineTypes()[UiStateMgr::instance()->machineType()];
+    const MachineType& type = UiStateMgr::instance()->machineTypeRow();
     param.sizeX = static_cast<int>(type.sizeX);
     param.sizeY = static_cast<int>(type.sizeY);
     param.sizeZ = static_cast<int>(type.sizeZ);
@@ -185,7 +181,7 @@ bool SliceDlg::post(TaskBase* job) {
         return true;
     // A follow-up left pending here would start printing after some later, unrelated load.
     pending = false;
-    inform(kTaskInProgress);
+    showInformation(kTaskInProgress);
     return false;
 }
 

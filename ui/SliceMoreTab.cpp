@@ -45,10 +45,9 @@ constexpr MsgId kNo = 177;
 constexpr MsgId kOverhang = 178;
 constexpr MsgId kExterior = 179;
 
-// Engine item data of the settings panel.
-constexpr int kSlic3r = 0;
-constexpr int kSkeinforge = 1;
-constexpr int kZkslicer = 2;
+constexpr int kSlic3r = SliceMoreTab::Slic3rItem;
+constexpr int kSkeinforge = SliceMoreTab::SkeinforgeItem;
+constexpr int kZkslicer = SliceMoreTab::ZkslicerItem;
 
 constexpr int kLinePattern = 0;
 constexpr int kRectanglePattern = 1;
@@ -56,10 +55,6 @@ constexpr int kHexagonPattern = 2;
 
 constexpr int kDefaultOverhang = 45;
 constexpr int kStandard = 1;
-
-QString caption(MsgId id) {
-    return MessageCatalog::text(id) + QStringLiteral(":");
-}
 
 // A number box that reads and writes numbers with a point and without group separators, as
 // the settings file and the rest of the program do, whatever the default locale.
@@ -237,16 +232,16 @@ int SliceMoreTab::shownPattern() const {
 }
 
 void SliceMoreTab::showTemperatures(int right, int left) {
-    rightUsed_ = inUse(right) != -1;
-    leftUsed_ = inUse(left) != -1;
-    rightTempLabel->setVisible(rightUsed_);
-    rightTempLabel->setEnabled(rightUsed_);
-    rightTempSpin->setVisible(rightUsed_);
-    rightTempSpin->setEnabled(rightUsed_);
-    leftTempLabel->setVisible(leftUsed_);
-    leftTempLabel->setEnabled(leftUsed_);
-    leftTempSpin->setVisible(leftUsed_);
-    leftTempSpin->setEnabled(leftUsed_);
+    const bool rightUsed = inUse(right) != -1;
+    const bool leftUsed = inUse(left) != -1;
+    for (QWidget* w : std::initializer_list<QWidget*>{rightTempLabel, rightTempSpin}) {
+        w->setVisible(rightUsed);
+        w->setEnabled(rightUsed);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{leftTempLabel, leftTempSpin}) {
+        w->setVisible(leftUsed);
+        w->setEnabled(leftUsed);
+    }
 }
 
 bool SliceMoreTab::chooseProfile(int right, int left, ProfileKey* key) {
@@ -303,13 +298,12 @@ void SliceMoreTab::applyProfile(const MaterialProfile& p, int right, int left) {
         lower->setValue(p.rightTemp);
         higher->setValue(p.leftTemp);
     }
-    if (pattern_ != p.fillPattern) {
-        pattern_ = p.fillPattern;
-        selectPattern();
+    // The combo's own signal is blocked while it selects: a new pattern is said here.
+    const bool newPattern = pattern_ != p.fillPattern;
+    pattern_ = p.fillPattern;
+    selectPattern();
+    if (newPattern)
         emit configChanged();
-    } else {
-        selectPattern();
-    }
 }
 
 void SliceMoreTab::loadSettings(int right, int left) {
@@ -387,8 +381,11 @@ void SliceMoreTab::fillParam(SliceParam& param) const {
     param.printSpeed = whole(printSpeedSpin);
     param.supportSpeed = whole(supportSpeedSpin);
     param.travelSpeed = whole(travelSpeedSpin);
-    param.rightTemp = rightUsed_ ? whole(rightTempSpin) : 0;
-    param.leftTemp = leftUsed_ ? whole(leftTempSpin) : 0;
+    // A box is enabled exactly while its extruder is in use.
+    const bool rightUsed = rightTempSpin->isEnabledTo(this);
+    const bool leftUsed = leftTempSpin->isEnabledTo(this);
+    param.rightTemp = rightUsed ? whole(rightTempSpin) : 0;
+    param.leftTemp = leftUsed ? whole(leftTempSpin) : 0;
     param.platformTemp = whole(platformTempSpin);
     constexpr int kPla = 1;
     switch (fanCombo->currentData().toInt()) {
@@ -399,8 +396,8 @@ void SliceMoreTab::fillParam(SliceParam& param) const {
         param.fan = false;
         break;
     default:
-        param.fan = (rightUsed_ && param.materialRight == kPla) ||
-                    (leftUsed_ && param.materialLeft == kPla);
+        param.fan =
+            (rightUsed && param.materialRight == kPla) || (leftUsed && param.materialLeft == kPla);
         break;
     }
     param.overhangAngle = static_cast<float>(overhangSpin->value());

@@ -22,6 +22,9 @@ class SliceMoreTab : public QTabWidget {
     Q_OBJECT
 
 public:
+    // The engine items' data, as the settings store them.
+    enum EngineItem { Slic3rItem = 0, SkeinforgeItem = 1, ZkslicerItem = 2 };
+
     explicit SliceMoreTab(QWidget* parent = nullptr);
     ~SliceMoreTab() override;
 
@@ -95,7 +98,4 @@ private:
     // The fill pattern the user or the profile chose. The combo shows it when the engine
     // offers it; otherwise it shows a stand-in that is sent with the request but never saved.
     int pattern_ = -1;
-    // Which temperature boxes belong to an extruder in use.
-    bool rightUsed_ = false;
-    bool leftUsed_ = false;
 };

@@ -190,11 +190,7 @@ void FirmwareMgr::firmwareList(const QString& machineType, QList<FirmwareFile>& 
 }
 
 bool FirmwareMgr::httpGet(const QUrl& url, QByteArray& body, QString* error) {
-    HttpLimits limits;
-    limits.idleTimeoutMs = m_config.idleTimeoutMs;
-    limits.fetchTimeoutMs = m_config.fetchTimeoutMs;
-    limits.maxBodyBytes = m_config.maxBodyBytes;
-    return ::httpGet(url, limits, m_stopping, body, error);
+    return ::httpGet(url, m_config, m_stopping, body, error);
 }
 
 QList<FirmwareInfo> FirmwareMgr::parseFirmwareInfo(const QByteArray& reply,

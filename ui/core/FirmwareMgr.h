@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/FirmwareInfo.h"
+#include "ui/core/HttpGet.h"
 #include "ui/core/Singleton.h"
 
 #include <QByteArray>
@@ -31,17 +32,13 @@ public:
     // "http://127.0.0.1:8080"; no address is built in.
     static constexpr const char* kBaseUrlVariable = "ULMASQUIRE_UPDATE_BASE_URL";
 
-    struct Config {
+    // The limits of every fetch are the defaults of HttpLimits.
+    struct Config : HttpLimits {
         QString firmwareDir; // shipped firmware, one subfolder per machine type name
         QString downloadDir; // downloaded firmware, likewise
         QString language;    // the locale whose introduction texts are listed
         QString baseUrl;     // the update service; empty: nothing is fetched
         int machineType = 0; // row of BuiltinTables::machineTypes for the first fetch
-        // A fetch fails when nothing arrives for idleTimeoutMs, or when it takes longer than
-        // fetchTimeoutMs in all or brings more than maxBodyBytes.
-        int idleTimeoutMs = 30000;
-        int fetchTimeoutMs = 600000;
-        qint64 maxBodyBytes = qint64(64) << 20;
         QString semaphoreKey = QString::fromLatin1(kSemaphoreKey);
     };
     // The application's: the firmware folders of AppPaths, the language setting, the stored

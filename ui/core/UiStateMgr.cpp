@@ -17,6 +17,10 @@ int UiStateMgr::storedMachineType() {
     return isMachineType(stored) ? stored : 0;
 }
 
+const MachineType& UiStateMgr::machineTypeRow() const {
+    return BuiltinTables::machineTypes()[static_cast<size_t>(machineType())];
+}
+
 UiStateMgr::UiStateMgr() : QObject(nullptr) {
     machineType_.store(storedMachineType());
 }

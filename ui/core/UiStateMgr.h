@@ -5,6 +5,8 @@
 #include <QObject>
 #include <atomic>
 
+struct MachineType;
+
 // What the main window shows and what a mouse action in the 3D view does: the machine type,
 // the user interface mode, the model edit mode and the support edit mode.
 //
@@ -33,6 +35,8 @@ public:
     static int storedMachineType();
 
     int machineType() const { return machineType_.load(); }
+    // The current machine type's row of BuiltinTables::machineTypes.
+    const MachineType& machineTypeRow() const;
     int modelEditMode() const { return modelEditMode_.load(); }
     int supportEditMode() const { return supportEditMode_.load(); }
     int uiMode() const { return uiMode_.load(); }
