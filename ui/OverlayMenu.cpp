@@ -218,7 +218,9 @@ void OverlayMenu::onSupport() {
 }
 
 void OverlayMenu::onSupportFinished(TaskBase* task) {
-    if (!qobject_cast<TaskGenSupport*>(task))
+    // By address: a queued signal may name a job that is gone by now, whose type cannot be
+    // read any more.
+    if (task != &genSupport_)
         return;
     showInformation(256);
 }

@@ -196,16 +196,36 @@ public:
           }) {}
     ~Blocker() { release(); }
 
-    void post() { ASSERT_TRUE(TaskMgr::instance()->addTask(&job_)); }
+    void post() { ASSERT_TRUE(tryPost()); }
+    // Posts the job from any thread; false when the job thread refused it.
+    bool tryPost() {
+        const bool posted = TaskMgr::instance()->addTask(&job_);
+        posted_ = posted;
+        return posted;
+    }
+    // Lets the job end and returns once its last signal has reached this thread: the job's
+    // signals come after the busy flag clears, and one still on its way when the job is gone
+    // would reach its receivers with a dangling job.
     void release() {
+        if (!posted_.exchange(false)) {
+            released_ = true;
+            return;
+        }
+        QObject receiver;
+        bool stopped = false;
+        QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver,
+                         [&](TaskBase* task) { stopped = stopped || task == &job_; });
         released_ = true;
-        TaskMgr::instance()->waitIdle();
-        QCoreApplication::processEvents();
+        QDeadlineTimer deadline(30000);
+        while (!stopped && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(stopped) << "the blocking job did not stop";
     }
     TaskBase* job() { return &job_; }
 
 private:
     std::atomic<bool> released_{false};
+    std::atomic<bool> posted_{false};
     ScriptJob job_;
 };
 

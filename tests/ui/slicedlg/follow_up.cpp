@@ -135,7 +135,7 @@ public:
             TaskMgr::instance(), &TaskMgr::taskFinished, &receiver_,
             [this, after](TaskBase* task) {
                 if (task == after && !posted_.exchange(true))
-                    TaskMgr::instance()->addTask(blocker_.job());
+                    blocker_.tryPost();
             },
             Qt::DirectConnection);
     }
