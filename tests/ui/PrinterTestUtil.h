@@ -141,6 +141,12 @@ inline void typeKeys(const QString& keys) {
 
 // Clicks into the address editor and types address and port over its contents.
 inline void typeAddress(Ip4Edit* edit, const QString& address, quint16 port) {
+    // Keys go to the active window only. Without a window manager the display can refuse the
+    // focus to a window it has not mapped yet, so Qt is told directly when that happens.
+    QWidget* window = edit->window();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 2000))
+        QApplication::setActiveWindow(window);
     QTest::mouseClick(edit, Qt::LeftButton, {}, {1, 1});
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);

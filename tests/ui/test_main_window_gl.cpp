@@ -16,6 +16,7 @@
 #include "ui/core/TaskGenSupport.h"
 
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QGLWidget>
 #include <QMenuBar>
 #include <QMimeData>
@@ -328,17 +329,25 @@ TEST(MainWindow, CloseAsksWaitsAndStoresTheRectangle) {
     EXPECT_TRUE(w.isVisible());
 
     GraphMgr::instance()->newProj();
+    // The job runs until the busy cursor has been seen (or a long while), so a slow machine
+    // cannot end it before the close starts waiting.
     std::atomic<bool> ended{false};
+    std::atomic<bool> busyCursor{false};
     ScriptJob slow([&](ScriptJob&) {
-        QThread::msleep(400);
+        QDeadlineTimer deadline(10000);
+        while (!busyCursor && !deadline.hasExpired())
+            QThread::msleep(5);
+        QThread::msleep(50);
         ended = true;
     });
     ASSERT_TRUE(TaskMgr::instance()->addTask(&slow));
-    bool busyCursor = false;
-    QTimer::singleShot(100, [&] {
-        busyCursor = QApplication::overrideCursor() &&
-                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QApplication::overrideCursor() &&
+            QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            busyCursor = true;
     });
+    poll.start(5);
     w.move(w.pos() + QPoint(7, 9));
     QCoreApplication::processEvents();
     const QRect frame = w.frameGeometry();
@@ -359,20 +368,32 @@ TEST(MainWindow, SecondCloseWhileWaitingReturnsAtOnce) {
     MainWindow& w = freshWindow();
     TestDir dir;
     ASSERT_NE(load(dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    // The job ends only after the second close has returned (or after a long while, which
+    // the checks below then report), so no machine is too slow for the order of events.
     std::atomic<bool> ended{false};
+    std::atomic<bool> secondDone{false};
     ScriptJob slow([&](ScriptJob&) {
-        QThread::msleep(400);
+        QDeadlineTimer deadline(10000);
+        while (!secondDone && !deadline.hasExpired())
+            QThread::msleep(5);
         ended = true;
     });
     ASSERT_TRUE(TaskMgr::instance()->addTask(&slow));
     int seconds = 0;
     bool secondClosed = false;
     bool endedAtSecond = true;
-    QTimer::singleShot(150, [&] {
+    // The second close comes once the first waits for the job under the busy cursor.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (seconds > 0 || !QApplication::overrideCursor() ||
+            QApplication::overrideCursor()->shape() != Qt::WaitCursor)
+            return;
         ++seconds;
         secondClosed = w.close();
         endedAtSecond = ended;
+        secondDone = true;
     });
+    poll.start(5);
     std::vector<BoxSeen> boxes = answerBoxes([&] { EXPECT_TRUE(w.close()); }, {QMessageBox::No});
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, MessageCatalog::text(247));
