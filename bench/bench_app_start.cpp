@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         bench::printFigure("empty_window_s", watch.seconds(), "s");
-        QThread::msleep(1000);
-        empty = AppDriver::shot(window);
+        empty = AppDriver::settledShot(window);
         driver.process().terminate();
         driver.waitForExit();
     }

@@ -64,8 +64,7 @@ TEST(App, StartsShowsTheModelAndQuitsThroughTheSaveQuestion) {
         const qulonglong window = AppDriver::findWindow(kTitle);
         ASSERT_NE(window, 0u) << "no window titled 'Ulmasquire - ...'";
         EXPECT_FALSE(AppDriver::windowTitle(window).endsWith("*"));
-        QThread::msleep(1500);
-        empty = AppDriver::shot(window);
+        empty = AppDriver::settledShot(window);
         keepScreenshot(empty, "app-empty");
         quitThroughFileMenu(window);
         ASSERT_TRUE(driver.waitForExit()) << "an unchanged project asked before closing";

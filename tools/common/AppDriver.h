@@ -79,6 +79,22 @@ public:
         return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
     }
 
+    // A screenshot of the window once it has stopped changing: the same picture three times
+    // in a row, 300 ms apart (a window still being laid out or drawn changes between them).
+    // The last picture when that does not happen within timeoutMs.
+    static QImage settledShot(qulonglong window, int timeoutMs = 20000) {
+        QDeadlineTimer deadline(timeoutMs);
+        QImage last = shot(window);
+        int same = 1;
+        while (same < 3 && !deadline.hasExpired()) {
+            QThread::msleep(300);
+            const QImage next = shot(window);
+            same = next == last ? same + 1 : 1;
+            last = next;
+        }
+        return last;
+    }
+
     // The share of pixels of region (in both images) whose colours differ clearly; 1 for
     // images of different sizes.
     static double difference(const QImage& a, const QImage& b, const QRect& region) {
