@@ -79,20 +79,31 @@ public:
         return QGuiApplication::primaryScreen()->grabWindow(window).toImage();
     }
 
-    // A screenshot of the window once it has stopped changing: the same picture three times
-    // in a row, 300 ms apart (a window still being laid out or drawn changes between them).
-    // The last picture when that does not happen within timeoutMs.
+    // A screenshot of the window once it is drawn and has stopped changing: a middle of more
+    // than one colour (an undrawn view is one colour), the same picture three times in a
+    // row, 300 ms apart. The last picture when that does not happen within timeoutMs.
     static QImage settledShot(qulonglong window, int timeoutMs = 20000) {
         QDeadlineTimer deadline(timeoutMs);
         QImage last = shot(window);
         int same = 1;
-        while (same < 3 && !deadline.hasExpired()) {
+        while ((same < 3 || isBlank(last)) && !deadline.hasExpired()) {
             QThread::msleep(300);
             const QImage next = shot(window);
             same = next == last ? same + 1 : 1;
             last = next;
         }
         return last;
+    }
+
+    // Whether the middle third of image is of one colour.
+    static bool isBlank(const QImage& image) {
+        const int w = image.width();
+        const int h = image.height();
+        for (int y = h / 3; y < 2 * h / 3; y += 2)
+            for (int x = w / 3; x < 2 * w / 3; x += 2)
+                if (image.pixel(x, y) != image.pixel(w / 3, h / 3))
+                    return false;
+        return true;
     }
 
     // The share of pixels of region (in both images) whose colours differ clearly; 1 for
