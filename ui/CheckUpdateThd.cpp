@@ -10,12 +10,6 @@
 
 namespace {
 
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 // The value as written: INI reading splits an unquoted value at its commas into a list,
 // which would drop an address with a comma in it.
 QString wholeValue(const QSettings& ini, const QString& key) {
@@ -34,17 +28,12 @@ _CheckUpdateThd::Config _CheckUpdateThd::applicationConfig() {
 }
 
 _CheckUpdateThd::_CheckUpdateThd(const Config& config) : m_config(config) {
-    QString base = m_config.baseUrl.trimmed();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    if (!base.isEmpty()) {
-        const QUrl url(base + QLatin1String(kAppInfoPath), QUrl::StrictMode);
-        if (isWebAddress(url))
-            m_url = url;
-        else
-            qWarning("%s: \"%s\" is not an http or https address; updates are not checked",
-                     FirmwareMgr::kBaseUrlVariable, qUtf8Printable(m_config.baseUrl));
-    }
+    const QUrl url = serviceUrl(m_config.baseUrl, kAppInfoPath);
+    if (isWebAddress(url))
+        m_url = url;
+    else if (!url.isEmpty())
+        qWarning("%s: \"%s\" is not an http or https address; updates are not checked",
+                 FirmwareMgr::kBaseUrlVariable, qUtf8Printable(m_config.baseUrl));
     moveToThread(this);
     start();
 }

@@ -80,19 +80,12 @@ FirmwareMgr::FirmwareMgr(const Config& config)
     for (const FirmwareFile& file : m_firmwares)
         m_versions[file.machineType] = QFileInfo(file.firmwarePath).completeBaseName();
 
-    QString base = m_config.baseUrl.trimmed();
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    if (!base.isEmpty()) {
-        const QUrl url(base + QLatin1String(kInfoPath), QUrl::StrictMode);
-        const QString scheme = url.scheme();
-        if (url.isValid() && !url.host().isEmpty() &&
-            (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-            m_infoUrl = url;
-        else
-            qWarning("%s: \"%s\" is not an http or https address; firmware is not updated",
-                     kBaseUrlVariable, qUtf8Printable(m_config.baseUrl));
-    }
+    const QUrl url = serviceUrl(m_config.baseUrl, kInfoPath);
+    if (isWebAddress(url))
+        m_infoUrl = url;
+    else if (!url.isEmpty())
+        qWarning("%s: \"%s\" is not an http or https address; firmware is not updated",
+                 kBaseUrlVariable, qUtf8Printable(m_config.baseUrl));
     moveToThread(this);
     start();
 }

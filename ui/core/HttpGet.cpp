@@ -14,10 +14,24 @@ constexpr int kStopCheckMs = 20;
 
 } // namespace
 
+bool isWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QUrl serviceUrl(const QString& base, const char* path) {
+    QString root = base.trimmed();
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    if (root.isEmpty())
+        return {};
+    return QUrl(root + QLatin1String(path), QUrl::StrictMode);
+}
+
 bool httpGet(const QUrl& url, const HttpLimits& limits, const std::atomic<bool>& stopping,
              QByteArray& body, QString* error) {
-    const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!isWebAddress(url)) {
         if (error)
             *error = QStringLiteral("not an http or https address");
         return false;
