@@ -231,7 +231,7 @@ bool EmuSession::takeOutput(std::string& out, size_t max, Clock::time_point dead
 bool EmuSession::settled() const {
     std::lock_guard<std::mutex> lock(outputMutex_);
     if (output_.empty())
-        return true;
+        return !delivering_.load();
     return !fileInBand_ && output_.back().at <= Clock::now();
 }
 

@@ -38,9 +38,12 @@ public:
     Clock::time_point nextOutputAt() const;
     // The printer has ended the link.
     bool dropped() const { return dropped_.load(); }
-    // Everything queued has gone out: over TCP the front sends what is due on its own, over
-    // USB the host takes it, so there it is enough that everything is due.
+    // Everything queued has gone out: over TCP the front sends what is due on its own (and
+    // brackets each round of taking and sending with setDelivering), over USB the host takes
+    // it, so there it is enough that everything is due.
     bool settled() const;
+    // Whether a front holds bytes it has taken but not yet handed to the link.
+    void setDelivering(bool delivering) { delivering_.store(delivering); }
 
 private:
     friend class PrinterEmulator;
@@ -74,6 +77,7 @@ private:
     std::deque<Transfer> output_;
     Clock::time_point lastAt_;
     std::atomic<bool> dropped_{false};
+    std::atomic<bool> delivering_{false};
 };
 
 } // namespace emu

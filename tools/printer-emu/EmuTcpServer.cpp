@@ -137,9 +137,13 @@ void EmuTcpServer::serve(int fd) {
         }
         bool dropAfter = false;
         bool failed = false;
+        // Marked before the first take, so that no moment shows the queue empty and the
+        // bytes not yet sent as settled.
+        session.setDelivering(true);
         while (!failed && !dropAfter &&
                session.takeOutput(out, out.max_size(), EmuSession::Clock::now(), dropAfter))
             failed = !sendAll(fd, out);
+        session.setDelivering(false);
         if (failed)
             break;
     }

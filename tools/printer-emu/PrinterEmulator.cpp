@@ -331,8 +331,12 @@ void PrinterEmulator::advanceTemperatures() {
 void PrinterEmulator::advancePrint() {
     if (model_.state != PrinterState::Printing)
         return;
+    int64_t limit = model_.printTotal;
+    if (model_.holdPrintAt >= 0 && model_.holdPrintAt < 100)
+        limit = model_.printTotal * model_.holdPrintAt / 100;
     model_.printDone =
-        std::min(model_.printTotal, model_.printDone + std::max<int64_t>(1, model_.printTotal / 4));
+        std::max(model_.printDone,
+                 std::min(limit, model_.printDone + std::max<int64_t>(1, model_.printTotal / 4)));
     if (model_.printDone >= model_.printTotal) {
         model_.state = PrinterState::Ready;
         model_.t0Target = model_.platformTarget = 0;

@@ -51,6 +51,9 @@ struct PrinterModel {
     bool inControl = false;
     std::string printFile;
     int64_t printDone = 0, printTotal = 0;
+    // A print goes no further than this percentage while it is 0 to 99, so that a test can
+    // look at a printing state for as long as it needs; below 0 it runs to its end.
+    int holdPrintAt = -1;
     int flashes = 0;
     int abortedUploads = 0;
 };
