@@ -27,7 +27,8 @@ _CheckUpdateThd::Config _CheckUpdateThd::applicationConfig() {
     return config;
 }
 
-_CheckUpdateThd::_CheckUpdateThd(const Config& config) : m_config(config) {
+_CheckUpdateThd::_CheckUpdateThd(const Config& config)
+    : m_config(config), m_idleTimeoutMs(config.idleTimeoutMs) {
     const QUrl url = serviceUrl(m_config.baseUrl, kAppInfoPath);
     if (isWebAddress(url))
         m_url = url;
@@ -86,7 +87,9 @@ void _CheckUpdateThd::run() {
 
 bool _CheckUpdateThd::fetch(QByteArray& body) {
     QString cause;
-    if (httpGet(m_url, m_config, m_stopping, body, &cause))
+    HttpLimits limits = m_config;
+    limits.idleTimeoutMs = m_idleTimeoutMs.load();
+    if (httpGet(m_url, limits, m_stopping, body, &cause))
         return true;
     if (!m_stopping.load())
         qWarning("Update check: %s cannot be fetched: %s", qUtf8Printable(m_url.toString()),

@@ -46,6 +46,8 @@ public:
     // Test seams: whether a check is requested or running; the checks reported so far.
     bool isRequested();
     int checks() const { return m_checks.load(); }
+    // Test seam: the idle timeout of the checks that start from now on.
+    void setIdleTimeoutMs(int ms) { m_idleTimeoutMs.store(ms); }
 
 signals:
     // Emitted on the thread after each check: whether a newer version exists, whether the
@@ -69,4 +71,5 @@ private:
     QUrl m_url; // empty without a usable base address
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_checks{0};
+    std::atomic<int> m_idleTimeoutMs;
 };

@@ -2,6 +2,7 @@
 
 #include "TaskTestUtil.h"
 #include "TestFiles.h"
+#include "WaitLimits.h"
 
 #include "EmuTcpServer.h"
 #include "FakeUsbApi.h"
@@ -25,8 +26,8 @@
 
 // The command loop's waits run this many times faster in the tests.
 constexpr int kTimeDivisor = 10;
-// How long a test waits for something that must happen (the sanitizers slow everything).
-constexpr int kEventWaitMs = 10000;
+// How long a test waits for something that must happen.
+constexpr int kEventWaitMs = kStuckMs;
 
 enum class Link { Tcp, Usb };
 

@@ -9,7 +9,7 @@
 inline std::vector<TaskEvent> runJob(TaskBase* job, TaskSignalLog& log) {
     log.clear();
     EXPECT_TRUE(startedTaskMgr()->addTask(job));
-    EXPECT_TRUE(log.waitForStops(1, 20000));
+    EXPECT_TRUE(log.waitForStops(1));
     const std::vector<TaskEvent> events = log.events();
     EXPECT_EQ(expectWholeBlocks(events), std::vector<TaskBase*>{job});
     return events;

@@ -6,6 +6,7 @@
 
 #include "TaskTestUtil.h"
 #include "TestFiles.h"
+#include "WaitLimits.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/UiStateMgr.h"
 
@@ -48,7 +49,7 @@ inline GraphMgr* freshScene() {
 }
 
 // Lets queued signals reach the test thread until done() holds; false after the time limit.
-template <typename Done> bool processUntil(Done done, int timeoutMs = 20000) {
+template <typename Done> bool processUntil(Done done, int timeoutMs = kStuckMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired())

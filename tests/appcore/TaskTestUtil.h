@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TemporaryHome.h"
+#include "WaitLimits.h"
 #include "ui/core/TaskBase.h"
 #include "ui/core/TaskMgr.h"
 
@@ -158,7 +159,7 @@ public:
     }
     // Waits until the log holds the given number of taskStoped signals, processing the test
     // thread's events meanwhile; false after the time limit.
-    bool waitForStops(int count, int timeoutMs = 10000) {
+    bool waitForStops(int count, int timeoutMs = kStuckMs) {
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -216,7 +217,7 @@ public:
         QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver,
                          [&](TaskBase* task) { stopped = stopped || task == &job_; });
         released_ = true;
-        QDeadlineTimer deadline(30000);
+        QDeadlineTimer deadline(kStuckMs);
         while (!stopped && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_TRUE(stopped) << "the blocking job did not stop";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WaitLimits.h"
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ public:
         args += modes;
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral(ULM_PYTHON), args);
-        if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(10000)) {
+        if (!process_.waitForStarted(kStuckMs) || !process_.waitForReadyRead(kStuckMs)) {
             ADD_FAILURE() << "the update server did not start";
             return;
         }
@@ -44,7 +45,7 @@ public:
     }
     ~UpdateServer() {
         process_.kill();
-        process_.waitForFinished(10000);
+        process_.waitForFinished(kStuckMs);
     }
 
     const QString& base() const { return base_; }

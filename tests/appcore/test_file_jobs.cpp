@@ -23,7 +23,7 @@ QString qs(const std::string& s) {
 std::vector<TaskEvent> runJob(TaskBase* job) {
     TaskSignalLog log(TaskMgr::instance());
     EXPECT_TRUE(TaskMgr::instance()->addTask(job));
-    EXPECT_TRUE(log.waitForStops(1, 60000));
+    EXPECT_TRUE(log.waitForStops(1));
     return log.events();
 }
 

@@ -63,7 +63,7 @@ public:
     }
     void post() {
         ASSERT_TRUE(TaskMgr::instance()->addTask(&job_));
-        ASSERT_TRUE(entered_.tryAcquire(1, 20000));
+        ASSERT_TRUE(entered_.tryAcquire(1, kStuckMs));
     }
     void release() {
         release_.release();

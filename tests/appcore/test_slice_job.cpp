@@ -53,7 +53,7 @@ TEST(SliceJob, FinishesAbortsAndFails) {
             EXPECT_TRUE(TaskMgr::instance()->canAbortTask());
             TaskMgr::instance()->abortTask();
         }
-        ASSERT_TRUE(log.waitForStops(1, 120000)) << c.fault;
+        ASSERT_TRUE(log.waitForStops(1)) << c.fault;
         std::vector<TaskEvent> outcome;
         for (const TaskEvent& e : log.events()) {
             if (e.kind == TaskEvent::Finished || e.kind == TaskEvent::Aborted ||

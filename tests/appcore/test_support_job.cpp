@@ -46,7 +46,7 @@ JobRun runSupportJob(GraphMgr* g, TaskGenSupport& job, bool abortMidway) {
             Qt::DirectConnection);
     }
     EXPECT_TRUE(mgr->addTask(&job));
-    EXPECT_TRUE(scenetest::processUntil([&] { return stopped; }, 60000));
+    EXPECT_TRUE(scenetest::processUntil([&] { return stopped; }));
     return run;
 }
 

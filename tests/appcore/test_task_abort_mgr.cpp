@@ -118,7 +118,7 @@ TEST(TaskAbortMgr, OkAbortsARunningSliceAndWaitsForIt) {
     const Outcome ok = run(&TaskAbortMgr::abortAll, mgr, QMessageBox::Ok);
     EXPECT_TRUE(ok.result);
     EXPECT_FALSE(TaskMgr::instance()->isBusy()) << "abortAll returned before the slice ended";
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     EXPECT_TRUE(followed(nullptr));
     qunsetenv("ULM_ZK_FAULT");
     qunsetenv("ULM_ZK_SLOW_S");

@@ -234,7 +234,7 @@ TEST(TaskMgr, AbortReachesOnlyAJobThatCanStop) {
         ScriptJob job(
             [&](ScriptJob& j) {
                 entered.release();
-                QDeadlineTimer deadline(abortable ? 10000 : 50);
+                QDeadlineTimer deadline(abortable ? kStuckMs : 50);
                 while (!j.isAbortRequested() && !deadline.hasExpired())
                     QThread::msleep(1);
                 if (j.isAbortRequested())

@@ -5,6 +5,7 @@
 #include "FakeUsbApi.h"
 #include "PrinterEmulator.h"
 #include "TestFiles.h"
+#include "WaitLimits.h"
 
 #include "com/ComUsb.h"
 #include "com/ComWifi.h"
@@ -17,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-// Time limits: generous for exchanges that must succeed (the sanitizers slow everything),
-// short for those that must run out.
-constexpr int kWaitMs = 3000;
+// Time limits: the stuck limit for exchanges that must succeed, short for those that must
+// run out.
+constexpr int kWaitMs = kStuckMs;
 constexpr int kShortMs = 150;
 
 enum class Transport { Tcp, Usb };
@@ -54,11 +55,10 @@ inline void sleepMs(int ms) {
 
 // Waits until the printer has said everything it queued.
 inline void waitSettled(const emu::PrinterEmulator& printer) {
-    for (int i = 0; i < 1500 && !printer.settled(); ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+    while (!printer.settled() && std::chrono::steady_clock::now() < end)
         sleepMs(2);
     EXPECT_TRUE(printer.settled());
-    // The TCP front may be between taking the last bytes and sending them.
-    sleepMs(2);
 }
 
 // How often a line was received.

@@ -4,6 +4,7 @@
 // tells what each box showed. A box still open after the deadline is closed, so a test that
 // meets an unexpected box fails instead of hanging.
 
+#include "WaitLimits.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -26,7 +27,7 @@ struct BoxSeen {
 inline std::vector<BoxSeen>
 answerBoxes(const std::function<void()>& show,
             std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok},
-            int deadlineMs = 10000) {
+            int deadlineMs = kStuckMs) {
     std::vector<BoxSeen> seen;
     QTimer poll;
     QDeadlineTimer deadline(deadlineMs);

@@ -153,17 +153,24 @@ TEST(SliceCube, FaultsOfTheRealProgramFailOrAbortCleanly) {
     } cases[] = {{"crash", 4}, {"nooutput", 2}, {"slow", 1}};
     for (const auto& c : cases) {
         qputenv("ULM_ZK_FAULT", c.fault);
-        qputenv("ULM_ZK_SLOW_S", "30");
+        qputenv("ULM_ZK_SLOW_S", "600");
         std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+        const bool slow = std::string(c.fault) == "slow";
         std::atomic<bool> done{false};
+        std::atomic<bool> reported{false};
+        // Only the slow run is aborted, once the slicer has reported progress: the others
+        // must end by themselves, however long the machine takes.
         std::thread aborter([&] {
-            // The slow run prints a stage line a second; the others end before this.
-            for (int i = 0; i < 50 && !done; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            slicer->abort();
+            while (slow && !done && !reported)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (slow)
+                slicer->abort();
         });
         const QString out = QString::fromStdString(dir.path("fault.gx"));
-        const int result = slicer->slice(out, {id}, &param, nullptr, nullptr, nullptr);
+        const ProgressCallback onProgress = [](int, void* user) {
+            static_cast<std::atomic<bool>*>(user)->store(true);
+        };
+        const int result = slicer->slice(out, {id}, &param, nullptr, onProgress, &reported);
         done = true;
         aborter.join();
         EXPECT_EQ(result, c.code) << c.fault;

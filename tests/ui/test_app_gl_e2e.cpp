@@ -82,17 +82,16 @@ TEST(App, StartsShowsTheModelAndQuitsThroughTheSaveQuestion) {
     const qulonglong window = AppDriver::findWindow(QString(kTitle) + ".*\\*$");
     ASSERT_NE(window, 0u) << "no window with a changed project after loading the model";
     QImage withModel;
-    for (int i = 0; i < 40; ++i) {
+    QDeadlineTimer deadline(kStuckMs);
+    do {
         QThread::msleep(250);
         withModel = AppDriver::shot(window);
-        if (AppDriver::showsMore(empty, withModel))
-            break;
-    }
+    } while (!AppDriver::showsMore(empty, withModel) && !deadline.hasExpired());
     keepScreenshot(withModel, "app-model");
     EXPECT_TRUE(AppDriver::showsMore(empty, withModel)) << "the model does not show";
 
     quitThroughFileMenu(window);
-    const qulonglong question = AppDriver::findWindow("^Information$", 10000);
+    const qulonglong question = AppDriver::findWindow("^Information$");
     ASSERT_NE(question, 0u) << "no save question";
     keepScreenshot(AppDriver::shot(0), "app-save-question");
     AppDriver::key(question, {"alt+n"});

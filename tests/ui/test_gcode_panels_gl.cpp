@@ -379,7 +379,7 @@ TEST(GinfoDlg, PrintSendsTheFileOnlyToAReadyPrinter) {
     ASSERT_TRUE(emulated.setState(emu::PrinterState::Ready, ComStatus::Ready));
     const std::vector<BoxSeen> boxes = answerBoxes([&] { button(&info, 79)->click(); });
     EXPECT_TRUE(boxes.empty());
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     EXPECT_EQ(startedJobs(log), std::vector<TaskBase*>{GinfoDlg::printTask()});
     const std::vector<TaskEvent> events = log.events();
     ASSERT_GE(events.size(), 2u);

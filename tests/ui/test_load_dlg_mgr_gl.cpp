@@ -80,7 +80,7 @@ std::string openBoxStl(const std::vector<float>& box) {
 void loadModelNow(GraphMgr* g, const std::string& file) {
     TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
     mgr()->loadFile(qs(file));
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     ASSERT_GE(g->modelCount(), 1);
 }
 
@@ -140,7 +140,7 @@ TEST(LoadDlgMgr, OpenDialogLoadsTheChosenModel) {
               QStringList({"*.dvx *.stl *.obj *.g *.gx", "*.dvx", "*.stl *.obj", "*.g *.gx"}));
     EXPECT_EQ(loadedNames(loaded), QStringList{qs(cube)});
     EXPECT_EQ(history().loadFileDir, folderOf(cube));
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     EXPECT_EQ(g->modelCount(), 1);
 }
 
@@ -228,7 +228,7 @@ TEST(LoadDlgMgr, AProjectAsksToSaveTheModifiedSceneFirst) {
             EXPECT_TRUE(g->isNewProj()) << c.what;
             continue;
         }
-        ASSERT_TRUE(log.waitForStops(1, 20000)) << c.what;
+        ASSERT_TRUE(log.waitForStops(1)) << c.what;
         EXPECT_FALSE(loaded.isEmpty()) << c.what;
         EXPECT_EQ(loaded.back().at(0).toString(), qs(project)) << c.what;
         EXPECT_FALSE(g->isNewProj()) << c.what;
@@ -243,14 +243,14 @@ TEST(LoadDlgMgr, AProjectAsksToSaveTheModifiedSceneFirst) {
         TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
         const QString file = qs(dir.write(name, "not a model"));
         EXPECT_TRUE(answerDialogs([&] { mgr()->loadFile(file); }, {}).empty()) << name;
-        ASSERT_TRUE(log.waitForStops(1, 20000)) << name;
+        ASSERT_TRUE(log.waitForStops(1)) << name;
     }
 
     // An unchanged scene asks nothing.
     scene();
     TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
     EXPECT_TRUE(answerDialogs([&] { mgr()->loadFile(qs(project)); }, {}).empty());
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     EXPECT_FALSE(g->isNewProj());
 }
 
@@ -447,7 +447,7 @@ TEST(LoadDlgMgr, SaveAsWritesByTheNameAndOffersFiltersByTheScene) {
                          {DialogAnswer::save(qs(dir.path("out")), "*.stl *.obj")});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].filters, QStringList({"*.dvx *.stl *.obj", "*.dvx", "*.stl *.obj"}));
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     EXPECT_EQ(readBytes(dir.path("out.stl")).size(), 84u + 12u * 50u);
 }
 
@@ -467,7 +467,7 @@ TEST(LoadDlgMgr, SaveProjectAsksAPathOnlyForANewProject) {
     answerDialogs([&] { result = mgr()->saveProj(); },
                   {DialogAnswer::save(qs(dir.path("proj")), "*.dvx")});
     EXPECT_TRUE(result);
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     EXPECT_TRUE(QFile::exists(project));
     EXPECT_FALSE(g->isNewProj());
     EXPECT_FALSE(g->isProjModified());
@@ -479,7 +479,7 @@ TEST(LoadDlgMgr, SaveProjectAsksAPathOnlyForANewProject) {
     log.clear();
     EXPECT_TRUE(answerDialogs([&] { result = mgr()->saveProj(); }, {}).empty());
     EXPECT_TRUE(result);
-    ASSERT_TRUE(log.waitForStops(1, 20000));
+    ASSERT_TRUE(log.waitForStops(1));
     EXPECT_TRUE(QFile::exists(project));
     EXPECT_FALSE(g->isProjModified());
 }
@@ -618,7 +618,7 @@ TEST(LoadDlgMgr, QuestionsFollowEveryLoadedModel) {
             [&] {
                 mgr()->loadFile(files);
                 // Queued after the controller's own receiver of the job's end, which asks.
-                EXPECT_TRUE(log.waitForStops(1, 20000));
+                EXPECT_TRUE(log.waitForStops(1));
             },
             script);
         EXPECT_EQ(texts(seen), c.asked) << c.what;
@@ -642,7 +642,7 @@ TEST(LoadDlgMgr, QuestionsFollowEveryLoadedModel) {
     const std::vector<DialogSeen> seen = answerDialogs(
         [&] {
             mgr()->loadFile(QStringList{qs(lifted), qs(project)});
-            EXPECT_TRUE(log.waitForStops(1, 20000));
+            EXPECT_TRUE(log.waitForStops(1));
             QCoreApplication::processEvents();
         },
         {});

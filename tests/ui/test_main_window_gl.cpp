@@ -94,7 +94,7 @@ void generateSupports() {
     QObject::connect(TaskMgr::instance(), &TaskMgr::taskStoped, &receiver, [&] { stopped = true; });
     answerBoxes([&] {
         ASSERT_TRUE(TaskMgr::instance()->addTask(&supportJob));
-        ASSERT_TRUE(processUntil([&] { return stopped; }, 60000));
+        ASSERT_TRUE(processUntil([&] { return stopped; }));
     });
 }
 
@@ -239,7 +239,7 @@ TEST(SupportState, LeavingSupportEditingOffersToSave) {
     const std::vector<DialogSeen> offer = answerDialogs(
         [&] {
             ui->setUiMode(UiStateMgr::ModelEdit, nullptr);
-            ASSERT_TRUE(processUntil([&] { return saved; }, 30000));
+            ASSERT_TRUE(processUntil([&] { return saved; }));
         },
         {DialogAnswer::box(QMessageBox::Yes), DialogAnswer::save(project)});
     ASSERT_EQ(offer.size(), 2u);
@@ -300,7 +300,7 @@ TEST(MainWindow, DroppedFilesLoadByTheModesRule) {
         EXPECT_EQ(enter.isAccepted(), c.accepted) << c.what;
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        processUntil([&] { return GraphMgr::instance()->modelCount() == c.models; }, 10000);
+        processUntil([&] { return GraphMgr::instance()->modelCount() == c.models; });
         processUntil([] { return !TaskMgr::instance()->isBusy(); });
         EXPECT_EQ(GraphMgr::instance()->modelCount(), c.models) << c.what;
     }
@@ -334,7 +334,7 @@ TEST(MainWindow, CloseAsksWaitsAndStoresTheRectangle) {
     std::atomic<bool> ended{false};
     std::atomic<bool> busyCursor{false};
     ScriptJob slow([&](ScriptJob&) {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(kStuckMs);
         while (!busyCursor && !deadline.hasExpired())
             QThread::msleep(5);
         QThread::msleep(50);
@@ -373,7 +373,7 @@ TEST(MainWindow, SecondCloseWhileWaitingReturnsAtOnce) {
     std::atomic<bool> ended{false};
     std::atomic<bool> secondDone{false};
     ScriptJob slow([&](ScriptJob&) {
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(kStuckMs);
         while (!secondDone && !deadline.hasExpired())
             QThread::msleep(5);
         ended = true;

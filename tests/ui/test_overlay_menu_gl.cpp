@@ -161,7 +161,7 @@ TEST(OverlayMenu, AutoSupportsAsksBeforeReplacingAndSaysWhenDone) {
     // No supports yet: no question, the job runs, and its end is said once.
     std::vector<BoxSeen> first = answerBoxes([&] {
         o->supportButton()->click();
-        ASSERT_TRUE(processUntil([&] { return stops == 1; }, 60000));
+        ASSERT_TRUE(processUntil([&] { return stops == 1; }));
         QTest::qWait(50);
     });
     ASSERT_EQ(first.size(), 1u);
@@ -180,7 +180,7 @@ TEST(OverlayMenu, AutoSupportsAsksBeforeReplacingAndSaysWhenDone) {
     std::vector<BoxSeen> yes = answerBoxes(
         [&] {
             o->supportButton()->click();
-            ASSERT_TRUE(processUntil([&] { return stops == 2; }, 60000));
+            ASSERT_TRUE(processUntil([&] { return stops == 2; }));
             QTest::qWait(50);
         },
         {QMessageBox::Yes, QMessageBox::Ok});

@@ -99,11 +99,12 @@ TEST(PrinterE2e, ConnectJogHeatAndWatchAPrint) {
     connectThroughTheDialog(w, emu);
     ASSERT_TRUE(ComMgr::instance()->isConnected());
     EXPECT_TRUE(sentLine(emu, "~M601 S1"));
+    // The window hears of the connection through a queued signal.
     MStatusDlg* status = w.overlay()->statusPanel();
-    EXPECT_TRUE(waitUntil([&] { return status->isVisible(); }));
-    EXPECT_TRUE(w.overlay()->statusBar()->statusButton()->isEnabled());
-    EXPECT_FALSE(action(w, 5)->isEnabled());
-    EXPECT_TRUE(action(w, 44)->isEnabled());
+    EXPECT_TRUE(waitUntil([&] {
+        return status->isVisible() && w.overlay()->statusBar()->statusButton()->isEnabled() &&
+               !action(w, 5)->isEnabled() && action(w, 44)->isEnabled();
+    }));
 
     // The control panel switches the printer to relative moves.
     emu.clearWire();
@@ -147,12 +148,15 @@ TEST(PrinterE2e, ConnectJogHeatAndWatchAPrint) {
     const auto curves = plot->itemList(QwtPlotItem::Rtti_PlotCurve);
     ASSERT_FALSE(curves.isEmpty());
     auto* t0 = static_cast<QwtPlotCurve*>(curves[0]);
-    // The plot samples once a second; three samples show the heating as a curve.
-    EXPECT_TRUE(waitUntil([&] { return t0->dataSize() >= 3; }, 6000));
-    EXPECT_GT(t0->sample(int(t0->dataSize()) - 1).y(), 25.0);
+    // The plot samples once a second; three samples, the last above the room's 25 degrees,
+    // show the heating as a curve.
+    EXPECT_TRUE(waitUntil(
+        [&] { return t0->dataSize() >= 3 && t0->sample(int(t0->dataSize()) - 1).y() > 25.0; }));
     keepShot(panel, "printer-control-panel");
 
-    // Printing the preview's file: the panel steps aside, the status panel follows the print.
+    // Printing the preview's file: the panel steps aside, the status panel follows the print,
+    // which the printer holds half done until it is aborted.
+    emu.printer.update([](emu::PrinterModel& m) { m.holdPrintAt = 50; });
     TestDir dir;
     const std::string path = dir.write("part.gx", printerFile());
     LoadDlgMgr::instance()->loadFile(QString::fromStdString(path));
@@ -169,13 +173,14 @@ TEST(PrinterE2e, ConnectJogHeatAndWatchAPrint) {
     const std::vector<BoxSeen> boxes = answerBoxes([&] {
         print->click();
         EXPECT_TRUE(waitUntil([&] { return !panel->isVisible(); }));
-        EXPECT_TRUE(waitUntil([&] { return status->pauseButton()->isVisible(); }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return status->pauseButton()->isVisible(); }));
     });
     for (const BoxSeen& box : boxes)
         ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
-    EXPECT_TRUE(status->stateLabel()->text() == text(115) ||
-                status->stateLabel()->text() == text(116))
-        << status->stateLabel()->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return status->stateLabel()->text() == text(115) ||
+               status->stateLabel()->text() == text(116);
+    })) << status->stateLabel()->text().toStdString();
     std::string card;
     EXPECT_TRUE(emu.printer.cardFile("0:/user/part.gx", &card));
     EXPECT_TRUE(card == printerFile());

@@ -177,7 +177,7 @@ TEST(RecentMenu, AnEntryLoadsItsFileAgain) {
         QAction* action = fileAction(menu, c.file);
         ASSERT_NE(action, nullptr) << c.what;
         action->trigger();
-        ASSERT_TRUE(log.waitForStops(1, 20000)) << c.what;
+        ASSERT_TRUE(log.waitForStops(1)) << c.what;
         const std::vector<TaskEvent> events = log.events();
         int error = 0;
         for (const TaskEvent& e : events) {

@@ -147,9 +147,9 @@ TEST(SliceE2e, ModelSupportsSliceWithEachProgramPreviewAndPrint) {
         ASSERT_TRUE(o.shown) << what;
         EXPECT_FALSE(o.openAfterOk) << what;
         const std::vector<BoxSeen> boxes = answerBoxes([&] {
-            EXPECT_TRUE(processUntil(
-                [&] { return !dlg->isPending() && !TaskMgr::instance()->isBusy(); }, 120000))
-                << what;
+            EXPECT_TRUE(processUntil([&] {
+                return !dlg->isPending() && !TaskMgr::instance()->isBusy();
+            })) << what;
             QTest::qWait(50);
         });
         for (const BoxSeen& box : boxes)

@@ -596,7 +596,7 @@ public:
             return made;
         }();
         EXPECT_TRUE(TaskMgr::instance()->addTask(job));
-        EXPECT_TRUE(entered().tryAcquire(1, 20000));
+        EXPECT_TRUE(entered().tryAcquire(1, kStuckMs));
     }
     ~SceneJob() {
         release().release();

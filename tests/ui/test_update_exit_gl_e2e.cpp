@@ -41,7 +41,7 @@ bool drawn(const QImage& image) {
 }
 
 // Waits until the server has had n requests for the document.
-bool waitForRequests(const UpdateServer& server, int n, int timeoutMs = 30000) {
+bool waitForRequests(const UpdateServer& server, int n, int timeoutMs = kStuckMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (server.count(kAppInfo) < n) {
         if (deadline.hasExpired())
@@ -61,7 +61,7 @@ bool startOn(AppDriver& driver, const QString& base) {
 
 // Presses Escape in the window with the title until it is gone; false when it stays.
 bool dismiss(const QString& titleRegex) {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(kStuckMs);
     for (;;) {
         const qulonglong window = AppDriver::findWindow(titleRegex, 500);
         if (window == 0)
@@ -90,7 +90,8 @@ TEST(UpdateCheckApp, OffersANewerVersionAtStartUp) {
     ASSERT_NE(question, 0u) << "no offer of the newer version";
     // The box as drawn: its picture stays plain until it paints.
     QImage offer;
-    for (int i = 0; i < 40 && !drawn(offer); ++i) {
+    QDeadlineTimer deadline(kStuckMs);
+    while (!drawn(offer) && !deadline.hasExpired()) {
         QThread::msleep(100);
         offer = AppDriver::shot(question);
     }
@@ -122,8 +123,9 @@ TEST(UpdateCheckApp, QuittingDuringAStalledCheckEndsAtOnceWithZero) {
     QElapsedTimer clock;
     clock.start();
     quit(window);
-    ASSERT_TRUE(driver.waitForExit(20000)) << "the program hangs at exit";
-    EXPECT_LT(clock.elapsed(), 15000);
+    ASSERT_TRUE(driver.waitForExit()) << "the program hangs at exit";
+    // A program that waited for the fetch would end only after its 30 s idle timeout.
+    EXPECT_LT(clock.elapsed(), 25000);
     EXPECT_EQ(driver.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(driver.process().exitCode(), 0);
 }

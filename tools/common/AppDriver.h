@@ -4,8 +4,10 @@
 // would: finds its window by title, types keys into it through xdotool, and takes screenshots
 // of its windows.
 
+#include "WaitLimits.h"
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -25,7 +27,7 @@ public:
     ~AppDriver() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
-            process_.waitForFinished(5000);
+            process_.waitForFinished(kStuckMs);
         }
     }
 
@@ -42,14 +44,14 @@ public:
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(program, args);
-        return process_.waitForStarted(10000);
+        return process_.waitForStarted(kStuckMs);
     }
 
     QProcess& process() { return process_; }
 
     // The id of the first visible window whose title matches the regular expression, 0 when
     // none appears within the time.
-    static qulonglong findWindow(const QString& titleRegex, int timeoutMs = 30000) {
+    static qulonglong findWindow(const QString& titleRegex, int timeoutMs = kStuckMs) {
         QDeadlineTimer deadline(timeoutMs);
         do {
             const QString out = xdotool({"search", "--onlyvisible", "--name", titleRegex});
@@ -81,18 +83,47 @@ public:
 
     // A screenshot of the window once it is drawn and has stopped changing: a middle of more
     // than one colour (an undrawn view is one colour), the same picture three times in a
-    // row, 300 ms apart. The last picture when that does not happen within timeoutMs.
-    static QImage settledShot(qulonglong window, int timeoutMs = 20000) {
+    // row, 300 ms apart, while the program that owns the window stays idle (a program still
+    // drawing uses the processor, however slowly a busy machine lets it). The last picture
+    // when that does not happen within timeoutMs.
+    static QImage settledShot(qulonglong window, int timeoutMs = kStuckMs) {
         QDeadlineTimer deadline(timeoutMs);
+        const qint64 pid = windowPid(window);
+        qint64 cpu = cpuTicks(pid);
         QImage last = shot(window);
         int same = 1;
         while ((same < 3 || isBlank(last)) && !deadline.hasExpired()) {
             QThread::msleep(300);
+            const qint64 nowCpu = cpuTicks(pid);
+            const bool idle = nowCpu - cpu <= kIdleTicks;
+            cpu = nowCpu;
             const QImage next = shot(window);
-            same = next == last ? same + 1 : 1;
+            same = next == last && idle ? same + 1 : 1;
             last = next;
         }
         return last;
+    }
+
+    // The process id that the window's owner set on it; 0 when unknown.
+    static qint64 windowPid(qulonglong window) {
+        return xdotool({"getwindowpid", QString::number(window)}).trimmed().toLongLong();
+    }
+
+    // The processor time that process pid (all its threads) has used so far, in clock ticks;
+    // 0 when unknown, which makes every wait on it see an idle program.
+    static qint64 cpuTicks(qint64 pid) {
+        if (pid <= 0)
+            return 0;
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        // The fields after the command name, which ends with the last ")": state is the
+        // first, utime and stime the 12th and 13th.
+        const QByteArray stat = file.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        return fields[11].toLongLong() + fields[12].toLongLong();
     }
 
     // Whether the middle third of image is of one colour.
@@ -139,16 +170,20 @@ public:
     }
 
     // Waits for the program's end; false after the time limit.
-    bool waitForExit(int timeoutMs = 30000) { return process_.waitForFinished(timeoutMs); }
+    bool waitForExit(int timeoutMs = kStuckMs) { return process_.waitForFinished(timeoutMs); }
 
     static QString xdotool(const QStringList& args) {
         QProcess run;
         run.start("xdotool", args);
-        run.waitForFinished(10000);
+        run.waitForFinished(kStuckMs);
         return QString::fromLocal8Bit(run.readAllStandardOutput());
     }
 
 private:
+    // At most this many clock ticks (of 10 ms) of processor time in a 300 ms pause count as
+    // idle: the timers of a program at rest use less.
+    static constexpr qint64 kIdleTicks = 2;
+
     QString home_;
     QProcess process_;
 };

@@ -3,6 +3,7 @@
 // What the dialog tests share: the "general" settings kept across a test, a modal dialog
 // handled once it shows, and screenshots kept for a person to look at.
 
+#include "WaitLimits.h"
 #include "ui/core/AppSettings.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ private:
 // is closed, so that the test fails instead of hanging.
 template <typename T>
 bool whileModal(const std::function<void()>& open, const std::function<void(T*)>& act,
-                int deadlineMs = 10000) {
+                int deadlineMs = kStuckMs) {
     bool shown = false;
     QTimer poll;
     QDeadlineTimer deadline(deadlineMs);

@@ -63,7 +63,7 @@ public:
                 });
     }
     bool waitFor(size_t n) {
-        return processUntil([&] { return list.size() >= n; }, 15000);
+        return processUntil([&] { return list.size() >= n; });
     }
     std::vector<Outcome> list;
 };
@@ -72,8 +72,7 @@ public:
 // the dialog take the last answer.
 bool waitChecked(CheckUpdateDlg& dialog, int n) {
     _CheckUpdateThd& thread = dialog.checkThread();
-    const bool done =
-        processUntil([&] { return thread.checks() >= n && !thread.isRequested(); }, 15000);
+    const bool done = processUntil([&] { return thread.checks() >= n && !thread.isRequested(); });
     // The answer was queued before the request was cleared.
     QCoreApplication::processEvents();
     return done;
@@ -261,6 +260,8 @@ TEST(CheckUpdateDlg, AStalledReplyFailsAfterTheTransferTimeoutAndALaterCheckWork
     clock.start();
     expectSaid(askUser(dialog).boxes, Failure, "stalled");
     EXPECT_GE(clock.elapsed(), 250);
+    // The later check must not time out however slowly the server answers.
+    dialog.checkThread().setIdleTimeoutMs(kStuckMs);
     expectSaid(askUser(dialog).boxes, Latest, "after the stall");
     EXPECT_EQ(server.count(kAppInfo), 2);
 }

@@ -330,7 +330,7 @@ TEST_F(FirmwareDlgTest, UploadsTheChosenFileOverUsb) {
                         dlg.cancelButton()->click();
                 });
                 if (c.posted) {
-                    EXPECT_TRUE(log.waitForStops(1, 20000)) << c.what;
+                    EXPECT_TRUE(log.waitForStops(1)) << c.what;
                 }
             },
             c.answers);

@@ -60,7 +60,7 @@ inline Opening openAndOk(SliceDlg& dlg, std::vector<DialogAnswer> script,
         if (atOpen)
             atOpen();
         o.dialogs = answerDialogs([&] { QTest::mouseClick(dlg.okButton(), Qt::LeftButton); },
-                                  script, 20000, &dlg);
+                                  script, kStuckMs, &dlg);
         o.openAfterOk = dlg.isVisible();
         if (o.openAfterOk)
             dlg.cancelButton()->click();

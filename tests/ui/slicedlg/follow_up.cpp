@@ -29,7 +29,7 @@ enum class Slice { Done, Fails, Aborted };
 std::vector<BoxSeen> waitChainEnd(SliceDlg& dlg) {
     return answerBoxes([&] {
         EXPECT_TRUE(scenetest::processUntil(
-            [&] { return !dlg.isPending() && !TaskMgr::instance()->isBusy(); }, 30000));
+            [&] { return !dlg.isPending() && !TaskMgr::instance()->isBusy(); }));
         // The last job's end signals reach the dialog.
         QTest::qWait(50);
     });
@@ -165,8 +165,7 @@ TEST(SliceDlgFollowUp, RefusedPostDropsTheFollowUp) {
         const Opening o = openAndOk(dlg, {DialogAnswer::save(out)});
         ASSERT_TRUE(o.shown);
         const std::vector<BoxSeen> boxes = answerBoxes([&] {
-            EXPECT_TRUE(
-                scenetest::processUntil([&] { return slip.posted() && !dlg.isPending(); }, 30000));
+            EXPECT_TRUE(scenetest::processUntil([&] { return slip.posted() && !dlg.isPending(); }));
             QTest::qWait(50);
         });
         ASSERT_EQ(boxes.size(), 1u);
