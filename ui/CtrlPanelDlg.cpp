@@ -94,7 +94,10 @@ void initSpeed(QSlider* slider, QLineEdit* edit, int bottom, int top, int value)
     slider->setRange(bottom, top);
     slider->setValue(value);
     edit->setFixedWidth(kSpeedEditWidth);
-    edit->setValidator(new IntValidator(bottom, top));
+    // The field owns its validator: a line edit does not take ownership of one.
+    auto* validator = new IntValidator(bottom, top);
+    validator->setParent(edit);
+    edit->setValidator(validator);
     edit->setText(QString::number(value));
 }
 
