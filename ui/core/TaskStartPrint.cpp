@@ -57,8 +57,19 @@ void TaskStartPrint::run() {
     connect(command, &ComStartPrint::execStoped, &loop, &QEventLoop::quit);
     // A command destroyed without ending (its manager went away with the command still
     // queued) ends the wait as well; the error that its destruction reports comes first,
-    // since both are queued from the one thread.
-    connect(command, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // since both are queued from the one thread. The command is usually destroyed after the
+    // wait, on the printer thread: that news goes to this job, which outlives it, and counts
+    // only for its own wait. Sent to the loop on the stack, it raced with the loop's end.
+    loop_ = &loop;
+    const int wait = ++wait_;
+    connect(command, &QObject::destroyed, this, [this, wait] {
+        if (wait == wait_ && loop_)
+            loop_->quit();
+    });
+    struct EndWait {
+        TaskStartPrint* job;
+        ~EndWait() { job->loop_ = nullptr; }
+    } endWait{this};
     ComMgr* mgr = comMgr();
     if (!mgr->addCmd(command, ComMgr::kUserPriority, false)) {
         // The refused command is gone and has reported its own failure; this one counts.

@@ -6,6 +6,7 @@
 #include <atomic>
 
 class ComMgr;
+class QEventLoop;
 
 // Uploads a G-code or printer file to the connected printer and starts printing it: queues
 // one print command on the printer thread and waits, in an event loop of its own, until the
@@ -38,4 +39,8 @@ private:
 
     QString file_;
     std::atomic<ComMgr*> comMgr_{nullptr};
+    // The wait of the running run() and its number: a command may go on the printer thread
+    // after the wait has ended, and its news of that must reach a receiver that lives on.
+    QEventLoop* loop_ = nullptr;
+    int wait_ = 0;
 };
