@@ -26,8 +26,6 @@
 
 // The command loop's waits run this many times faster in the tests.
 constexpr int kTimeDivisor = 10;
-// How long a test waits for something that must happen.
-constexpr int kEventWaitMs = kStuckMs;
 
 enum class Link { Tcp, Usb };
 
@@ -40,7 +38,7 @@ inline void sleepMs(int ms) {
 }
 
 // Waits until done() holds, processing the test thread's events meanwhile.
-inline bool waitUntil(const std::function<bool()>& done, int ms = kEventWaitMs) {
+inline bool waitUntil(const std::function<bool()>& done, int ms = kStuckMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -84,7 +82,7 @@ public:
         return int(std::count(events_.begin(), events_.end(), name));
     }
     // Waits until name has been recorded n times in all.
-    bool waitFor(const std::string& name, int n = 1, int ms = kEventWaitMs) const {
+    bool waitFor(const std::string& name, int n = 1, int ms = kStuckMs) const {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
             return std::count(events_.begin(), events_.end(), name) >= n;
@@ -234,5 +232,5 @@ public:
         connect(
             print, &ComStartPrint::execStoped, this, [this] { record("stoped"); }, direct);
     }
-    bool waitStopped(int ms = kEventWaitMs) const { return waitFor("stoped", 1, ms); }
+    bool waitStopped(int ms = kStuckMs) const { return waitFor("stoped", 1, ms); }
 };

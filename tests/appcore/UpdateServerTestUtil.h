@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WaitLimits.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

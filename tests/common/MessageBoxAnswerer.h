@@ -5,6 +5,7 @@
 // meets an unexpected box fails instead of hanging.
 
 #include "WaitLimits.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -109,7 +109,7 @@ public:
         wire_.clear();
     }
     // Waits until count lines other than polls have arrived since the last clearWire.
-    bool waitSent(size_t count, int ms = kEventWaitMs) const {
+    bool waitSent(size_t count, int ms = kStuckMs) const {
         return waitUntil([&] { return sent().size() >= count; }, ms);
     }
 
@@ -165,7 +165,7 @@ inline Shown whileShown(QDialog& dialog, const std::function<void()>& open,
                         const std::function<void()>& act) {
     Shown shown;
     QTimer poll;
-    QDeadlineTimer deadline(kEventWaitMs);
+    QDeadlineTimer deadline(kStuckMs);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!shown.acted && dialog.isVisible()) {
             shown.acted = true;

@@ -5,6 +5,7 @@
 // of its windows.
 
 #include "WaitLimits.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
