@@ -583,6 +583,51 @@ TEST_F(ProjectFileTest, CorruptOrTruncatedFilesChangeNothing) {
     }
 }
 
+// Column trees deeper than the call stack allows: every walk over them (counting, saving,
+// freeing) runs without recursion.
+TEST_F(ProjectFileTest, AChainDeeperThanTheStackOpensSavesAndCloses) {
+    const int depth = 100000;
+    FileRecipe recipe;
+    ModelRecipe model = tetra();
+    model.nodes.reserve(depth);
+    for (int i = 0; i < depth; ++i) {
+        const float top = 20.0f - 0.0001f * static_cast<float>(i);
+        model.nodes.push_back({uint8_t(i == 0),
+                               uint8_t(i + 1 == depth),
+                               i - 1,
+                               {{5, 5, top}, {5, 5, top - 0.0001f}}});
+    }
+    recipe.models.push_back(std::move(model));
+    const std::string bytes = projectBytes(recipe);
+    const QString deep = path("deep.dvx");
+    writeAll(deep, bytes);
+
+    ASSERT_TRUE(openIntoScene(deep));
+    ASSERT_EQ(Scene::instance()->models().size(), 1u);
+    QSharedPointer<FaceModel> opened = Scene::instance()->models()[0];
+    EXPECT_EQ(opened->supportCount(), depth);
+    std::vector<MeshInstance> segments;
+    opened->collectSupportSegments(&segments);
+    EXPECT_EQ(segments.size(), static_cast<size_t>(depth));
+
+    const QString again = path("again.dvx");
+    ASSERT_EQ(manager->saveProjectAs(again, nullptr, nullptr), 0);
+    EXPECT_EQ(readAll(again).substr(64), bytes.substr(64));
+
+    // The whole chain dies with its model.
+    QSharedPointer<SupportNode> node = opened->getSupports().front();
+    while (!node->getChildren().empty())
+        node = node->getChildren().front();
+    const QWeakPointer<SupportNode> deepest = node;
+    node.reset();
+    QWeakPointer<FaceModel> weakModel = opened;
+    opened.reset();
+    manager->clearProject();
+    clearAll();
+    EXPECT_TRUE(weakModel.isNull());
+    EXPECT_TRUE(deepest.isNull());
+}
+
 TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
     buildScene();
     const QString file = path("keep.dvx");

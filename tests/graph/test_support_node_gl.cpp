@@ -114,6 +114,44 @@ TEST_F(SupportDrawTest, ColumnsDrawInTheSupportColourAndPickedOnesApart) {
     EXPECT_FALSE(pickColumnAt(Vec3(30, 0, 15)));
 }
 
+// A chain of columns deeper than the call stack allows, under the left column, of which
+// only the last has segments: drawing and picking reach it, and the chain frees itself.
+TEST_F(SupportDrawTest, AChainDeeperThanTheStackDrawsPicksAndFrees) {
+    const Vec3 onDeepest(-15, -1, 10);
+    EXPECT_FALSE(isGreen(pixelAt(draw(), onDeepest)));
+    QWeakPointer<SupportNode> weakDeepest;
+    {
+        QSharedPointer<SupportNode> parent = left;
+        for (int i = 0; i < 100000; ++i) {
+            auto node = QSharedPointer<SupportNode>::create();
+            node->setOwner(model);
+            node->setParent(parent);
+            parent->addChild(node);
+            parent = node;
+        }
+        const QSharedPointer<SupportNode> deepest =
+            column({Vec3(-15, 0, 20), Vec3(-15, 0, 2), Vec3(-15, 0, 0)}, parent);
+        weakDeepest = deepest;
+        EXPECT_EQ(root->descendantCount(), 100000 + 3);
+
+        EXPECT_TRUE(isGreen(pixelAt(draw(), onDeepest)));
+        float point[2];
+        windowPoint(imagePoint(onDeepest), point);
+        PickResult result;
+        ASSERT_TRUE(scene->pickSupport(result, point));
+        EXPECT_EQ(result.support, deepest);
+    }
+
+    // Picking the left column marks its whole subtree down to the deepest column.
+    ASSERT_TRUE(pickColumnAt(onLeft));
+    EXPECT_TRUE(isBlue(pixelAt(draw(), onDeepest)));
+
+    PickSet::instance().clearSupports();
+    left->clearChildren();
+    EXPECT_TRUE(weakDeepest.isNull());
+    EXPECT_EQ(root->descendantCount(), 2);
+}
+
 TEST_F(SupportDrawTest, HighlightedHiddenAndOutsideSupportEditing) {
     root->setHighlighted(true);
     QImage image = draw();

@@ -41,6 +41,33 @@ int templateIndex(size_t i, size_t n, bool topOnModel, bool bottomFlag, bool pla
 
 } // namespace
 
+namespace {
+
+// While a node's destructor frees a subtree, the children of the nodes that die with it;
+// null outside such a destructor. Per thread, since trees die on the job thread too.
+thread_local std::vector<QSharedPointer<SupportNode>>* dyingChildren = nullptr;
+
+} // namespace
+
+SupportNode::~SupportNode() {
+    if (dyingChildren) {
+        // Inside the outermost destructor: hand the children over instead of recursing.
+        for (QSharedPointer<SupportNode>& child : children_)
+            dyingChildren->push_back(std::move(child));
+        return;
+    }
+    // A child another holder keeps stays whole; one that dies here hands its own children
+    // to this list, so a chain of any depth is freed in one loop.
+    std::vector<QSharedPointer<SupportNode>> pending(std::move(children_));
+    dyingChildren = &pending;
+    while (!pending.empty()) {
+        QSharedPointer<SupportNode> child = std::move(pending.back());
+        pending.pop_back();
+        child.reset();
+    }
+    dyingChildren = nullptr;
+}
+
 void SupportNode::requestOwnerRedraw() const {
     if (const QSharedPointer<FaceModel> owner = getOwner())
         owner->requestRedraw();
@@ -118,28 +145,32 @@ void SupportNode::assign(const SupportNode& other) {
     requestOwnerRedraw();
 }
 
+template <class Change> void SupportNode::changeStateBelow(Change change) {
+    // An explicit stack: trees may be deeper than the call stack allows.
+    std::vector<SupportNode*> pending{this};
+    while (!pending.empty()) {
+        SupportNode* node = pending.back();
+        pending.pop_back();
+        if (!change(node->state_))
+            continue;
+        node->requestOwnerRedraw();
+        for (auto it = node->children_.rbegin(); it != node->children_.rend(); ++it) {
+            if (*it)
+                pending.push_back(it->data());
+        }
+    }
+}
+
 void SupportNode::setState(uint32_t value) {
-    if (!assignChanged(state_, value))
-        return;
-    requestOwnerRedraw();
-    for (const QSharedPointer<SupportNode>& child : children_)
-        child->setState(value);
+    changeStateBelow([value](uint32_t& state) { return assignChanged(state, value); });
 }
 
 void SupportNode::addState(uint32_t bits) {
-    if (!addStateBits(state_, bits))
-        return;
-    requestOwnerRedraw();
-    for (const QSharedPointer<SupportNode>& child : children_)
-        child->addState(bits);
+    changeStateBelow([bits](uint32_t& state) { return addStateBits(state, bits); });
 }
 
 void SupportNode::removeState(uint32_t bits) {
-    if (!removeStateBits(state_, bits))
-        return;
-    requestOwnerRedraw();
-    for (const QSharedPointer<SupportNode>& child : children_)
-        child->removeState(bits);
+    changeStateBelow([bits](uint32_t& state) { return removeStateBits(state, bits); });
 }
 
 void SupportNode::addChild(const QSharedPointer<SupportNode>& child) {
@@ -161,10 +192,29 @@ void SupportNode::clearChildren() {
     requestOwnerRedraw();
 }
 
+template <class Visit> void SupportNode::forEachInSubtree(Visit visit) const {
+    // An explicit stack of the handles in the children lists (null for this node): trees may
+    // be deeper than the call stack allows. The walk changes no list, so the handles stay.
+    std::vector<const QSharedPointer<SupportNode>*> pending{nullptr};
+    while (!pending.empty()) {
+        const QSharedPointer<SupportNode>* handle = pending.back();
+        pending.pop_back();
+        const SupportNode& node = handle ? **handle : *this;
+        if (!visit(node, handle))
+            continue;
+        for (auto it = node.children_.rbegin(); it != node.children_.rend(); ++it) {
+            if (*it)
+                pending.push_back(&*it);
+        }
+    }
+}
+
 int SupportNode::descendantCount() const {
-    int count = 0;
-    for (const QSharedPointer<SupportNode>& child : children_)
-        count += 1 + child->descendantCount();
+    int count = -1;
+    forEachInSubtree([&count](const SupportNode&, const QSharedPointer<SupportNode>*) {
+        ++count;
+        return true;
+    });
     return count;
 }
 
@@ -174,9 +224,10 @@ void SupportNode::setSegments(const std::vector<MeshInstance>& segments) {
 }
 
 void SupportNode::collectSegments(std::vector<MeshInstance>* list) const {
-    list->insert(list->end(), segments_.begin(), segments_.end());
-    for (const QSharedPointer<SupportNode>& child : children_)
-        child->collectSegments(list);
+    forEachInSubtree([list](const SupportNode& node, const QSharedPointer<SupportNode>*) {
+        list->insert(list->end(), node.segments_.begin(), node.segments_.end());
+        return true;
+    });
 }
 
 SupportNode::Rgba SupportNode::color() const {
@@ -202,8 +253,17 @@ SupportNode::Rgba SupportNode::color() const {
 }
 
 void SupportNode::draw(bool noLighting, float value) const {
-    if (!visible_)
-        return;
+    forEachInSubtree(
+        [noLighting, value](const SupportNode& node, const QSharedPointer<SupportNode>*) {
+            // A hidden column hides the columns on it as well.
+            if (!node.visible_)
+                return false;
+            node.drawOwn(noLighting, value);
+            return true;
+        });
+}
+
+void SupportNode::drawOwn(bool noLighting, float value) const {
     glPushMatrix();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_DEPTH_TEST);
@@ -230,8 +290,6 @@ void SupportNode::draw(bool noLighting, float value) const {
     }
     glPopAttrib();
     glPopMatrix();
-    for (const QSharedPointer<SupportNode>& child : children_)
-        child->draw(noLighting, value);
 }
 
 bool SupportNode::pick(PickResult* result, bool* hitOnSelf, const float point[2],
@@ -239,25 +297,22 @@ bool SupportNode::pick(PickResult* result, bool* hitOnSelf, const float point[2]
     *hitOnSelf = false;
     result->t = FLT_MAX;
     bool hit = false;
-    for (const MeshInstance& segment : segments_) {
-        PickResult scratch;
-        if (pickSegment(&scratch, point, segment, matrix) && scratch.t < result->t) {
-            *result = scratch;
-            *hitOnSelf = true;
-            hit = true;
+    const QSharedPointer<SupportNode>* nearest = nullptr;
+    // The first node in depth-first order keeps a tie.
+    forEachInSubtree([&](const SupportNode& node, const QSharedPointer<SupportNode>* handle) {
+        for (const MeshInstance& segment : node.segments_) {
+            PickResult scratch;
+            if (pickSegment(&scratch, point, segment, matrix) && scratch.t < result->t) {
+                *result = scratch;
+                hit = true;
+                nearest = handle;
+            }
         }
-    }
-    for (const QSharedPointer<SupportNode>& child : children_) {
-        PickResult scratch;
-        bool onChild = false;
-        if (child->pick(&scratch, &onChild, point, matrix) && scratch.t < result->t) {
-            *result = scratch;
-            *hitOnSelf = false;
-            if (onChild)
-                result->support = child;
-            hit = true;
-        }
-    }
+        return true;
+    });
+    *hitOnSelf = hit && !nearest;
+    if (nearest)
+        result->support = *nearest;
     return hit;
 }
 

@@ -23,6 +23,8 @@ public:
     enum : uint32_t { Hovered = 1, Picked = 2 };
 
     SupportNode() = default;
+    // Frees the subtree this node alone holds without recursion, however deep it is.
+    ~SupportNode();
     SupportNode(const SupportNode&) = delete;
     SupportNode& operator=(const SupportNode&) = delete;
 
@@ -94,6 +96,14 @@ public:
 
 private:
     void requestOwnerRedraw() const;
+    // Visits this node and its subtree depth first in child order with the node and its
+    // handle in its parent's list (null for this node); a visit that returns false skips
+    // the node's subtree.
+    template <class Visit> void forEachInSubtree(Visit visit) const;
+    // Applies change to the state of this node and below; a node change leaves as it was
+    // keeps its subtree as it is.
+    template <class Change> void changeStateBelow(Change change);
+    void drawOwn(bool noLighting, float value) const;
 
     bool visible_ = true;
     bool highlighted_ = false;
