@@ -1,5 +1,6 @@
 #include "CommandTestUtil.h"
 #include "scene/AddCommand.h"
+#include "scene/BaseFrame.h"
 #include "scene/DeleteCommand.h"
 #include "scene/DuplicateCommand.h"
 #include "scene/ExtruderCommand.h"
@@ -18,6 +19,7 @@
 #include "scene/ScaleResetCommand.h"
 #include "scene/SceneManagerImpl.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <functional>
 #include <gtest/gtest.h>
@@ -408,6 +410,82 @@ TEST_F(ModelCommandTest, ScaleToTheBuildVolume) {
     empty.redo();
     empty.undo();
     expectVec(Vec3(1, 1, 1), empty.applied());
+}
+
+// The grown selection must lie where the slicing dialog's check wants it, whatever turn or
+// lift the models had: scaling about a lifted or off-centre bottom would push the grown box
+// through the top or past the plate's edge.
+TEST_F(ModelCommandTest, ScaleToTheBuildVolumePlacesTheSelectionInsideIt) {
+    const Vec3 volume(230, 150, 140);
+    scene->setBaseFrame(std::make_unique<BaseFrame>(volume, nullptr));
+    struct Placement {
+        Vec3 axis; // zero: no turn
+        float degrees;
+        Vec3 offset;
+    };
+    const struct {
+        const char* name;
+        std::vector<Placement> models; // each a box from (-10, -5, 0) to (10, 5, 8)
+        bool uniform;
+        float margin;
+    } cases[] = {
+        {"turned about x and lifted", {{Vec3(1, 0, 0), 90.0f, Vec3(0, 0, 20)}}, true, 0.0f},
+        {"moved towards a corner", {{Vec3(), 0.0f, Vec3(80, -50, 0)}}, true, 0.0f},
+        {"sunk below the platform", {{Vec3(), 0.0f, Vec3(-30, 10, -4)}}, true, 0.0f},
+        {"turned twice, lifted, each axis",
+         {{Vec3(0, 1, 1), 35.0f, Vec3(40, 30, 12)}},
+         false,
+         2.0f},
+        {"two apart, one lifted",
+         {{Vec3(), 0.0f, Vec3(-60, 0, 0)}, {Vec3(0, 0, 1), 45.0f, Vec3(50, 40, 15)}},
+         true,
+         5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelList models;
+        std::vector<Matrix4> before;
+        for (const Placement& p : c.models) {
+            const ModelPtr model = boxModel(Vec3(-10, -5, 0), Vec3(10, 5, 8));
+            if (p.degrees != 0.0f)
+                model->rotate(p.axis, p.degrees, 0, Vec3());
+            model->translate(p.offset);
+            scene->addModel(model);
+            models.push_back(model);
+            before.push_back(model->getMatrix());
+        }
+        ASSERT_TRUE(push(
+            std::make_unique<graph::ScaleMaximizeCommand>(models, volume, c.uniform, c.margin)));
+        const BoundingBox box = modelsBoundingBox(models);
+        const float tolerance = 2e-3f;
+        EXPECT_NEAR(box.min.z, 0.0f, tolerance);
+        EXPECT_NEAR(box.center().x, 0.0f, tolerance);
+        EXPECT_NEAR(box.center().y, 0.0f, tolerance);
+        const Vec3 room(volume.x - 2 * c.margin, volume.y - 2 * c.margin, volume.z);
+        float fill = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(box.size()[k], room[k] + tolerance) << "axis " << k;
+            fill = std::max(fill, box.size()[k] / room[k]);
+        }
+        EXPECT_NEAR(fill, 1.0f, 1e-4f) << "the selection fills the volume along some axis";
+        for (const ModelPtr& model : models) {
+            EXPECT_TRUE(scene->isModelInBuildVolume(model));
+            EXPECT_TRUE(scene->isModelOnPlatform(model));
+        }
+
+        ASSERT_TRUE(undo());
+        for (size_t i = 0; i < models.size(); ++i) {
+            for (int k = 0; k < 16; ++k)
+                EXPECT_NEAR(before[i][k], models[i]->getMatrix()[k], 1e-3f)
+                    << "model " << i << ", element " << k;
+        }
+        ASSERT_TRUE(redo());
+        expectVec(box.min, modelsBoundingBox(models).min, tolerance);
+        expectVec(box.max, modelsBoundingBox(models).max, tolerance);
+        clearHistories();
+        for (const ModelPtr& model : models)
+            scene->removeModel(model);
+    }
 }
 
 TEST_F(ModelCommandTest, PlatformOffsetsAreMeasuredWhenTheCommandIsMade) {

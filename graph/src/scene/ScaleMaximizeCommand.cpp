@@ -43,13 +43,31 @@ void ScaleMaximizeCommand::redo() {
         return;
     Vec3 factors;
     const bool fits = fitFactors(&factors);
-    applyEach([&](FaceModel& model, size_t) { return fits && scaleModel(model, factors); });
     applied_ = fits ? factors : Vec3(1.0f);
+    offsets_.assign(selection().size(), Vec3());
+    // Scaling about the bottom centre keeps that point where it is, so the grown group is
+    // still centred on centre() in x and y: moving it by -centre() there puts it in the middle
+    // of the plate. Each model then drops onto the platform by its own bottom, as the
+    // platform command does; no model grew taller than the volume, so all stay inside it.
+    applyEach([&](FaceModel& model, size_t i) {
+        if (!fits || !scaleModel(model, factors))
+            return false;
+        const Vec3 offset(-centre().x, -centre().y, -model.getBoundingBox().min.z);
+        if (edit::isUsableOffset(offset) && model.translate(offset)) {
+            offsets_[i] = offset;
+            return true;
+        }
+        scaleModel(model, reciprocal(factors));
+        return false;
+    });
 }
 
 void ScaleMaximizeCommand::undo() {
     const Vec3 back = reciprocal(applied_);
-    revertEach([&](FaceModel& model, size_t) { scaleModel(model, back); });
+    revertEach([&](FaceModel& model, size_t i) {
+        model.translate(-offsets_[i]);
+        scaleModel(model, back);
+    });
 }
 
 } // namespace graph
