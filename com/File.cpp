@@ -45,10 +45,15 @@ bool File::open() {
     if (write_)
         flags |= (read_ ? O_RDWR : O_WRONLY) | O_CREAT;
     else
-        flags |= O_RDONLY;
+        flags |= O_RDONLY | O_NONBLOCK; // a FIFO must not block the open until a writer comes
     fd_ = ::open(path_.c_str(), flags, 0644);
     struct stat info {};
-    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)))
+    if (fd_ >= 0 &&
+        (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode) || (!write_ && !S_ISREG(info.st_mode)))) {
+        close();
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    if (fd_ >= 0 && !write_ && fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)
         close();
     return fd_ >= 0;
 }

@@ -1,5 +1,6 @@
 #include "ui/FirmwareDlg.h"
 
+#include "geometry/RegularFile.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
 #include "ui/core/BuiltinTables.h"
@@ -19,6 +20,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <unistd.h>
 
 namespace {
 
@@ -131,9 +133,15 @@ void FirmwareDlg::onFirmwareChanged(int index) {
     auto* label = new QLabel;
     label->setTextFormat(Qt::RichText);
     if (index >= 0 && index < firmwares_.size()) {
-        QFile file(firmwares_[index].introPath);
-        if (file.open(QIODevice::ReadOnly))
+        // Only a regular file is read: a FIFO there would block the window for ever.
+        std::string error;
+        const int fd =
+            openRegularFile(QFile::encodeName(firmwares_[index].introPath).toStdString(), &error);
+        QFile file;
+        if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             label->setText(notesHtml(file.read(kNotesLimit + 1)));
+        else if (fd >= 0)
+            ::close(fd);
     }
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using scenetest::GraphSignalLog;
 
@@ -78,6 +79,16 @@ TEST(FileJobs, ABadFileFailsAloneAndTheOthersLoad) {
     EXPECT_EQ(g->modelCount(), 1);
     EXPECT_FLOAT_EQ(pickedHeight(g), 12.0f);
     EXPECT_FALSE(g->canUndo());
+
+    // A FIFO would block a reader for ever, waiting for a writer: refused, and the user told.
+    const std::string fifo = dir.path("pipe.stl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    job.setFiles({qs(fifo)});
+    EXPECT_EQ(outcomes(runJob(&job)),
+              std::vector<TaskEvent>{
+                  TaskEvent(TaskEvent::Errored, &job, TaskError::LoadFailed,
+                            "Load file failed " + qs(fifo) + " (not a regular file)")});
+    EXPECT_EQ(g->modelCount(), 1);
 }
 
 TEST(FileJobs, GcodeSwitchesToPreviewAndOtherSuffixesAreSkipped) {

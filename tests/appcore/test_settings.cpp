@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -238,6 +240,18 @@ TEST_F(Settings, UnwritableFileIsReported) {
     AppSettings s(file);
     EXPECT_FALSE(s.saveGeneral());
     EXPECT_FALSE(s.saveMaterial(0, 0, 0));
+}
+
+// A FIFO where the file should be would block the read for ever: the defaults apply at once
+// and nothing replaces it.
+TEST_F(Settings, AFifoIsNeitherReadNorReplaced) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    AppSettings s(file);
+    EXPECT_EQ(s.general.autoCheckUpdate, true);
+    EXPECT_EQ(s.history.connectMode, 0);
+    EXPECT_FALSE(s.saveGeneral());
+    EXPECT_FALSE(QFileInfo(file).isFile());
+    EXPECT_TRUE(QFileInfo(file).exists());
 }
 
 TEST(SettingsWindow, DefaultRectangleIsCentredAndAtMost960By720) {

@@ -212,6 +212,12 @@ TEST(File, OpensReadsWritesAndRefusesNoMode) {
     size_t done = 0;
     ASSERT_TRUE(file.read(buffer, sizeof buffer, done));
     EXPECT_EQ(done, 10u);
+
+    // A FIFO or a folder to read from is refused at once; a FIFO would block the open.
+    const std::string fifo = dir.path("x.gcode");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& other : {fifo, dir.path("")})
+        EXPECT_FALSE(com::File(other, true, false).open()) << other;
 }
 
 // Sets a file's last-write time to hours ago.

@@ -1,3 +1,5 @@
+#include "geometry/GcodeParser.h"
+#include "geometry/ModelFileIo.h"
 #include "geometry/ModelLoader.h"
 #include "interface/Mesh.h"
 
@@ -5,9 +7,11 @@
 #include "MeshTestUtil.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -69,6 +73,32 @@ TEST(ModelLoader, UnreadableUnknownOrEmptyFilesGiveNull) {
     };
     for (const std::string& path : paths)
         EXPECT_FALSE(ModelLoader::load(path, nullptr, nullptr)) << path;
+}
+
+// A FIFO would block the open for ever, waiting for a writer: it and a folder are refused at
+// once, with the cause, by every reader.
+TEST(ModelLoader, NoReaderOpensWhatIsNotARegularFile) {
+    TestDir dir;
+    for (const char* name : {"x.stl", "x.obj", "x.gcode", "x.gx"})
+        ASSERT_EQ(mkfifo(dir.path(name).c_str(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.path("folder.stl"))));
+    const struct {
+        std::string name;
+        const char* cause;
+    } cases[] = {{"x.stl", "Not A Regular File"},
+                 {"x.obj", "Not A Regular File"},
+                 {"x.gcode", "Not A Regular File"},
+                 {"x.gx", "Not A Regular File"},
+                 {"folder.stl", "Is A Directory"}};
+    for (const auto& c : cases) {
+        const std::string path = dir.path(c.name);
+        ModelInput input;
+        EXPECT_FALSE(input.openFile(path)) << c.name;
+        EXPECT_EQ(input.error(), c.cause) << c.name;
+        EXPECT_FALSE(ModelLoader::load(path, nullptr, nullptr)) << c.name;
+        std::vector<GcodePoint> points;
+        EXPECT_EQ(GcodeParser(path).load(points, nullptr, nullptr), -1) << c.name;
+    }
 }
 
 TEST(ModelLoader, SavesStlAndObjThatLoadBack) {

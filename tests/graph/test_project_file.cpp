@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -581,6 +582,12 @@ TEST_F(ProjectFileTest, CorruptOrTruncatedFilesChangeNothing) {
         EXPECT_EQ(manager->getProjectName(), path("shown.dvx")) << c.what;
         EXPECT_TRUE(manager->isModified()) << c.what;
     }
+
+    // A FIFO would block the read for ever: refused at once.
+    const QString fifo = path("fifo.dvx");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(manager->openProject(fifo, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Scene::instance()->modelCount(), 1);
 }
 
 // Column trees deeper than the call stack allows: every walk over them (counting, saving,

@@ -1,9 +1,11 @@
 #include "ui/core/AppSettings.h"
 
+#include "geometry/PathUtil.h"
 #include "ui/core/AppPaths.h"
 #include "ui/core/BuiltinTables.h"
 #include "ui/core/PathUtil.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -41,6 +43,17 @@ void loadProfiles(const QSettings& settings, const std::vector<Material>& builti
     }
 }
 
+// The settings file, unless something that is not a regular file stands at its path (a FIFO
+// would block the read for ever): then none, so the defaults apply and nothing is saved.
+QString usableSettingsFile(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.isFile())
+        return fileName;
+    qWarning("Settings: %s is not a regular file; the defaults are used and not saved",
+             toNativePath(fileName).c_str());
+    return QString();
+}
+
 } // namespace
 
 AppSettings& AppSettings::instance() {
@@ -62,7 +75,8 @@ QRect AppSettings::defaultWindowRect(const QSize& available) {
     return QRect((available.width() - w) / 2, (available.height() - h) / 2, w, h);
 }
 
-AppSettings::AppSettings(const QString& fileName) : settings_(fileName, QSettings::IniFormat) {
+AppSettings::AppSettings(const QString& fileName)
+    : settings_(usableSettingsFile(fileName), QSettings::IniFormat) {
     // QSettings writes through QSaveFile; this refuses its fallback of writing in place.
     settings_.setAtomicSyncRequired(true);
     if (settings_.value(QStringLiteral("version")).toString() != version) {

@@ -42,8 +42,13 @@ void TaskLoadFile::run() {
         } else {
             continue;
         }
-        if (!loaded)
-            emit errored(TaskError{TaskError::LoadFailed,
-                                   MessageCatalog::text(237) + QLatin1Char(' ') + path});
+        if (!loaded) {
+            QString message = MessageCatalog::text(237) + QLatin1Char(' ') + path;
+            // The readers refuse a FIFO or device at once; the user is told why.
+            const QFileInfo info(path);
+            if (info.exists() && !info.isFile())
+                message += QStringLiteral(" (not a regular file)");
+            emit errored(TaskError{TaskError::LoadFailed, message});
+        }
     }
 }

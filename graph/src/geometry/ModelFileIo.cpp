@@ -1,5 +1,7 @@
 #include "geometry/ModelFileIo.h"
 
+#include "geometry/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,15 +25,14 @@ ModelInput::~ModelInput() {
 bool ModelInput::openFile(const std::string& path) {
     close();
     error_.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    const int fd = openRegularFile(path, &error_);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    FILE* file = fstat(fd, &info) == 0 ? fdopen(fd, "rb") : nullptr;
     if (!file) {
         error_ = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error_ = S_ISDIR(info.st_mode) ? "Is A Directory" : "Not A Regular File";
-        std::fclose(file);
+        ::close(fd);
         return false;
     }
     file_ = file;
