@@ -23,6 +23,10 @@ bool parseSliceRunOptions(const QStringList& args, SliceRunOptions* options, QSt
             *error = arg + " needs a value";
             return false;
         }
+        if (arg == "--help" || arg == "-h") {
+            options->help = true;
+            return true;
+        }
         if (arg == "--engine") {
             if (!readInt(args[++i], -1000, 1000, &options->engine)) {
                 *error = "bad engine number " + args[i];
@@ -48,6 +52,8 @@ bool parseSliceRunOptions(const QStringList& args, SliceRunOptions* options, QSt
             files = &options->left;
         } else if (arg == "--supports") {
             options->supports = true;
+        } else if (arg == "--slicer-supports") {
+            options->slicerSupports = true;
         } else if (arg == "--raft") {
             options->raft = true;
         } else if (arg == "--wall") {
@@ -67,16 +73,36 @@ bool parseSliceRunOptions(const QStringList& args, SliceRunOptions* options, QSt
         *error = "no model file";
         return false;
     }
+    // As in the slicing dialog, the supports are either the scene's or the program's, and
+    // rududoze prints only the scene's.
+    if (options->supports && options->slicerSupports) {
+        *error = "--supports and --slicer-supports exclude each other";
+        return false;
+    }
+    if (options->slicerSupports && options->engine != 0 && options->engine != 1) {
+        *error = "--slicer-supports needs engine 0 or 1: engine " +
+                 QString::number(options->engine) +
+                 " prints only the scene's supports (--supports)";
+        return false;
+    }
     return true;
 }
 
 const char* sliceRunUsage() {
-    return "usage: slice-run [--engine N] -o OUT.gx|OUT.gcode [--right FILE...] [--left FILE...]\n"
-           "                 [--supports] [--raft] [--wall] [--size XxYxZ] [--app-dir DIR]\n"
-           "                 [--work DIR] [MODEL...]\n"
+    return "usage: slice-run [--help] [--engine N] -o OUT.gx|OUT.gcode\n"
+           "                 [--right FILE...] [--left FILE...] [--supports | --slicer-supports]\n"
+           "                 [--raft] [--wall] [--size XxYxZ] [--app-dir DIR] [--work DIR]\n"
+           "                 [MODEL...]\n"
            "Loads the models onto the plate as the application does (bare ones and those after\n"
-           "--right on the right extruder, those after --left on the left), generates their\n"
-           "supports with --supports, and slices them with engine N (0 Skeinforge, 1 Slic3r,\n"
-           "2 zkslicer, the default) into OUT. Prints \"progress: N%\" lines and the models' box, and exits with the\n"
-           "slicer's result code (0 done).\n";
+           "--right on the right extruder, those after --left on the left) and slices them with\n"
+           "engine N (0 Skeinforge, 1 Slic3r, 2 zkslicer, the default) into OUT.\n"
+           "A model off the platform or outside the build volume (--size, default 230x150x140)\n"
+           "is put in the centre onto the platform; one that still does not fit is refused\n"
+           "before slicing, and nothing is written.\n"
+           "--supports generates supports in the scene and slices them with the models;\n"
+           "--slicer-supports has the slicing program make the supports instead (engines 0 and\n"
+           "1), with the Supports choice of the slicing dialog: Enable when no model is on the\n"
+           "left; else Left when all are, Right when both extruders print models.\n"
+           "Prints \"progress: N%\" lines and the models' box, and exits with the slicer's\n"
+           "result code (0 done), or 2 when the arguments or the models are refused.\n";
 }

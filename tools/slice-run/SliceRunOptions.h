@@ -5,11 +5,13 @@
 
 // What slice-run does: the engine, the output, the models of each extruder and the choices.
 struct SliceRunOptions {
+    bool help = false; // print the usage and nothing else
     int engine = 2;
     QString out;
     QStringList right; // models of the right extruder (bare arguments too)
     QStringList left;
-    bool supports = false;
+    bool supports = false;       // supports made in the scene, sliced as models
+    bool slicerSupports = false; // supports made by the slicing program
     bool raft = false;
     bool wall = false;
     QString appDir;  // the program's folder, holding engine/ (default: the build's bin/)

@@ -9,8 +9,10 @@
 #include "engine/src/Slicer.h"
 #include "interface/ManagerFactory.h"
 #include "interface/SupportParam.h"
+#include "scene/BaseFrame.h"
 #include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"
+#include "scene/Scene.h"
 #include "support/SupportEditBackendImpl.h"
 
 #include <QCoreApplication>
@@ -37,16 +39,56 @@ void printProgress(int percent, void* user) {
     std::fflush(stdout);
 }
 
-// Loads a model, adds it to the scene and, when it does not stand on the platform, puts it
-// in the centre and onto it, as the user's Yes to the application's question does.
+// Loads a model, adds it to the scene and, when it does not stand on the platform inside the
+// build volume, puts it in the centre and onto it, as the user's Yes to the application's
+// question does.
 graph::MeshId* placeModel(ToolManagers& m, const QString& file, int extruder) {
     graph::MeshId* id = m.models->loadModel(file, nullptr, nullptr);
     if (!id || !m.edit->addModel(id))
         return nullptr;
-    if (!m.scene->isModelOnPlatform(id))
+    if (!m.scene->isModelInBuildVolume(id) || !m.scene->isModelOnPlatform(id))
         m.edit->centerAndPlatformModel(id);
     m.models->setExtruder(id, &extruder);
     return id;
+}
+
+// Why a placed model fails the slicing dialog's check of the build volume and the platform,
+// in words; empty when it passes.
+QString outsideCause(ToolManagers& m, graph::MeshId* id, const SliceRunOptions& options) {
+    if (m.scene->isModelInBuildVolume(id) && m.scene->isModelOnPlatform(id))
+        return QString();
+    const BoundingBox& box = findModel(id)->getBoundingBox();
+    const Vec3 size = box.size();
+    const QString volume = QString("the build volume of %1 x %2 x %3 mm")
+                               .arg(options.sizeX)
+                               .arg(options.sizeY)
+                               .arg(options.sizeZ);
+    if (size.x > options.sizeX || size.y > options.sizeY || size.z > options.sizeZ)
+        return QString("at %1 x %2 x %3 mm it is larger than %4")
+            .arg(size.x, 0, 'f', 1)
+            .arg(size.y, 0, 'f', 1)
+            .arg(size.z, 0, 'f', 1)
+            .arg(volume);
+    if (!m.scene->isModelOnPlatform(id))
+        return QString("its lowest point lies at z %1 mm, not on the platform")
+            .arg(box.min.z, 0, 'f', 2);
+    return QString("it reaches from (%1, %2, %3) to (%4, %5, %6) mm, outside %7")
+        .arg(box.min.x, 0, 'f', 1)
+        .arg(box.min.y, 0, 'f', 1)
+        .arg(box.min.z, 0, 'f', 1)
+        .arg(box.max.x, 0, 'f', 1)
+        .arg(box.max.y, 0, 'f', 1)
+        .arg(box.max.z, 0, 'f', 1)
+        .arg(volume);
+}
+
+// The dialog's Supports choice for the slicing program's supports: Enable (1) on a machine
+// with one extruder, which is what a run without left models stands for; else the left
+// extruder (3) when it alone prints models, the right one (2) when both do.
+int slicerSupportChoice(const SliceRunOptions& options) {
+    if (options.left.isEmpty())
+        return 1;
+    return options.right.isEmpty() ? 3 : 2;
 }
 
 // The 80 by 60 preview: the plate seen from above with each model's outline.
@@ -72,6 +114,9 @@ int run(const SliceRunOptions& options) {
     ToolManagers m(ToolManagers::Scene | ToolManagers::Models | ToolManagers::Edit);
     if (!m.started())
         return fail("the scene engine could not be started");
+    // The volume that the scene checks models against; nothing here draws it.
+    Scene::instance()->setBaseFrame(
+        std::make_unique<BaseFrame>(Vec3(options.sizeX, options.sizeY, options.sizeZ), nullptr));
     std::vector<graph::MeshId*> ids;
     const struct {
         const QStringList* files;
@@ -82,6 +127,11 @@ int run(const SliceRunOptions& options) {
             graph::MeshId* id = placeModel(m, file, group.extruder);
             if (!id)
                 return fail("cannot load " + file);
+            // Where the dialog asks before slicing a model off the platform or outside the
+            // volume, a run without anyone to ask refuses it.
+            const QString cause = outsideCause(m, id, options);
+            if (!cause.isEmpty())
+                return fail(file + ": cannot be printed: " + cause + "; nothing was sliced");
             ids.push_back(id);
         }
     }
@@ -112,7 +162,9 @@ int run(const SliceRunOptions& options) {
     param.raft = options.raft ? 1 : 0;
     param.wall = options.wall ? 1 : 0;
     param.stlSupport = options.supports;
-    param.support = options.supports ? 1 : 0;
+    param.support = options.supports         ? 1
+                    : options.slicerSupports ? slicerSupportChoice(options)
+                                             : 0;
     param.materialRight = 1;
     param.materialLeft = 1;
     param.leftTemp = options.left.isEmpty() ? 0 : 220;
@@ -147,6 +199,10 @@ int main(int argc, char** argv) {
         fail(error);
         std::fprintf(stderr, "%s", sliceRunUsage());
         return 2;
+    }
+    if (options.help) {
+        std::printf("%s", sliceRunUsage());
+        return 0;
     }
     return run(options);
 }

@@ -1,0 +1,130 @@
+// slice-run refuses what the slicing dialog would ask about, and runs the dialog's Supports
+// row without editable supports: the slicing program makes the supports.
+
+#include "EngineTestUtil.h"
+#include "WaitLimits.h"
+#include "geometry/GcodeParser.h"
+#include "geometry/GxHeader.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int code = -99; // -99: not ended within the stuck limit; -98: crashed
+    QString out;
+    QString err;
+};
+
+Outcome sliceRun(const TestDir& dir, const QStringList& args) {
+    QProcess process;
+    process.setWorkingDirectory(QString::fromStdString(dir.path("")));
+    process.start(ULM_SLICE_RUN,
+                  QStringList{"--work", QString::fromStdString(dir.path("work"))} + args);
+    Outcome run;
+    if (!process.waitForFinished(kStuckMs))
+        return run;
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -98;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// A column with an arm sticking out 8 mm above the plate, which needs a support under it.
+std::string ell() {
+    std::string stl = boxStl(15, -4, 0, 19, 4, 10);
+    stl.resize(stl.rfind("endsolid"));
+    const std::string arm = boxStl(19, -4, 8, 30, 4, 10);
+    return stl + arm.substr(arm.find('\n') + 1);
+}
+
+// Runs that must be refused before anything is sliced: the exit code, a message that names
+// the model or the option and the cause, and no output file.
+TEST(SliceRun, RefusesWhatCannotBePrintedAndWritesNothing) {
+    TestDir dir;
+    dir.write("wide.stl", boxStl(-125, -10, 0, 125, 10, 10));
+    dir.write("tall.stl", boxStl(-5, -5, 0, 5, 5, 150));
+    dir.write("cube.stl", boxStl(-5, -5, 0, 5, 5, 10));
+    const struct {
+        const char* what;
+        QStringList args;
+        QStringList message; // each part must appear on standard error
+    } cases[] = {
+        {"wider than the plate",
+         {"cube.stl", "wide.stl"},
+         {"wide.stl", "250.0 x 20.0 x 10.0 mm", "larger than the build volume of 230 x 150 x 140"}},
+        {"taller than the volume, on the left extruder",
+         {"--engine", "1", "--left", "tall.stl"},
+         {"tall.stl", "larger than the build volume"}},
+        {"larger than a volume given", {"--size", "100x100x8", "cube.stl"}, {"cube.stl", "larger"}},
+        {"slicer supports on rududoze",
+         {"--slicer-supports", "cube.stl"},
+         {"--slicer-supports needs engine 0 or 1"}},
+        {"both kinds of supports",
+         {"--engine", "1", "--supports", "--slicer-supports", "cube.stl"},
+         {"exclude each other"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = sliceRun(dir, QStringList{"-o", "out.gx"} + c.args);
+        EXPECT_EQ(run.code, 2) << run.out.toStdString() << run.err.toStdString();
+        for (const QString& part : c.message)
+            EXPECT_TRUE(run.err.contains(part))
+                << part.toStdString() << " in " << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("done")) << run.out.toStdString();
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.path("out.gx"))));
+    }
+}
+
+// What one Slic3r slice of the ell printed.
+struct Printed {
+    GxHeader header;
+    int extrudingMoves = 0;
+    bool underArm = false; // material laid below the arm, off the column
+};
+
+Printed sliceEll(const TestDir& dir, const QStringList& extra) {
+    const Outcome run =
+        sliceRun(dir, QStringList{"--engine", "1", "-o", "ell.gx", "ell.stl"} + extra);
+    EXPECT_EQ(run.code, 0) << run.out.toStdString() << run.err.toStdString();
+    Printed printed;
+    const std::string gx = dir.path("ell.gx");
+    printed.header = readHeader(readBytes(gx));
+    const std::vector<GcodePoint> points = readPath(gx);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const GcodePoint& p = points[i];
+        if (!(p.extrusion > points[i - 1].extrusion &&
+              p.extruderCode == points[i - 1].extruderCode))
+            continue;
+        ++printed.extrudingMoves;
+        if (p.x > 21 && p.x < 28 && p.z > 2 && p.z < 6)
+            printed.underArm = true;
+    }
+    QFile::remove(QString::fromStdString(gx));
+    return printed;
+}
+
+TEST(SliceRun, SlicerSupportsAreMadeByTheProgram) {
+    TestDir dir;
+    dir.write("ell.stl", ell());
+    const Printed bare = sliceEll(dir, {});
+    const Printed supported = sliceEll(dir, {"--slicer-supports"});
+    // The header's flags: the right extruder's models, and supports.
+    EXPECT_EQ(bare.header.flags, 1);
+    EXPECT_EQ(supported.header.flags, 1 | 8);
+    EXPECT_FALSE(bare.underArm);
+    EXPECT_TRUE(supported.underArm) << "no support printed under the arm";
+    EXPECT_GT(supported.extrudingMoves, bare.extrudingMoves);
+    // Which extruder prints the program's supports is the engine's business; the material
+    // is there either way.
+    EXPECT_GT(supported.header.rightMaterial + supported.header.leftMaterial,
+              bare.header.rightMaterial + bare.header.leftMaterial);
+}
+
+} // namespace
