@@ -37,10 +37,12 @@ Outcome sliceRun(const TestDir& dir, const QStringList& args) {
 }
 
 // A column with an arm sticking out 8 mm above the plate, which needs a support under it.
+// Its file puts it past the plate's right edge, so it is put in the centre, from x -7.5 to
+// 7.5, the arm from x -3.5.
 std::string ell() {
-    std::string stl = boxStl(15, -4, 0, 19, 4, 10);
+    std::string stl = boxStl(215, -4, 0, 219, 4, 10);
     stl.resize(stl.rfind("endsolid"));
-    const std::string arm = boxStl(19, -4, 8, 30, 4, 10);
+    const std::string arm = boxStl(219, -4, 8, 230, 4, 10);
     return stl + arm.substr(arm.find('\n') + 1);
 }
 
@@ -93,6 +95,7 @@ Printed sliceEll(const TestDir& dir, const QStringList& extra) {
     const Outcome run =
         sliceRun(dir, QStringList{"--engine", "1", "-o", "ell.gx", "ell.stl"} + extra);
     EXPECT_EQ(run.code, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("box: -7.5 -4 0 7.5 4 10")) << run.out.toStdString();
     Printed printed;
     const std::string gx = dir.path("ell.gx");
     printed.header = readHeader(readBytes(gx));
@@ -103,7 +106,7 @@ Printed sliceEll(const TestDir& dir, const QStringList& extra) {
               p.extruderCode == points[i - 1].extruderCode))
             continue;
         ++printed.extrudingMoves;
-        if (p.x > 21 && p.x < 28 && p.z > 2 && p.z < 6)
+        if (p.x > -1.5f && p.x < 5.5f && p.z > 2 && p.z < 6)
             printed.underArm = true;
     }
     QFile::remove(QString::fromStdString(gx));
