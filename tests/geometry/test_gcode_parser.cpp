@@ -71,6 +71,15 @@ std::string gxWithOffset(uint32_t gcodeOffset, const std::string& rest) {
     return std::string(bytes.begin(), bytes.end()) + rest;
 }
 
+// The same random bytes at every run.
+std::string randomBytes(size_t size) {
+    std::mt19937 random(11);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
 // Bytes that look like a BMP and hold line ends and letters of G-code.
 std::string fakeThumbnail(size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -131,6 +140,10 @@ TEST(GcodeParser, ParsesLineSequences) {
           {2, 0, 0, 60, 123, 2},
           {3, 0, 0, 60, 123, 2},
           {4, 0, 0, 60, 124, 2}}},
+        {"a move or G92 with a number written as nan or inf, or out of range, is skipped whole",
+         {"G1 X0 Y0 Z0 F60", "G1 X5 Y NaN", "G1 Xinf Y5", "G1 X-Infinity", "G92 Enan",
+          "G1 X1" + std::string(400, '0'), "G1 Y1" + std::string(40, '0'), "G1 X3 E1"},
+         {{0, 0, 0, 60, 0, 2}, {3, 0, 0, 60, 1, 2}}},
         {"G92 on an axis shifts later positions",
          {"G1 X10 Y0 Z0 F60", "G92 X0 Z-1", "G1 X5", "G92.1", "G921 X7", "G1 Y1"},
          {{10, 0, 0, 60, 0, 2}, {15, 0, 1, 60, 0, 2}, {15, 1, 1, 60, 0, 2}}},
@@ -216,6 +229,12 @@ TEST(GcodeParser, FailsCleanlyOnBadFiles) {
          "Fail To Load Gcode File"},
         {"gx offset inside the header", dir.write("inside.gx", gxWithOffset(8, "G1 X1 Y1 Z1 F1\n")),
          "Fail To Load Gcode File"},
+        {"no move at all", dir.write("nomove.gcode", "M104 S200\n; G1 X1 Y1 Z1 F1\nG28\n"),
+         "No Move In Gcode File"},
+        {"random bytes named as G-code", dir.write("random.g", randomBytes(1 << 20)),
+         "No Move In Gcode File"},
+        {"only moves with numbers that are not finite",
+         dir.write("nan.gcode", "G1 X1 Y1 Z1 F1 Enan\nG1 Xinf\n"), "No Move In Gcode File"},
         {"gx offset at the largest u32",
          dir.write("huge.gx", gxWithOffset(0xffffffffu, "G1 X1 Y1 Z1 F1\n")),
          "Fail To Load Gcode File"},

@@ -189,6 +189,13 @@ TEST(StlRead, FailuresNameTheCause) {
         {"binary without triangles", binaryStl({}), "No Faces In STL File (memory)"},
         {"binary with a solid header cut short", binaryStl(kSquare, "solid big", 1000),
          "Is Truncated: 1000 Triangles Declared, Room For 2!"},
+        {"ASCII with a NUL in a facet",
+         "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0" +
+             std::string(1, '\0') + "\nvertex 0 1 0\nendloop\nendfacet\nendsolid x\n",
+         "Holds A Control Byte (A NUL Or Other) At Offset 63!"},
+        {"ASCII with a NUL past the header's size",
+         "solid " + std::string(100, 'n') + std::string(1, '\0') + "\nendsolid\n",
+         "Holds A Control Byte (A NUL Or Other) At Offset 106!"},
         {"empty", "", "Is Too Short: 0 Bytes!"},
         {"shorter than a header", std::string(50, '\x01'), "Is Too Short: 50 Bytes!"},
     };

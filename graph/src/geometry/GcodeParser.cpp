@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -62,6 +63,27 @@ double parseNumber(const char* p, const char* end, const char** stop) {
     if (p < end && (*p == '-' || *p == '+')) {
         ++p;
     }
+    // Written-out infinities and NaNs are read as such, so that the caller can refuse them.
+    const auto word = [&p, end](const char* lower) {
+        const std::size_t n = std::strlen(lower);
+        if (static_cast<std::size_t>(end - p) < n)
+            return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if ((p[i] | 0x20) != lower[i])
+                return false;
+        }
+        p += n;
+        return true;
+    };
+    if (word("nan")) {
+        *stop = p;
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (word("inf")) {
+        word("inity");
+        *stop = p;
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
     const char* start = p;
     std::uint64_t mantissa = 0;
     int digits = 0;
@@ -93,7 +115,7 @@ double parseNumber(const char* p, const char* end, const char** stop) {
     if (digits <= 19 && mantissa <= (std::uint64_t(1) << 53) && scale <= 22) {
         value = static_cast<double>(mantissa) / kPowers[scale];
     } else if (std::from_chars(start, p, value).ec != std::errc() || !std::isfinite(value)) {
-        value = 0.0;
+        value = HUGE_VAL; // out of range: not a number to move by
     }
     return negative ? -value : value;
 }
@@ -124,6 +146,8 @@ GcodeWords::GcodeWords(std::string_view text) : text_(text) {
             present_ |= bit;
             offset_[slot] = static_cast<std::uint32_t>(p - begin);
             value_[slot] = parseNumber(p, end, &p);
+            if (!(std::fabs(value_[slot]) <= FLT_MAX))
+                notFinite_ |= bit;
         }
     }
 }
@@ -165,6 +189,7 @@ void GcodeParser::resetState() {
     feed_ = 0.0f;
     gcodeOffset_ = 0;
     headerTime_ = 0.0f;
+    skipped_ = 0;
     headerMaterial_[0] = headerMaterial_[1] = 0.0;
 }
 
@@ -222,6 +247,15 @@ int GcodeParser::load(ModelInput& input, std::vector<GcodePoint>& points, Progre
         progress.advance();
     }
     progress.finish();
+    if (skipped_ > 0) {
+        std::printf("Skipped %llu Gcode Line(s) With A Number Not Finite In (%s)!\n",
+                    static_cast<unsigned long long>(skipped_), path_.c_str());
+    }
+    // A file without a single move is no G-code, whatever it is named.
+    if (points.empty()) {
+        std::printf("No Move In Gcode File (%s)!\n", path_.c_str());
+        return fail();
+    }
     return 0;
 }
 
@@ -280,6 +314,10 @@ void GcodeParser::parseLine(std::string_view line, std::vector<GcodePoint>& poin
 
 void GcodeParser::parseMove(std::string_view text, std::vector<GcodePoint>& points) {
     const GcodeWords words(text);
+    if (!words.allFinite()) {
+        ++skipped_;
+        return;
+    }
     if (words.readParam('X', position_.x)) {
         xSeen_ = true;
     }
@@ -303,6 +341,10 @@ void GcodeParser::parseMove(std::string_view text, std::vector<GcodePoint>& poin
 
 void GcodeParser::parseSetPosition(std::string_view text) {
     const GcodeWords words(text);
+    if (!words.allFinite()) {
+        ++skipped_;
+        return;
+    }
     const char axes[3] = {'X', 'Y', 'Z'};
     for (int i = 0; i < 3; ++i) {
         float v = 0.0f;

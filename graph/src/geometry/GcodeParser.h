@@ -29,11 +29,15 @@ public:
     bool readParam(char letter, float& value) const;
     // The text that follows the letter, empty when the letter is absent.
     std::string_view after(char letter) const;
+    // False when a word's number is written as "nan" or "inf", overflows, or lies beyond a
+    // float's range: such a command must not move anything.
+    bool allFinite() const { return notFinite_ == 0; }
 
 private:
     std::string_view text_;
-    std::uint32_t present_ = 0; // bit n for the letter 'A' + n
-    std::uint32_t offset_[26];  // where the text after the letter starts
+    std::uint32_t present_ = 0;   // bit n for the letter 'A' + n
+    std::uint32_t notFinite_ = 0; // the present letters whose numbers are not finite
+    std::uint32_t offset_[26];    // where the text after the letter starts
     double value_[26];
 };
 
@@ -58,6 +62,10 @@ public:
     // decides whether a ".gx" header comes first.
     int load(ModelInput& input, std::vector<GcodePoint>& points, ProgressCallback callback,
              void* user);
+
+    // Moves and position changes skipped by the last load because a number in them was not
+    // finite.
+    std::uint64_t skippedLines() const { return skipped_; }
 
     // Print time of a ".gx" header in whole minutes, 0 without a header.
     float headerTime() const { return headerTime_; }
@@ -96,5 +104,6 @@ private:
     float feed_ = 0.0f;
     std::uint64_t gcodeOffset_ = 0; // where the G-code starts in the file
     float headerTime_ = 0.0f;
+    std::uint64_t skipped_ = 0;
     double headerMaterial_[2] = {0.0, 0.0}; // [0] extruder code 2, [1] extruder code 1
 };

@@ -8,6 +8,7 @@
 #include "geometry/VertexWelder.h"
 #include "interface/Mesh.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,29 @@ bool looksLikeAsciiStl(std::string_view text) {
     while (first < text.size() && isSpace(text[first]))
         ++first;
     return startsWithKeyword(text.substr(first), "SOLID");
+}
+
+// Where a start that reads as an ASCII STL holds a control byte (a NUL, say), which makes it
+// look binary; -1 when the start does not read as text or holds none.
+int64_t controlByteInText(ModelInput& input) {
+    char start[kSniffSize];
+    if (!input.seek(0))
+        return -1;
+    std::string_view text(start, input.read(start, sizeof start));
+    size_t at = 0;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) >= 0x20 || text[at] == '\t' ||
+                                text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    if (at == text.size() || !looksLikeAsciiStl(text.substr(0, at)))
+        return -1;
+    // A binary header may start with "solid" too, padded with NULs; text goes on past the
+    // header's 84 bytes or reaches a facet before its control byte.
+    std::string lower(text.substr(0, at));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (at < kHeaderSize && lower.find("facet") == std::string::npos)
+        return -1;
+    return static_cast<int64_t>(at);
 }
 
 } // namespace
@@ -249,20 +273,38 @@ int StlParser::readAscii(Mesh& mesh, ProgressCallback callback) {
 }
 
 int StlParser::readBinary(Mesh& mesh, ProgressCallback callback) {
+    // A text file with a stray control byte is taken for binary and fails as one; the
+    // message then names what is really wrong.
+    const auto failBinary = [this, &mesh] {
+        const int64_t at = controlByteInText(input_);
+        if (at < 0)
+            return false;
+        printLog(__FILE__, __LINE__,
+                 "ASCII STL File (%s) Holds A Control Byte (A NUL Or Other) At Offset %lld!\n",
+                 source_.c_str(), static_cast<long long>(at));
+        fail(mesh);
+        return true;
+    };
     uint32_t count = 0;
     if (input_.size() < kHeaderSize || !input_.seek(80) ||
         input_.read(&count, sizeof count) != sizeof count) {
+        if (failBinary())
+            return -1;
         printLog(__FILE__, __LINE__, "STL File (%s) Is Too Short: %llu Bytes!\n", source_.c_str(),
                  static_cast<unsigned long long>(input_.size()));
         return fail(mesh);
     }
     if (count == 0) {
+        if (failBinary())
+            return -1;
         printLog(__FILE__, __LINE__, "No Faces In STL File (%s)!\n", source_.c_str());
         return fail(mesh);
     }
     // The count is only trusted as far as the file can hold it.
     const uint64_t room = (input_.size() - kHeaderSize) / kRecordSize;
     if (count > room) {
+        if (failBinary())
+            return -1;
         printLog(__FILE__, __LINE__,
                  "STL File (%s) Is Truncated: %u Triangles Declared, Room For %llu!\n",
                  source_.c_str(), count, static_cast<unsigned long long>(room));
