@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Any address serves; this one is reserved and never leads anywhere by accident.
@@ -182,9 +184,21 @@ void MainWindow::createMenus() {
 }
 
 QRect MainWindow::windowRectOnScreen(const QRect& stored) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (stored.isValid() && screen->availableGeometry().intersects(stored))
+    // The stored numbers may be anything: computed in 64 bits, so that none overflows.
+    const qint64 left = stored.x(), top = stored.y();
+    const qint64 width = stored.width(), height = stored.height();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (width <= 0 || height <= 0 || width > area.width() || height > area.height())
+            continue;
+        // Enough of it on this screen to be seen and grabbed.
+        const qint64 seenWidth = std::min<qint64>(left + width, area.x() + qint64(area.width())) -
+                                 std::max<qint64>(left, area.x());
+        const qint64 seenHeight = std::min<qint64>(top + height, area.y() + qint64(area.height())) -
+                                  std::max<qint64>(top, area.y());
+        if (seenWidth >= std::min<qint64>(width, 100) && seenHeight >= std::min<qint64>(height, 50))
             return stored;
+    }
     return AppSettings::defaultWindowRect();
 }
 
@@ -193,9 +207,9 @@ void MainWindow::restoreGeometry() {
     setGeometry(stored);
     // Place the outer frame, not the client area, on the stored rectangle.
     const QRect frame = frameGeometry();
-    setGeometry(
-        QRect(QPoint(2 * stored.left() - frame.left(), 2 * stored.top() - frame.top()),
-              QPoint(2 * stored.right() - frame.right(), 2 * stored.bottom() - frame.bottom())));
+    const QMargins margins(frame.left() - stored.left(), frame.top() - stored.top(),
+                           stored.right() - frame.right(), stored.bottom() - frame.bottom());
+    setGeometry(stored + margins);
 }
 
 void MainWindow::onNewProj() {

@@ -307,7 +307,7 @@ TEST(MainWindow, DroppedFilesLoadByTheModesRule) {
     freshWindow();
 }
 
-// A stored rectangle that lies on no screen falls back to the default one.
+// A stored rectangle that lies on no screen, or does not fit one, falls back to the default.
 TEST(MainWindow, WindowRectangleOnNoScreenFallsBack) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect onScreen(screen.topLeft() + QPoint(20, 30), QSize(640, 480));
@@ -315,6 +315,20 @@ TEST(MainWindow, WindowRectangleOnNoScreenFallsBack) {
     const QRect gone(screen.right() + 5000, 100, 640, 480);
     EXPECT_EQ(MainWindow::windowRectOnScreen(gone), AppSettings::defaultWindowRect());
     EXPECT_EQ(MainWindow::windowRectOnScreen(QRect()), AppSettings::defaultWindowRect());
+
+    // Stored numbers that overflow, cover far more than the screen or leave too little on it.
+    const QRect fallBack[] = {
+        QRect(0, 0, 2147483647, 2147483647),
+        QRect(-50000, -50000, 999999, 999999),
+        QRect(screen.left(), screen.top(), screen.width() + 1, 200),
+        QRect(screen.left() - 630, screen.top() + 10, 640, 480),
+        QRect(screen.left() + 10, screen.bottom() - 20, 640, 480),
+        QRect(-2147483647 - 1, -2147483647 - 1, 640, 480),
+    };
+    for (const QRect& rect : fallBack)
+        EXPECT_EQ(MainWindow::windowRectOnScreen(rect), AppSettings::defaultWindowRect())
+            << rect.x() << " " << rect.y() << " " << rect.width() << " " << rect.height();
+    EXPECT_EQ(MainWindow::windowRectOnScreen(screen), screen);
 }
 
 // Closing: the save question's Cancel keeps the window; a job that cannot be aborted is waited
