@@ -106,3 +106,26 @@ TEST(AtomicFile, FollowsSymbolicLinksAndRefusesFolders) {
     EXPECT_FALSE(nowhere.error().empty());
     EXPECT_EQ(folderEntries(dir.path("")), (QStringList{"link.stl", "real.stl"}));
 }
+
+// A file the user made read-only is refused, though renaming over it in a writable folder
+// would replace it; the superuser's rights are dropped, as they would overrule the mode.
+TEST(AtomicFile, RefusesAFileTheUserMayNotWrite) {
+    TestDir dir;
+    const std::string folder = dir.path("");
+    const std::string path = dir.write("model.stl", kOld);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    if (geteuid() == 0)
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_EQ(writeUnprivileged([&] {
+                  AtomicFile file(path);
+                  if (file.open())
+                      return 1;
+                  return file.error().find("Permission denied") == std::string::npos ? 2 : 0;
+              }),
+              0);
+    EXPECT_EQ(readBytes(path), kOld);
+    EXPECT_EQ(modeOf(path), 0444u);
+    EXPECT_EQ(folderEntries(folder), QStringList{"model.stl"});
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+}

@@ -658,6 +658,20 @@ TEST_F(ProjectFileTest, FailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(readAll(file), before);
     EXPECT_EQ(folderEntries(folder), QStringList{"keep.dvx"});
 
+    // A file the user made read-only is not replaced, though its folder may be written to.
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const std::string target = QFile::encodeName(file).toStdString();
+    if (geteuid() == 0)
+        ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    EXPECT_EQ(writeUnprivileged(
+                  [&] { return manager->saveProjectAs(file, nullptr, nullptr) == 102 ? 0 : 1; }),
+              0);
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_EQ(folderEntries(folder), QStringList{"keep.dvx"});
+
     // A folder that does not exist cannot take the file; the project state stays.
     EXPECT_EQ(manager->saveProjectAs(path("missing/plate.dvx"), nullptr, nullptr), 102);
     EXPECT_EQ(manager->saveProjectAs(QString(), nullptr, nullptr), 101);

@@ -86,6 +86,11 @@ bool AtomicFile::open() {
         fail(nullptr, EISDIR);
         return false;
     }
+    // Renaming over a file the user made read-only would replace it all the same.
+    if (exists && access(target_.c_str(), W_OK) != 0) {
+        fail(nullptr, errno);
+        return false;
+    }
     if (exists && !S_ISREG(info.st_mode)) {
         inPlace_ = true;
         fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
