@@ -41,6 +41,13 @@ std::string join_path(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+namespace {
+
+// Fixed fallback names tried before a random one.
+constexpr int kFallbackFolders = 8;
+
+} // namespace
+
 DirState make_private_dir(const std::string& dir, bool followLinks, std::string* cause) {
     std::string ignored;
     std::string& why = cause ? *cause : ignored;
@@ -51,7 +58,11 @@ DirState make_private_dir(const std::string& dir, bool followLinks, std::string*
     const int fd =
         ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        why = std::strerror(errno);
+        struct stat link;
+        // A link refused by O_NOFOLLOW reads "Not a directory", which would mislead.
+        why = !followLinks && ::lstat(dir.c_str(), &link) == 0 && S_ISLNK(link.st_mode)
+                  ? "a symbolic link"
+                  : std::strerror(errno);
         return DirState::Unsafe;
     }
     struct stat st;
@@ -62,7 +73,9 @@ DirState make_private_dir(const std::string& dir, bool followLinks, std::string*
     } else if (st.st_uid != ::geteuid()) {
         why = "owned by user " + std::to_string(st.st_uid);
         state = DirState::Unsafe;
-    } else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0) {
+        // Only the group's and others' rights are taken: a folder the user made read-only
+        // stays so.
         why = std::strerror(errno);
         state = DirState::Unsafe;
     }
@@ -75,6 +88,17 @@ std::string private_work_folder(const std::string& tempFolder, std::string* warn
     std::string cause;
     if (make_private_dir(dir, false, &cause) != DirState::Unsafe)
         return dir;
+    // The same fallback at every start, so that none is left behind per start; a random one
+    // only when someone else holds all of them.
+    for (int i = 1; i <= kFallbackFolders; ++i) {
+        const std::string fallback = dir + "-" + std::to_string(i);
+        if (make_private_dir(fallback, false, nullptr) != DirState::Unsafe) {
+            if (warning)
+                *warning =
+                    "Work folder " + dir + " is not private (" + cause + "); using " + fallback;
+            return fallback;
+        }
+    }
     std::string pattern = dir + "-XXXXXX";
     if (::mkdtemp(&pattern[0])) {
         if (warning)

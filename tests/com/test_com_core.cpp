@@ -2,6 +2,7 @@
 // files and log files.
 #include "ComTestUtil.h"
 #include "DecimalCommaLocale.h"
+#include "FileLimitTestUtil.h"
 
 #include "com/ComLog.h"
 #include "com/CommandLine.h"
@@ -329,11 +330,38 @@ TEST(ComLog, TheDefaultWorkFolderIsPrivate) {
     testing::internal::CaptureStderr();
     const std::string fresh = com::default_work_folder();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(fresh.rfind(name + "-", 0), 0u) << fresh;
-    EXPECT_NE(said.find("Work folder " + name + " is not private"), std::string::npos) << said;
+    EXPECT_EQ(fresh, name + "-1");
+    EXPECT_NE(said.find("Work folder " + name + " is not private (a symbolic link)"),
+              std::string::npos)
+        << said;
     ASSERT_EQ(lstat(fresh.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+    // The next start reuses that fallback instead of leaving a new folder behind.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(com::default_work_folder(), fresh);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(folderEntries(temp.path("")).filter(".Ulmasquire-").size(), 2)
+        << folderEntries(temp.path("")).join(" ").toStdString();
+}
+
+// An existing folder of the user's loses only the group's and others' rights: a folder the
+// user made read-only stays so.
+TEST(Platform, PrivateFoldersKeepTheOwnersRights) {
+    TestDir temp;
+    const struct {
+        mode_t before, after;
+    } cases[] = {{0777, 0700}, {0555, 0500}, {0700, 0700}, {0500, 0500}, {0750, 0700}};
+    for (const auto& c : cases) {
+        const std::string dir = temp.path("folder" + std::to_string(c.before));
+        ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.before), 0);
+        EXPECT_EQ(com::make_private_dir(dir, true, nullptr), com::DirState::Private);
+        struct stat info {};
+        ASSERT_EQ(stat(dir.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.after) << std::oct << c.before;
+    }
 }
 
 // The lines of every log file in a folder.
