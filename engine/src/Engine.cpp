@@ -4,11 +4,15 @@
 #include "engine/src/Exception.h"
 #include "engine/src/TempFileMgr.h"
 #include "interface/ManagerFactory.h"
+#include "interface/MeshInstance.h"
+#include "interface/ModelManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 
@@ -106,6 +110,36 @@ void Engine::saveThumbnail(const QImage* image, QString* path) {
     }
     if (!image->save(*path, "BMP"))
         throw Exception(3, "Fail To Save Thumbnail " + text(*path) + "!");
+}
+
+PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
+                              const SliceParam* param) const {
+    PrintShape shape;
+    shape.raft = param->raft != 0;
+    shape.layerHeight = param->layerHeight;
+    shape.firstLayerHeight = param->firstLayerHeight;
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    for (graph::MeshId* id : models) {
+        MeshInstance instance;
+        if (!models_ || models_->getModelMesh(&instance, id) != 0 || !instance.mesh)
+            continue;
+        const Mesh& mesh = *instance.mesh;
+        if (mesh.vertexCount() == 0)
+            continue;
+        float bottom = std::numeric_limits<float>::max();
+        float top = std::numeric_limits<float>::lowest();
+        for (uint32_t v = 0; v < mesh.vertexCount(); ++v) {
+            const float z = instance.matrix.transformPoint(mesh.vertex(v)).z;
+            bottom = std::min(bottom, z);
+            top = std::max(top, z);
+        }
+        shape.tallest = std::max(shape.tallest, top - bottom);
+        lowest = std::min(lowest, bottom);
+        highest = std::max(highest, top);
+    }
+    shape.span = highest - lowest;
+    return shape;
 }
 
 std::string Engine::text(const QString& s) {

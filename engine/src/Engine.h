@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/src/PrintAudit.h"
 #include "engine/src/SliceParam.h"
 #include "geometry/Progress.h"
 #include "interface/Handles.h"
@@ -89,6 +90,9 @@ protected:
     // Saves image as BMP to *path; without an image *path is cleared. Throws Exception 3 when
     // the file cannot be written.
     static void saveThumbnail(const QImage* image, QString* path);
+    // The heights the models promise the print: the tallest model and the highest top above
+    // the plate (or above the lowest bottom, when a model reaches below the plate).
+    PrintShape printShape(const std::vector<graph::MeshId*>& models, const SliceParam* param) const;
     // A path or text as the messages carry it, in the local 8-bit encoding.
     static std::string text(const QString& s);
 
@@ -100,6 +104,7 @@ protected:
     bool rightUsed_ = true;
     bool leftUsed_ = false;
     graph::ModelManager* models_ = nullptr;
+    PrintShape shape_; // of the request's models, from its preparation
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/src/GxWriter.h"
 
+#include "engine/src/PrintAudit.h"
 #include "geometry/AtomicFile.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GcodeStatsBuilder.h"
@@ -216,7 +217,9 @@ bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string
 
 bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
                      const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
-                     std::string* error) {
+                     std::string* error, const PrintShape* shape) {
+    if (!PrintAudit::auditFile(gcodePath, shape, error))
+        return false;
     if (outPath.endsWith(".gx", Qt::CaseInsensitive))
         return writeGxFile(outPath, gcodePath, param, thumb0Path, thumb1Path, flags, error);
     return copyGcodeFile(outPath, gcodePath, error);

@@ -8,6 +8,7 @@
 #include <string>
 
 class ModelInput;
+struct PrintShape;
 
 // The statistics of a G-code text as the preview's estimate gives them, taken in one pass
 // that keeps no path: minutes, and metres of filament of the right (code 2) and left
@@ -47,7 +48,9 @@ bool writeGxFile(const QString& outPath, const QString& gcodePath, const SlicePa
 // writeGxFile.
 bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string* error);
 // The output of a conversion: the ".gx" file of writeGxFile when outPath ends in ".gx" (in
-// any case), otherwise the copy of copyGcodeFile.
+// any case), otherwise the copy of copyGcodeFile. A print that would fail on the printer (a
+// tool extruding while not heated; with shape, layers that do not fit the models) is refused
+// the same way, with the fault in error.
 bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
                      const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
-                     std::string* error);
+                     std::string* error, const PrintShape* shape = nullptr);

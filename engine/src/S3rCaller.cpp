@@ -121,8 +121,15 @@ bool S3rCaller::fillConfig(const QString& key, const SliceParam* param, bool rig
     } else if (key == "support_material_extruder" || key == "support_material_interface_extruder") {
         if (p.support == 0)
             return false;
-        const int target = leftUsed && !rightUsed ? 3 : 2;
-        *value = p.support == target ? "1" : "2";
+        // The program's first extruder is the one in use when only one is (a left-only run
+        // is sliced for it), and the right one when both are. Choice 1 keeps the supports and
+        // the raft on the extruder of the models, which alone the start code heats.
+        const bool leftOnly = leftUsed && !rightUsed;
+        const bool oneUsed = leftUsed != rightUsed;
+        if (p.support == 1)
+            *value = oneUsed ? "1" : "2";
+        else
+            *value = (p.support == 3) == leftOnly ? "1" : "2";
     } else if (key == "raft_layers") {
         *value = p.raft != 0 ? "1" : "0";
     } else if (key == "skirts") {

@@ -91,7 +91,8 @@ bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, boo
         error_ = "the program's G-code " + toNativePath(gcodePath) + " holds no move";
     } else {
         done = writeOutputFile(outPath, bodyPath, param, thumb0Path, thumb1Path,
-                               gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_);
+                               gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_,
+                               shape_ ? &*shape_ : nullptr);
     }
     QFile::remove(bodyPath);
     return done;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/src/PrintAudit.h"
 #include "engine/src/SliceParam.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 
 class QIODevice;
@@ -19,6 +21,8 @@ public:
     bool convert(const QString& outPath, const QString& gcodePath, bool rightUsed, bool leftUsed,
                  const SliceParam* param, const QString& thumb0Path, const QString& thumb1Path);
     const std::string& error() const { return error_; }
+    // The heights the models promise: an output whose layers do not fit them is refused.
+    void setShape(const PrintShape& shape) { shape_ = shape; }
 
     static QString startCode(bool rightUsed, bool leftUsed, const SliceParam* param);
     static QString endCode(bool rightUsed, bool leftUsed, const SliceParam* param);
@@ -29,4 +33,5 @@ public:
 
 private:
     std::string error_;
+    std::optional<PrintShape> shape_;
 };

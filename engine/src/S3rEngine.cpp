@@ -40,6 +40,7 @@ void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     // The program writes its G-code beside the model file.
     removeStale({m_gcodePath, outPath});
     saveStl(models, param);
+    shape_ = printShape(models, param);
     saveThumbnail(thumb0, &m_smallThumbPath);
     saveThumbnail(thumb1, &m_bigThumbPath);
     if (isAborted())
@@ -121,6 +122,7 @@ void S3rEngine::convert(const QString& outPath, const SliceParam* param) {
     if (!m_caller.endedCleanly())
         throw Exception(4, "Slic3r Failed: " + text(m_caller.endReport()));
     S3rConverter converter;
+    converter.setShape(shape_);
     const bool done = converter.convert(outPath, m_gcodePath, rightUsed_, leftUsed_, param,
                                         m_smallThumbPath, m_bigThumbPath);
     removeTempFiles();

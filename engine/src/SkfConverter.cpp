@@ -190,7 +190,8 @@ void SkfConverter::mergeLayers(QFile& out, const QString& rightGcode, const QStr
 bool SkfConverter::finish(const QString& outPath, const QString& body, const SliceParam* param,
                           const QString& thumb0Path, const QString& thumb1Path,
                           std::uint16_t flags) {
-    const bool done = writeOutputFile(outPath, body, param, thumb0Path, thumb1Path, flags, &error_);
+    const bool done = writeOutputFile(outPath, body, param, thumb0Path, thumb1Path, flags, &error_,
+                                      shape_ ? &*shape_ : nullptr);
     QFile::remove(body);
     return done;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/src/PrintAudit.h"
 #include "engine/src/SliceParam.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QFile;
@@ -53,6 +55,8 @@ public:
 
     void setBodyPath(const QString& path) { bodyPath_ = path; }
     const std::string& error() const { return error_; }
+    // The heights the models promise: an output whose layers do not fit them is refused.
+    void setShape(const PrintShape& shape) { shape_ = shape; }
 
 private:
     // Writes the start code, what moves writes and the end code to the body file, then the
@@ -67,4 +71,5 @@ private:
 
     QString bodyPath_;
     std::string error_;
+    std::optional<PrintShape> shape_;
 };

@@ -37,6 +37,7 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     makeTempNames();
     removeStale({rightGcode_, leftGcode_, raftGcode_, outPath});
     saveMeshes(models, param);
+    converter_.setShape(printShape(models, param));
     saveThumbnail(thumbnail0, &thumb0Path_);
     saveThumbnail(thumbnail1, &thumb1Path_);
     if (isAborted())

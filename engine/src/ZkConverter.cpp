@@ -7,5 +7,6 @@ bool ZkConverter::convert(const QString& outPath, const QString& gcodePath, bool
                           const QString& thumb1Path) {
     error_.clear();
     return writeOutputFile(outPath, gcodePath, param, thumb0Path, thumb1Path,
-                           gxFlags(right, left, false, supports), &error_);
+                           gxFlags(right, left, false, supports), &error_,
+                           shape_ ? &*shape_ : nullptr);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/src/PrintAudit.h"
 #include "engine/src/SliceParam.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 
 // Delivers zkslicer's G-code as the requested output: a byte-for-byte copy for a G-code
@@ -16,7 +18,10 @@ public:
                  bool supports, const SliceParam* param, const QString& thumb0Path,
                  const QString& thumb1Path);
     const std::string& error() const { return error_; }
+    // The heights the models promise: an output whose layers do not fit them is refused.
+    void setShape(const PrintShape& shape) { shape_ = shape; }
 
 private:
     std::string error_;
+    std::optional<PrintShape> shape_;
 };

@@ -33,6 +33,7 @@ void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>
     makeTempNames();
     removeStale({gcodePath_, outPath, confPath_});
     saveMeshes(models, param);
+    shape_ = printShape(models, param);
     QFile source(param->engine.config);
     if (!source.copy(confPath_))
         throw Exception(5, "Fail To Copy Config File " + text(param->engine.config) + " To " +
@@ -95,7 +96,9 @@ void ZkEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const Slice
     for (graph::MeshId* id : models)
         hasSupports = hasSupports || models_->getSupportCount(id) > 0;
     if (param->stlSupport && hasSupports && param->support != 0) {
-        const int used = param->support == 3 ? 3 : 2;
+        // Choice 1 prints them with the models' extruder, the left one when only it prints.
+        const bool onLeft = param->support == 3 || (param->support == 1 && right.empty());
+        const int used = onLeft ? 3 : 2;
         meshFiles_[used == 3 ? 2 : 3].path.clear();
         if (models_->saveSupportMeshes(meshFiles_[used].path, models, true, nullptr, nullptr) != 0)
             throw Exception(3, "Fail To Save Support Mesh " + text(meshFiles_[used].path) + "!");
@@ -117,6 +120,7 @@ void ZkEngine::convert(const QString& outPath, const SliceParam* param) {
     const bool left = !meshFiles_[1].path.isEmpty() || !meshFiles_[3].path.isEmpty();
     const bool supports = !meshFiles_[2].path.isEmpty() || !meshFiles_[3].path.isEmpty();
     ZkConverter converter;
+    converter.setShape(shape_);
     const bool done = converter.convert(outPath, gcodePath_, right, left, supports, param,
                                         thumb0Path_, thumb1Path_);
     removeTempFiles();

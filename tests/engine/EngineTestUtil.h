@@ -39,10 +39,19 @@ inline std::string boxStl(float x0, float y0, float z0, float x1, float y1, floa
     return text + "endsolid box\n";
 }
 
-// A few moves of one extruder, enough for a printer file.
+// A few moves of one heated extruder, enough for a printer file: a square on the plate, then
+// one move a layer up to the 10 mm of the tests' boxes.
 inline const char* smallGcode() {
-    return "; test path\nG21\nG90\nM108 T0\nG92 E0\nG1 X10 Y10 Z0.3 F1800\n"
-           "G1 X20 Y10 E1.5 F1200\nG1 X20 Y20 E3.0\nG1 X10 Y20 E4.5\nG1 X10 Y10 E6.0\n";
+    static const std::string text = [] {
+        std::string t = "; test path\nM104 S220 T0\nG21\nG90\nM108 T0\nG92 E0\n"
+                        "G1 X10 Y10 Z0.3 F1800\nG1 X20 Y10 E1.5 F1200\nG1 X20 Y20 E3.0\n"
+                        "G1 X10 Y20 E4.5\nG1 X10 Y10 E6.0\n";
+        for (int layer = 1; layer <= 12; ++layer)
+            t += "G1 Z" + std::to_string(0.3 + 0.8 * layer).substr(0, 3) + "\nG1 X20 Y10 E" +
+                 std::to_string(6 + layer) + "\n";
+        return t;
+    }();
+    return text.c_str();
 }
 
 // Writes an executable shell script: out holds the path after "-o", and the arguments are

@@ -63,7 +63,8 @@ TEST(GxWriter, HeaderTakesTheRequestsValues) {
 // preview's estimate of that very file.
 TEST(GxWriter, PrinterFileReadsBackWithItsOwnEstimate) {
     TestDir dir;
-    std::string gcode = "G21\r\nM108 T0\r\nG92 E0\r\nG1 X0 Y0 Z0.3 F3000\r\n";
+    std::string gcode =
+        "M104 S220 T0\r\nM104 S220 T1\r\nG21\r\nM108 T0\r\nG92 E0\r\nG1 X0 Y0 Z0.3 F3000\r\n";
     for (int i = 1; i <= 200; ++i) {
         gcode += "G1 X" + std::to_string(i % 40) + " Y" + std::to_string(i % 7) + " E" +
                  std::to_string(i * 0.4) + " F1800\r\n";
@@ -130,7 +131,7 @@ TEST(GxWriter, PrinterFileReadsBackWithItsOwnEstimate) {
 
 TEST(GxWriter, PlainOutputIsAnExactCopy) {
     TestDir dir;
-    const std::string gcode = "G1 X1 Y1 Z0.2 F600\r\nG1 X2 Y1 E1\r\n";
+    const std::string gcode = "M104 S220 T0\r\nG1 X1 Y1 Z0.2 F600\r\nG1 X2 Y1 E1\r\n";
     const std::string source = dir.write("in.gcode", gcode);
     SliceParam param;
     for (const char* name : {"out.gcode", "out.g"}) {

@@ -36,9 +36,10 @@ std::string s3rProgram(const TestDir& dir, const std::string& body) {
     return path;
 }
 
+// The program's tool change is only a travel: in a one-extruder run the other tool is cold.
 std::string writesGcode() {
     return std::string("printf '") + smallGcode() +
-           "M108 T1\\nG1 X30 Y30 E7.0\\n' | sed 's/\\\\n/\\n/g' > \"$out\"\n";
+           "M108 T1\\nG1 X30 Y30\\n' | sed 's/\\\\n/\\n/g' > \"$out\"\n";
 }
 
 class S3rRun : public ::testing::Test {

@@ -82,7 +82,7 @@ TEST_F(ZkRun, StagesGiveProgressAndAPrinterFile) {
     EXPECT_EQ(header.flags, 1);
     EXPECT_EQ(gx.substr(header.gcodeOffset), smallGcode());
     EXPECT_GT(header.printTime, 0u);
-    EXPECT_EQ(header.rightMaterial, 6u);
+    EXPECT_EQ(header.rightMaterial, 18u);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
 
