@@ -2,7 +2,11 @@
 // interface thread before the job's end does, and an abort that changes nothing.
 
 #include "SceneTestUtil.h"
+#include "ui/core/TaskAbortMgr.h"
 #include "ui/core/TaskGenSupport.h"
+
+#include <QThread>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,49 @@ TEST(SupportJob, GeneratesOnceAndAnAbortChangesNothing) {
     g->undoEdit();
     EXPECT_EQ(g->supportCount(), 0);
     EXPECT_FALSE(g->canUndo());
+}
+
+// The status bar's Abort (and closing the window) go through the abort manager: it stops a
+// support run at once, and nothing reaches the scene.
+TEST(SupportJob, TheAbortManagerStopsARun) {
+    GraphMgr* g = scenetest::freshScene();
+    TestDir dir;
+    ASSERT_NE(scenetest::loadNow(g, dir.write("table.stl", scenetest::tableStl())), nullptr);
+    UiStateMgr::instance()->setUiMode(UiStateMgr::SupportEdit, nullptr);
+    TaskGenSupport job;
+    TaskMgr* mgr = TaskMgr::instance();
+    // Made before the job starts, as at the program's start, so that it hears of the job.
+    TaskAbortMgr* abortMgr = TaskAbortMgr::instance();
+    QObject receiver;
+    std::vector<TaskEvent> outcome;
+    bool stopped = false;
+    QObject::connect(mgr, &TaskMgr::taskFinished, &receiver,
+                     [&](TaskBase* task) { outcome.emplace_back(TaskEvent::Finished, task); });
+    QObject::connect(mgr, &TaskMgr::taskAborted, &receiver,
+                     [&](TaskBase* task) { outcome.emplace_back(TaskEvent::Aborted, task); });
+    QObject::connect(mgr, &TaskMgr::taskStoped, &receiver, [&] { stopped = true; });
+    // The generator holds inside its first progress report until the abort is asked for,
+    // or the manager has returned without asking.
+    std::atomic<bool> reached{false}, released{false};
+    QObject::connect(
+        mgr, &TaskMgr::taskUpdated, &receiver,
+        [&](TaskBase*, TaskStatus status) {
+            if (status.progress <= 0 || reached.exchange(true))
+                return;
+            while (!job.isAbortRequested() && !released.load())
+                QThread::msleep(1);
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(mgr->addTask(&job));
+    ASSERT_TRUE(scenetest::processUntil([&] { return reached.load(); }));
+    EXPECT_TRUE(abortMgr->abortAll());
+    released.store(true);
+    ASSERT_TRUE(scenetest::processUntil([&] { return stopped; }));
+    EXPECT_EQ(outcome, std::vector<TaskEvent>{TaskEvent(TaskEvent::Aborted, &job)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->supportCount(), 0);
+    EXPECT_FALSE(g->canUndo());
+    UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);
 }
 
 } // namespace

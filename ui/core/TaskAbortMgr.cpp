@@ -3,6 +3,7 @@
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/TaskBase.h"
 #include "ui/core/TaskFirmware.h"
+#include "ui/core/TaskGenSupport.h"
 #include "ui/core/TaskMgr.h"
 #include "ui/core/TaskSaveFile.h"
 #include "ui/core/TaskSlice.h"
@@ -43,6 +44,12 @@ bool TaskAbortMgr::abortAll() {
     }
     if (is<TaskSlice>(running_))
         return confirmAbort(MessageCatalog::text(227));
+    if (is<TaskGenSupport>(running_)) {
+        // Nothing is lost: a support run's columns reach the scene only when it finishes.
+        TaskMgr::instance()->abortTask();
+        TaskMgr::instance()->waitIdle();
+        return true;
+    }
     return abortCom();
 }
 
