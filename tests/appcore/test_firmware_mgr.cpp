@@ -191,6 +191,8 @@ TEST_F(FirmwareMgrTest, DownloadsOnlyWhatTheDocumentRightlyNames) {
     server.write("fw/plain.intro", "no marker\n");
     server.write("fw/.hidden.bin", image);
     server.write("evil.bin", image);
+    server.write("fw/plant.bin", kMarker + "planted\n");
+    server.write("fw/plant.txt", kMarker + "planted\n");
     const QByteArray large(5000, 'L');
     server.write("fw/m1-1.4.bin", large);
     const QString bin = "{base}/fw/m1-1.3.bin";
@@ -265,6 +267,14 @@ TEST_F(FirmwareMgrTest, DownloadsOnlyWhatTheDocumentRightlyNames) {
          {},
          {}},
         {"another scheme", section(0, type, good, "file:///etc/hostname", intros), {}, {}},
+        {"introduction named as firmware",
+         section(0, type, good, bin, "{base}/fw/m1-1.3_en_US.intro,{base}/fw/plant.bin"),
+         {},
+         {}},
+        {"introduction with another suffix",
+         section(0, type, good, bin, "{base}/fw/m1-1.3_en_US.intro,{base}/fw/plant.txt"),
+         {},
+         {}},
         {"body over the limit",
          section(0, type, sha1(large), "{base}/fw/m1-1.4.bin", intros),
          {},

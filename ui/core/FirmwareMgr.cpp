@@ -264,6 +264,10 @@ bool FirmwareMgr::downloadEntry(const FirmwareInfo& entry) {
         const QString name = plainFileName(url);
         if (name.isEmpty())
             return skip(introUrl, QStringLiteral("no plain file name"));
+        // Under any other name a text could plant a file the firmware list offers (a
+        // ".bin" whose digest nobody checked).
+        if (!name.endsWith(QLatin1String(".intro")) || name == QLatin1String(".intro"))
+            return skip(introUrl, QStringLiteral("not named as an introduction (.intro)"));
         QByteArray text;
         QString error;
         if (!httpGet(url, text, &error))
