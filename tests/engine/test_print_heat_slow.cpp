@@ -96,6 +96,20 @@ ToolUse readToolUse(const std::string& text) {
     return use;
 }
 
+// The printer's code before the first move and after the last, as the file has them.
+struct PrinterCode {
+    std::string start;
+    std::string end;
+};
+
+PrinterCode printerCode(const std::string& text) {
+    const size_t firstSelect = text.find("M108 T");
+    const size_t endStart = text.find("\nM104 S0 T");
+    if (firstSelect == std::string::npos || endStart == std::string::npos)
+        return {};
+    return {text.substr(0, text.find('\n', firstSelect) + 1), text.substr(endStart + 1)};
+}
+
 // A column with an arm 3 mm above the plate: whatever makes supports puts some under the arm.
 std::string ellStl(float x) {
     std::string ell = boxStl(x, -3, 0, x + 4, 3, 4);
@@ -149,7 +163,9 @@ protected:
     std::vector<graph::MeshId*> placed;
 };
 
+// Also: the three engines begin and end the same one-extruder job with the same code.
 TEST_F(PrintHeat, EveryExtrudingToolIsHeated) {
+    std::map<std::string, std::map<int, PrinterCode>> codes; // setup -> engine -> its code
     const struct {
         bool right;
         bool left;
@@ -177,7 +193,11 @@ TEST_F(PrintHeat, EveryExtrudingToolIsHeated) {
                 std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
                 ASSERT_EQ(slicer->slice(out, ids, &param, nullptr, nullptr, nullptr), 0)
                     << what.str();
-                ToolUse use = readToolUse(readBytes(out.toStdString()));
+                const std::string text = readBytes(out.toStdString());
+                ToolUse use = readToolUse(text);
+                if (support == 0)
+                    codes[what.str().substr(what.str().find(',') + 2)][engineNumber] =
+                        printerCode(text);
                 for (const auto& pushed : use.pushedCold)
                     EXPECT_LT(pushed.second, 0.05)
                         << what.str() << ": T" << pushed.first << " extrudes without heat";
@@ -194,6 +214,17 @@ TEST_F(PrintHeat, EveryExtrudingToolIsHeated) {
                 if (engineNumber != 0 && support == 1 && setup.right != setup.left)
                     EXPECT_EQ(use.pushedHot.count(setup.right ? 1 : 0), 0u) << what.str();
             }
+        }
+    }
+    for (const auto& job : codes) {
+        const PrinterCode& first = job.second.at(0);
+        EXPECT_NE(first.start.find("M7\n"), std::string::npos) << job.first;
+        EXPECT_NE(first.end.find("M18\n"), std::string::npos) << job.first;
+        for (const auto& engineCode : job.second) {
+            EXPECT_EQ(engineCode.second.start, first.start)
+                << job.first << " engine " << engineCode.first;
+            EXPECT_EQ(engineCode.second.end, first.end)
+                << job.first << " engine " << engineCode.first;
         }
     }
 }

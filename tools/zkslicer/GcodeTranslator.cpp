@@ -51,37 +51,27 @@ GcodeTranslator::GcodeTranslator(const GcodeDialect& dialect) : d_(dialect) {
     tool_ = d_.used[0] ? 0 : 1;
 }
 
+PrinterCodeJob GcodeTranslator::job() const {
+    PrinterCodeJob job;
+    job.platformTemp = d_.platformTemp;
+    for (int e = 0; e < 2; ++e) {
+        job.temp[e] = d_.temp[e];
+        job.heated[e] = d_.used[e];
+        job.material[e] = d_.material[e];
+    }
+    job.fan = d_.fan;
+    job.firstTool = d_.used[0] ? 0 : 1;
+    return job;
+}
+
 std::string GcodeTranslator::startCode() const {
-    std::string s;
-    s += "; printer G-code, toolpaths by slic3r\n";
-    s += "M140 S" + std::to_string(d_.platformTemp) + "\n";
-    for (int e = 0; e < 2; ++e) {
-        if (d_.used[e]) {
-            s += "M104 S" + std::to_string(d_.temp[e]) + " T" + std::to_string(e) + "\n";
-        }
-    }
-    s += "G21\nG90\nG28\nG1 Z5 F3300\n";
-    for (int e = 0; e < 2; ++e) {
-        if (d_.used[e]) {
-            s += "M6 T" + std::to_string(e) + "\n";
-        }
-    }
-    s += "M108 T" + std::to_string(d_.used[0] ? 0 : 1) + "\n";
-    return s;
+    return printerStartText(job());
 }
 
 std::string GcodeTranslator::endCode() const {
-    std::string s = "M107\n";
-    for (int e = 1; e >= 0; --e) {
-        if (d_.used[e]) {
-            s += "M104 S0 T" + std::to_string(e) + "\n";
-        }
-    }
-    s += "M140 S0\n";
-    const double lift = std::min<double>(maxZ_ + 10.0, std::max<double>(maxZ_, d_.sizeZ));
-    appendNumber(s, "G1 Z%.3f F3300\n", lift);
-    s += "G28 X0 Y0\nM18\n";
-    return s;
+    PrinterCodeJob end = job();
+    end.fan = end.fan || fanOn_;
+    return printerEndText(end);
 }
 
 void GcodeTranslator::translateLine(std::string_view line, std::string& out) {
@@ -98,10 +88,6 @@ void GcodeTranslator::translateLine(std::string_view line, std::string& out) {
     if (isCommand(line, "G1") || isCommand(line, "G0")) {
         body_ = true;
         std::size_t end = 0;
-        const std::size_t z = findWord(line, 'Z');
-        if (z != std::string_view::npos) {
-            maxZ_ = std::max(maxZ_, numberAt(line, z + 1, end));
-        }
         const std::size_t e = findWord(line, 'E');
         if (e == std::string_view::npos) {
             out.append(line);
@@ -148,10 +134,17 @@ void GcodeTranslator::translateLine(std::string_view line, std::string& out) {
         const std::size_t t = findWord(line, 'T');
         std::size_t end = 0;
         const int temp = s == std::string_view::npos ? 0 : int(numberAt(line, s + 1, end));
+        // slic3r turns its extruders off after the last move; the end code does that.
+        if (temp == 0) {
+            return;
+        }
         const int slicerTool = t != std::string_view::npos && line.substr(t + 1, 1) == "1" ? 1 : 0;
         const int tool = t == std::string_view::npos ? tool_ : d_.toolMap[slicerTool];
         out += "M104 S" + std::to_string(temp) + " T" + char('0' + tool) + "\n";
         return;
+    }
+    if (isCommand(line, "M106") || isCommand(line, "M107")) {
+        fanOn_ = isCommand(line, "M106");
     }
     if (isCommand(line, "M106") || isCommand(line, "M107") || isCommand(line, "G4")) {
         out.append(line);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/src/PrinterCode.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,14 +11,17 @@ struct GcodeDialect {
     bool used[2] = {true, false}; // extruders that print: 0 right (T0), 1 left (T1)
     int temp[2] = {220, 220};     // their temperatures
     int platformTemp = 110;
-    int toolMap[2] = {0, 1}; // printer extruder of slic3r's tool 0 and tool 1
-    int sizeZ = 140;         // build height, the limit of the final lift
+    int toolMap[2] = {0, 1};  // printer extruder of slic3r's tool 0 and tool 1
+    int material[2] = {0, 0}; // built-in material indexes: 1 PLA, 0 ABS
+    bool fan = false;         // on for the whole print
 };
 
-// Turns slic3r's G-code into the printer's dialect in one streaming pass: its own start code
-// (temperatures with M104 and a T word, M140, homing, waiting with M6, the first tool chosen
-// with M108), slic3r's moves with the filament position as one absolute E per extruder (its
-// G92 resets folded in), tool changes as "M108 T0"/"M108 T1", then its own end code.
+// Turns slic3r's G-code into the printer's dialect in one streaming pass: the printer's start
+// code that every engine writes (temperatures with M104 and a T word, M140, homing, waiting
+// for the platform with M7 and for the extruders with M6, motor currents, the first tool
+// chosen with M108), slic3r's moves with the filament position as one absolute E per extruder
+// (its G92 resets folded in), tool changes as "M108 T0"/"M108 T1", then the shared end code,
+// which also stops a fan that slic3r's cooling turned on.
 class GcodeTranslator {
 public:
     explicit GcodeTranslator(const GcodeDialect& dialect);
@@ -26,6 +31,7 @@ public:
 
     std::string startCode() const;
     std::string endCode() const;
+    PrinterCodeJob job() const;
     // Appends what one line of slic3r's output becomes (possibly nothing).
     void translateLine(std::string_view line, std::string& out);
 
@@ -34,6 +40,6 @@ private:
     int tool_ = 0;                   // printer extruder in use
     double lastE_[2] = {0.0, 0.0};   // slic3r's E value of each extruder
     double eOffset_[2] = {0.0, 0.0}; // added to it for the absolute position
-    double maxZ_ = 0.0;
-    bool body_ = false; // after the first move or tool change
+    bool fanOn_ = false;             // slic3r's cooling turned the fan on
+    bool body_ = false;              // after the first move or tool change
 };

@@ -215,7 +215,10 @@ int main(int argc, char** argv) {
     dialect.temp[0] = settings.rightTemp;
     dialect.temp[1] = settings.leftTemp;
     dialect.platformTemp = settings.platTemp;
-    dialect.sizeZ = options.sizeZ;
+    dialect.material[0] = options.pla[0] ? 1 : 0;
+    dialect.material[1] = options.pla[1] ? 1 : 0;
+    // "auto" leaves the fan to slic3r's cooling, whose commands pass through.
+    dialect.fan = settings.fanStat == 0;
 
     const std::string outDir = directoryOf(options.output);
     removeStaleWork(outDir);

@@ -526,9 +526,12 @@ TEST(Rududoze, RaftAndWallChangeTheOutput) {
         EXPECT_TRUE(r.exitedWith(0)) << name << ": " << r.err;
         EXPECT_EQ(stageOrder(r), kStages) << name;
         std::vector<GcodePoint> points = readGcode(out);
+        // The heights of the extruding moves: the start and end code move the head too.
         std::set<float> layers;
-        for (const GcodePoint& p : points) {
-            layers.insert(p.z);
+        for (size_t i = 1; i < points.size(); ++i) {
+            if (points[i].extrusion > points[i - 1].extrusion) {
+                layers.insert(points[i].z);
+            }
         }
         return std::make_pair(extrusionBoxes(points).at(2), layers.size());
     };
