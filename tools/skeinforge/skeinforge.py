@@ -41,10 +41,6 @@ SLIC3R_STEPS = [("Processing triangulated mesh", "slice"), ("Generating perimete
 CHOICES = [("raft.csv", ["None", "Everywhere", "Exterior Only"]),
            ("fill.csv", ["Line", "Grid Rectangular", "Grid Hexagonal"])]
 
-# slic3r cannot build a raft under a model thinner than this many layers; such a model is
-# stretched upwards to it (its footprint, which the raft follows, stays the same).
-RAFT_MIN_LAYERS = 10
-
 _cleanup = []
 _child = [None]
 
@@ -263,41 +259,6 @@ def stl_z_range(path):
     return low, high
 
 
-def write_stretched(source, target, low, factor):
-    """An ASCII copy of the STL with every height h moved to low + (h - low) * factor."""
-    with open(source, "rb") as f:
-        binary = False
-        head = f.read(84)
-        size = os.path.getsize(source)
-        if len(head) == 84 and 84 + 50 * struct.unpack("<I", head[80:84])[0] == size:
-            binary = True
-        f.seek(0)
-        with open(target, "w") as out:
-            out.write("solid stretched\n")
-            if binary:
-                f.seek(84)
-                while True:
-                    record = f.read(50)
-                    if len(record) < 50:
-                        break
-                    v = struct.unpack_from("<12f", record)
-                    out.write(" facet normal 0 0 0\n  outer loop\n")
-                    for k in (1, 2, 3):
-                        out.write("   vertex %.6f %.6f %.6f\n" % (
-                            v[3 * k], v[3 * k + 1], low + (v[3 * k + 2] - low) * factor))
-                    out.write("  endloop\n endfacet\n")
-            else:
-                for line in f:
-                    words = line.split()
-                    if len(words) == 4 and words[0] == b"vertex":
-                        out.write("   vertex %s %s %.6f\n" % (
-                            words[1].decode(), words[2].decode(),
-                            low + (float(words[3]) - low) * factor))
-                    elif words and words[0] in (b"facet", b"outer", b"endloop", b"endfacet"):
-                        out.write(line.decode())
-            out.write("endsolid stretched\n")
-
-
 def run_slic3r(args, progress):
     program = os.environ.get("ULM_SKF_SLIC3R") or "slic3r"
     try:
@@ -393,6 +354,11 @@ def rewrite(source, target, raft_layers, progress):
             write("\n")
         if layer < 0 or moves == 0:
             raise Failure(5, "slic3r's G-code holds no layer")
+        # slic3r makes no raft under a model of fewer than two layers and prints its one
+        # layer at the raft's height, in the air.
+        if raft_layers > 0 and layer + 1 <= raft_layers:
+            raise Failure(5, "slic3r made no raft under the model, which is thinner than two "
+                             "layers: slice it without a raft")
         write("(</layer>)\n")
         if layer + 1 == raft_layers:
             write("(<raftLayerEnd> </raftLayerEnd>)\n")
@@ -463,17 +429,10 @@ def main(argv):
     _cleanup.extend([ini_path, raw_path, part_path])
     with open(ini_path, "w") as f:
         f.write(ini_text)
-    source = model
-    if raft_layers > 0:
-        low, high = stl_z_range(model)
-        minimum = RAFT_MIN_LAYERS * layer
-        if high - low < minimum:
-            source = stem + ".stretched.stl"
-            _cleanup.append(source)
-            write_stretched(model, source, low, minimum / max(high - low, 1e-3))
+    stl_z_range(model)
     progress.reach("slice")
     run_slic3r(["--no-gui", "--load", ini_path, "--dont-arrange", "--print-center", "0,0",
-                "-o", raw_path, source], progress)
+                "-o", raw_path, model], progress)
     progress.reach("speed")
     progress.reach("dimension", 0, 50)
     try:
