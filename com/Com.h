@@ -13,6 +13,7 @@ namespace com {
 
 class CommandLine;
 class File;
+class UploadProgress;
 
 // Upload progress: percent, transfer speed in KB/s, the caller's opaque argument.
 using FileProgressCallback = void (*)(int percent, float speed, void* argument);
@@ -153,6 +154,10 @@ protected:
     virtual bool peer_closed() const { return false; }
     void log_error(const char* prefix, const char* text);
     void log_bytes(const char* prefix, const void* data, size_t length);
+    // For a transport that waits for the printer to take a chunk of file data: repeats the
+    // upload's progress report, where the upload's owner looks for the user's cancel, and
+    // tells whether the upload is cancelled. False outside an upload.
+    bool upload_wait_tick();
 
 private:
     ComError upload(const std::string& localPath, const std::string& remotePath,
@@ -170,6 +175,9 @@ private:
     int readPosition_ = 0;
     int receivedLength_ = 0;
     std::atomic<uint8_t> cancel_{0};
+    // The data phase's progress and byte count while it runs.
+    UploadProgress* uploadProgress_ = nullptr;
+    const int64_t* uploadSent_ = nullptr;
     ComLog log_;
     bool replyPending_ = false;
 };

@@ -92,6 +92,16 @@ ComError Com::upload(const std::string& localPath, const std::string& remotePath
 ComError Com::send_data(File& file, int64_t size, int64_t& sent, FileProgressCallback callback,
                         void* argument, int percentMax, int timeoutMs) {
     UploadProgress progress(callback, argument, percentMax, size);
+    // Seen by upload_wait_tick while a transport waits inside a chunk.
+    struct Watch {
+        Com& com;
+        ~Watch() {
+            com.uploadProgress_ = nullptr;
+            com.uploadSent_ = nullptr;
+        }
+    } watch{*this};
+    uploadProgress_ = &progress;
+    uploadSent_ = &sent;
     if (cancel_.load())
         return COM_CANCELED;
     uint8_t chunk[kChunkSize];
@@ -110,6 +120,13 @@ ComError Com::send_data(File& file, int64_t size, int64_t& sent, FileProgressCal
             return COM_CANCELED;
     }
     return COM_SUCCESS;
+}
+
+bool Com::upload_wait_tick() {
+    if (!uploadProgress_)
+        return false;
+    uploadProgress_->sent(*uploadSent_);
+    return cancel_.load() != 0;
 }
 
 ComError Com::start_print(const std::string& localPath, FileProgressCallback callback,

@@ -2,6 +2,7 @@
 
 #include "com/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -12,6 +13,8 @@ namespace com {
 namespace {
 
 constexpr int kControlWaitMs = 1000;
+// How long a wait for the printer to take file data lasts before the cancel is looked at.
+constexpr int kFileWaitSliceMs = 50;
 const char* const kSelectFailure = "selecet socket failure";
 
 } // namespace
@@ -82,7 +85,21 @@ ComError ComWifi::send_all(const uint8_t* data, int length, int& sent, int waitM
                            const char* prefix, int64_t sentBefore) {
     sent = 0;
     while (sent < length) {
-        const TcpSocket::Wait ready = socket_.wait_writable(waitMs);
+        // File data waits in short slices: a printer that takes nothing must not keep the
+        // user's cancel waiting for the whole timeout.
+        const bool fileData = sentBefore >= 0;
+        TcpSocket::Wait ready = TcpSocket::Wait::Timeout;
+        for (int left = std::max(waitMs, 0);;) {
+            const int slice = fileData ? std::min(kFileWaitSliceMs, left) : left;
+            ready = socket_.wait_writable(slice);
+            left -= slice;
+            if (ready != TcpSocket::Wait::Timeout || left <= 0)
+                break;
+            if (upload_wait_tick()) {
+                log_error(prefix, "canceled while the printer took no data");
+                return COM_CANCELED;
+            }
+        }
         if (ready == TcpSocket::Wait::Failure) {
             log_error(prefix, kSelectFailure);
             return COM_UNKNOWN_ERROR;

@@ -4,6 +4,8 @@
 #include "ui/core/TaskStartPrint.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -105,6 +107,30 @@ TEST_P(PrintLink, CancelDuringTheUploadAborts) {
     EXPECT_EQ(outcomeOf(events).kind, TaskEvent::Aborted) << outcomeOf(events);
     EXPECT_FALSE(bench.printer.cardFile("0:/user/big.g"));
     EXPECT_EQ(bench.printer.model().printFile, "");
+}
+
+// A cancel while the printer takes no data at all ends the job aborted, quietly, instead of
+// failing when the send times out.
+TEST(TaskStartPrint, ACancelEndsAStalledUploadAborted) {
+    PrintBench bench;
+    ASSERT_TRUE(bench.connectAndWait(Link::Tcp));
+    printJob.setFile(QString::fromStdString(bench.files.write("big.g", gcode(16 << 20))));
+    emu::UploadTrigger stall;
+    stall.atBytes = 64 << 10;
+    stall.event = emu::UploadEvent::Stall;
+    bench.printer.setUploadTrigger(stall);
+    // Off the test thread, which runs the job's events meanwhile.
+    std::thread canceller([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+        while (!bench.printer.uploadStalled() && std::chrono::steady_clock::now() < end)
+            sleepMs(2);
+        startedTaskMgr()->abortTask();
+    });
+    const std::vector<TaskEvent> events = runJob(&printJob, bench.tasks);
+    canceller.join();
+    EXPECT_EQ(outcomeOf(events).kind, TaskEvent::Aborted) << outcomeOf(events);
+    bench.printer.clearFaults();
+    EXPECT_FALSE(bench.printer.cardFile("0:/user/big.g"));
 }
 
 // The printer's refusal of a file larger than its free space.

@@ -15,7 +15,9 @@
 #include "ui/core/TaskSlice.h"
 #include "ui/core/TaskStartPrint.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,6 +89,34 @@ TEST(TaskAbortMgr, AsksByTheRunningJobsClass) {
         mgr.onTaskStoped();
         EXPECT_EQ(mgr.running(), nullptr);
     }
+}
+
+// A job that ends on its own while the abort question is open closes the question, so its
+// own failure box does not open on top of it.
+TEST(TaskAbortMgr, AJobThatStopsClosesTheOpenQuestion) {
+    sceneWithWidgets();
+    TaskAbortMgr mgr;
+    TaskStartPrint print;
+    mgr.onTaskStarted(&print);
+    QTimer poll;
+    bool stopped = false, leftOpen = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (stopped) {
+            // Still open after the stop: answered here, so that the test ends.
+            leftOpen = true;
+            box->button(QMessageBox::Cancel)->click();
+            return;
+        }
+        stopped = true;
+        mgr.onTaskStoped();
+    });
+    poll.start(5);
+    EXPECT_FALSE(mgr.abortAll());
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(leftOpen);
 }
 
 // Follows TaskMgr's jobs through its queued signals.

@@ -53,12 +53,17 @@ inline void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Waits until done() holds, at most kStuckMs; whether it holds.
+template <class Done> bool waitUntil(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        sleepMs(2);
+    return done();
+}
+
 // Waits until the printer has said everything it queued.
 inline void waitSettled(const emu::PrinterEmulator& printer) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
-    while (!printer.settled() && std::chrono::steady_clock::now() < end)
-        sleepMs(2);
-    EXPECT_TRUE(printer.settled());
+    EXPECT_TRUE(waitUntil([&] { return printer.settled(); }));
 }
 
 // How often a line was received.

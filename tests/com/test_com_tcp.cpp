@@ -3,6 +3,7 @@
 #include "ComTestUtil.h"
 #include "EmuOptions.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <regex>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -124,6 +126,43 @@ TEST_F(TcpTest, AClosedPeerFailsTheInfoQueryAtOnceWithoutSpinning) {
          at = log.find(": com_readline: ", at + 1))
         ++lines;
     EXPECT_LT(lines, 20u) << log;
+}
+
+// The user's cancel reaches an upload whose printer takes no data without waiting for the
+// send timeout (here longer than any test may wait): the wait repeats the progress report,
+// where the owner of the upload looks for the cancel.
+TEST_F(TcpTest, ACancelEndsAStalledUploadAtOnce) {
+    wifi().set_upload_send_wait(kStuckMs * 10);
+    emu::UploadTrigger stall;
+    stall.atBytes = 65536;
+    stall.event = emu::UploadEvent::Stall;
+    printer().setUploadTrigger(stall);
+    struct Watch {
+        com::ComWifi* wifi;
+        std::atomic<bool> wanted{false};
+        std::atomic<int> reports{0};
+    } watch{&wifi()};
+    const auto report = [](int, float, void* argument) {
+        auto* w = static_cast<Watch*>(argument);
+        w->reports.fetch_add(1);
+        if (w->wanted.load())
+            w->wifi->cancel();
+    };
+    std::atomic<int> result{-1};
+    std::thread sender([&] {
+        result.store(
+            wifi().send_file(upload(16 << 20), "0:/user/job.g", report, &watch, 99, kWaitMs));
+    });
+    ASSERT_TRUE(waitUntil([&] { return printer().uploadStalled(); }));
+    // Reports that go on while the printer takes nothing show the wait is looked at.
+    const int before = watch.reports.load();
+    ASSERT_TRUE(waitUntil([&] { return watch.reports.load() > before + 1; }));
+    watch.wanted.store(true);
+    sender.join();
+    EXPECT_EQ(result.load(), com::COM_CANCELED);
+    EXPECT_TRUE(wifi().is_closed());
+    printer().clearFaults();
+    EXPECT_TRUE(printer().cardPaths().empty());
 }
 
 TEST_F(TcpTest, AStallDuringTheUploadTimesOutAndDropsTheConnection) {

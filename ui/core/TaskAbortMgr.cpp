@@ -32,6 +32,10 @@ void TaskAbortMgr::onTaskStarted(TaskBase* task) {
 
 void TaskAbortMgr::onTaskStoped() {
     running_ = nullptr;
+    // The job ended on its own while the user was asked: the question is moot, and the
+    // job's own failure box must not open on top of it.
+    if (question_)
+        question_->done(QMessageBox::Cancel);
 }
 
 bool TaskAbortMgr::abortAll() {
@@ -66,8 +70,11 @@ bool TaskAbortMgr::abortCom() {
 
 bool TaskAbortMgr::confirmAbort(const QString& question) {
     TaskBase* remembered = running_;
-    const auto answer = QMessageBox::question(nullptr, MessageCatalog::text(10), question,
-                                              QMessageBox::Ok | QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::Question, MessageCatalog::text(10), question,
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    question_ = &box;
+    const int answer = box.exec();
+    question_ = nullptr;
     if (answer != QMessageBox::Ok)
         return false;
     if (running_ == remembered && remembered && remembered->canAbort()) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class QMessageBox;
 class TaskBase;
 
 // The user interface's guard for actions that would cut a running job short: closing the
@@ -33,8 +34,11 @@ public slots:
 
 private:
     // Asks question; Ok aborts the remembered job when it still runs and can be aborted, and
-    // waits until the job thread is idle. True unless the answer was not Ok.
+    // waits until the job thread is idle. True unless the answer was not Ok; a job that stops
+    // while the question is open closes it as Cancel.
     bool confirmAbort(const QString& question);
 
     TaskBase* running_ = nullptr;
+    // The abort question while it is open; closed when the job stops meanwhile.
+    QPointer<QMessageBox> question_;
 };
