@@ -13,6 +13,13 @@
 
 namespace engine {
 
+namespace {
+
+// Layers of the models that the raft program slices under its raft.
+constexpr float kRaftModelLayers = 3.0f;
+
+} // namespace
+
 SkfEngine::SkfEngine() : Engine(0) {}
 
 SkfEngine::~SkfEngine() = default;
@@ -36,6 +43,11 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     useWorkDir(param);
     makeTempNames();
     removeStale({rightGcode_, leftGcode_, raftGcode_, outPath});
+    // Each extruder's program sees only that extruder's models and so can support only them:
+    // a plate's own supports on both extruders print with each model's extruder (choice 1).
+    if (!param->stlSupport && (param->support == 2 || param->support == 3) && bothExtruders(models))
+        throw Exception(5, "Skeinforge Cannot Print The Supports Of Both Extruders' Models With "
+                           "One Extruder: Choose Supports On, Or The Scene's Supports!");
     saveMeshes(models, param);
     converter_.setShape(printShape(models, param));
     saveThumbnail(thumbnail0, &thumb0Path_);
@@ -53,8 +65,11 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
         if (raftCaller_.start(raftStl_, own) != 0)
             throw Exception(4, "Raft Progress Start Fail! " + text(param->engine.interpreter) +
                                    ": " + text(raftCaller_.startError()));
+        // The raft program's output ends with its raft: the plate's own supports come from
+        // the two extruders' programs, which keep the support choice.
         own.raft = 0;
-        own.support = 0;
+        if (param->stlSupport)
+            own.support = 0;
         own.skirt = false;
     }
     if (rightUsed_ && rightCaller_.start(rightStl_, own) != 0)
@@ -63,6 +78,14 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     if (leftUsed_ && leftCaller_.start(leftStl_, own) != 0)
         throw Exception(4, "Left Progress Start Fail! " + text(param->engine.interpreter) + ": " +
                                text(leftCaller_.startError()));
+}
+
+bool SkfEngine::bothExtruders(const std::vector<graph::MeshId*>& models) const {
+    bool right = false;
+    bool left = false;
+    for (graph::MeshId* id : models)
+        (models_ && models_->getExtruder(id) == 1 ? left : right) = true;
+    return right && left;
 }
 
 void SkfEngine::makeTempNames() {
@@ -114,8 +137,11 @@ void SkfEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const Slic
         throw Exception(3, "Fail To Save Right Extruder Mesh " + text(rightStl_) + "!");
     if (leftUsed_ && models_->saveMeshes(leftStl_, left, false, nullptr, nullptr) != 0)
         throw Exception(3, "Fail To Save Left Extruder Mesh " + text(leftStl_) + "!");
-    if (raftUsed_ && models_->saveModelsPressed(raftStl_, models, param->layerHeight, false,
-                                                nullptr, nullptr) != 0)
+    // The raft program's output ends with the raft, so its models need only be as high as
+    // the program needs to put a raft under them: more than two layers.
+    if (raftUsed_ &&
+        models_->saveModelsPressed(raftStl_, models, kRaftModelLayers * param->layerHeight, false,
+                                   nullptr, nullptr) != 0)
         throw Exception(3, "Fail To Save Raft Mesh " + text(raftStl_) + "!");
 }
 

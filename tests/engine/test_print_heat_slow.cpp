@@ -191,6 +191,12 @@ TEST_F(PrintHeat, EveryExtrudingToolIsHeated) {
                                               QString::fromStdString(dir.path("work")));
                 const QString out = QString::fromStdString(dir.path("heat.gcode"));
                 std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+                if (engineNumber == 0 && setup.right && setup.left && support >= 2) {
+                    // Each program supports only its own models: refused before slicing.
+                    EXPECT_EQ(slicer->slice(out, ids, &param, nullptr, nullptr, nullptr), 5)
+                        << what.str();
+                    continue;
+                }
                 ASSERT_EQ(slicer->slice(out, ids, &param, nullptr, nullptr, nullptr), 0)
                     << what.str();
                 const std::string text = readBytes(out.toStdString());
