@@ -242,6 +242,38 @@ TEST_F(Settings, UnwritableFileIsReported) {
     EXPECT_FALSE(s.saveMaterial(0, 0, 0));
 }
 
+// Warnings the code under test gives while it runs.
+struct WarningLog {
+    WarningLog() {
+        lines().clear();
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                             const QString& text) { lines().append(text); });
+    }
+    ~WarningLog() { qInstallMessageHandler(previous); }
+    static QStringList& lines() {
+        static QStringList seen;
+        return seen;
+    }
+    QtMessageHandler previous;
+};
+
+// A file of garbage is read as no settings and written anew; the successful write is not
+// reported as a failure.
+TEST_F(Settings, AFileOfGarbageIsWrittenAnewWithoutAFailure) {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 256));
+    writeFile(file, garbage);
+    WarningLog log;
+    AppSettings s(file);
+    EXPECT_EQ(s.general.autoCheckUpdate, true);
+    s.general.autoCheckUpdate = false;
+    EXPECT_TRUE(s.saveGeneral());
+    EXPECT_TRUE(WarningLog::lines().filter("Cannot write").isEmpty())
+        << WarningLog::lines().join("\n").toStdString();
+    EXPECT_EQ(AppSettings(file).general.autoCheckUpdate, false);
+}
+
 // A FIFO where the file should be would block the read for ever: the defaults apply at once
 // and nothing replaces it.
 TEST_F(Settings, AFifoIsNeitherReadNorReplaced) {

@@ -76,13 +76,27 @@ QRect AppSettings::defaultWindowRect(const QSize& available) {
 }
 
 AppSettings::AppSettings(const QString& fileName)
-    : settings_(usableSettingsFile(fileName), QSettings::IniFormat) {
+    : fileName_(fileName),
+      settings_(std::make_unique<QSettings>(usableSettingsFile(fileName), QSettings::IniFormat)) {
     // QSettings writes through QSaveFile; this refuses its fallback of writing in place.
-    settings_.setAtomicSyncRequired(true);
-    if (settings_.value(QStringLiteral("version")).toString() != version) {
-        settings_.clear();
-        settings_.setValue(QStringLiteral("version"), version);
-        sync();
+    settings_->setAtomicSyncRequired(true);
+    // The file is read at the first access.
+    const QString stored = settings_->value(QStringLiteral("version")).toString();
+    const bool unreadable = settings_->status() == QSettings::FormatError;
+    if (unreadable)
+        qWarning("Settings: %s holds no readable settings; the defaults are used and it is "
+                 "written anew",
+                 toNativePath(fileName).c_str());
+    if (unreadable || stored != version) {
+        settings_->clear();
+        settings_->setValue(QStringLiteral("version"), version);
+        settings_->sync();
+    }
+    // The status keeps the first error for good: read again what was written, so that a
+    // later write is judged by itself.
+    if (unreadable) {
+        settings_ = std::make_unique<QSettings>(usableSettingsFile(fileName), QSettings::IniFormat);
+        settings_->setAtomicSyncRequired(true);
     }
     loadGeneral();
     loadHistory();
@@ -91,49 +105,49 @@ AppSettings::AppSettings(const QString& fileName)
 }
 
 void AppSettings::loadGeneral() {
-    settings_.beginGroup(QStringLiteral("general"));
+    settings_->beginGroup(QStringLiteral("general"));
     general.language =
-        settings_.value(QStringLiteral("language"), QLocale::system().name()).toString();
-    general.autoCheckUpdate = settings_.value(QStringLiteral("autoCheckUpdate"), true).toBool();
-    settings_.endGroup();
+        settings_->value(QStringLiteral("language"), QLocale::system().name()).toString();
+    general.autoCheckUpdate = settings_->value(QStringLiteral("autoCheckUpdate"), true).toBool();
+    settings_->endGroup();
 }
 
 void AppSettings::loadHistory() {
-    settings_.beginGroup(QStringLiteral("history"));
+    settings_->beginGroup(QStringLiteral("history"));
     history.windowRect =
-        settings_.value(QStringLiteral("windowRect"), defaultWindowRect()).toRect();
+        settings_->value(QStringLiteral("windowRect"), defaultWindowRect()).toRect();
     history.loadFileDir =
-        settings_.value(QStringLiteral("loadFileDir"), AppPaths::path(DocumentsDir)).toString();
-    history.recentFile = settings_.value(QStringLiteral("recentFile")).toStringList();
-    history.connectMode = indexOr(settings_.value(QStringLiteral("connectMode"), 0).toInt(), 2, 0);
+        settings_->value(QStringLiteral("loadFileDir"), AppPaths::path(DocumentsDir)).toString();
+    history.recentFile = settings_->value(QStringLiteral("recentFile")).toStringList();
+    history.connectMode = indexOr(settings_->value(QStringLiteral("connectMode"), 0).toInt(), 2, 0);
     history.connectUsb =
-        settings_.value(QStringLiteral("connectUsb"), QStringLiteral("Lumbrit 3D Printer"))
+        settings_->value(QStringLiteral("connectUsb"), QStringLiteral("Lumbrit 3D Printer"))
             .toString();
     history.connectIpPort =
-        settings_.value(QStringLiteral("connectIpPort"), QStringLiteral("10.10.100.254:8899"))
+        settings_->value(QStringLiteral("connectIpPort"), QStringLiteral("10.10.100.254:8899"))
             .toString();
-    history.machineId = indexOr(settings_.value(QStringLiteral("machineId"), 0).toInt(),
+    history.machineId = indexOr(settings_->value(QStringLiteral("machineId"), 0).toInt(),
                                 static_cast<int>(BuiltinTables::machineTypes().size()), 0);
-    settings_.endGroup();
+    settings_->endGroup();
 }
 
 void AppSettings::loadMaterial() {
-    settings_.beginGroup(QStringLiteral("material"));
-    loadProfiles(settings_, BuiltinTables::materials(), singleKey, material.single);
-    loadProfiles(settings_, BuiltinTables::mixedMaterials(), mixedKey, material.mixed);
-    settings_.endGroup();
+    settings_->beginGroup(QStringLiteral("material"));
+    loadProfiles(*settings_, BuiltinTables::materials(), singleKey, material.single);
+    loadProfiles(*settings_, BuiltinTables::mixedMaterials(), mixedKey, material.mixed);
+    settings_->endGroup();
 }
 
 void AppSettings::loadSlice() {
     const int materials = static_cast<int>(BuiltinTables::materials().size());
     const SliceSettings d;
     auto readInt = [this](const char* key, int fallback) {
-        return settings_.value(QLatin1String(key), fallback).toInt();
+        return settings_->value(QLatin1String(key), fallback).toInt();
     };
     auto readBool = [this](const char* key, bool fallback) {
-        return settings_.value(QLatin1String(key), fallback).toBool();
+        return settings_->value(QLatin1String(key), fallback).toBool();
     };
-    settings_.beginGroup(QStringLiteral("slice"));
+    settings_->beginGroup(QStringLiteral("slice"));
     slice.previewAfterSlice = readBool("previewAfterSlice", d.previewAfterSlice);
     slice.printAfterSlice = readBool("printAfterSlice", d.printAfterSlice);
     slice.engine = indexOr(readInt("engine", d.engine), 3, d.engine);
@@ -148,69 +162,71 @@ void AppSettings::loadSlice() {
     slice.fan = indexOr(readInt("fan", d.fan), 3, d.fan);
     slice.overhangAngle = readInt("overhangAngle", d.overhangAngle);
     slice.exteriorSupport = readBool("exteriorSupport", d.exteriorSupport);
-    settings_.endGroup();
+    settings_->endGroup();
 }
 
 bool AppSettings::saveGeneral() {
-    settings_.beginGroup(QStringLiteral("general"));
-    settings_.setValue(QStringLiteral("language"), general.language);
-    settings_.setValue(QStringLiteral("autoCheckUpdate"), general.autoCheckUpdate);
-    settings_.endGroup();
+    settings_->beginGroup(QStringLiteral("general"));
+    settings_->setValue(QStringLiteral("language"), general.language);
+    settings_->setValue(QStringLiteral("autoCheckUpdate"), general.autoCheckUpdate);
+    settings_->endGroup();
     return sync();
 }
 
 bool AppSettings::saveHistory() {
-    settings_.beginGroup(QStringLiteral("history"));
-    settings_.setValue(QStringLiteral("windowRect"), history.windowRect);
-    settings_.setValue(QStringLiteral("loadFileDir"), history.loadFileDir);
-    settings_.setValue(QStringLiteral("recentFile"), history.recentFile);
-    settings_.setValue(QStringLiteral("connectMode"), history.connectMode);
-    settings_.setValue(QStringLiteral("connectUsb"), history.connectUsb);
-    settings_.setValue(QStringLiteral("connectIpPort"), history.connectIpPort);
-    settings_.setValue(QStringLiteral("machineId"), history.machineId);
-    settings_.endGroup();
+    settings_->beginGroup(QStringLiteral("history"));
+    settings_->setValue(QStringLiteral("windowRect"), history.windowRect);
+    settings_->setValue(QStringLiteral("loadFileDir"), history.loadFileDir);
+    settings_->setValue(QStringLiteral("recentFile"), history.recentFile);
+    settings_->setValue(QStringLiteral("connectMode"), history.connectMode);
+    settings_->setValue(QStringLiteral("connectUsb"), history.connectUsb);
+    settings_->setValue(QStringLiteral("connectIpPort"), history.connectIpPort);
+    settings_->setValue(QStringLiteral("machineId"), history.machineId);
+    settings_->endGroup();
     return sync();
 }
 
 bool AppSettings::saveSlice() {
-    settings_.beginGroup(QStringLiteral("slice"));
-    settings_.setValue(QStringLiteral("previewAfterSlice"), slice.previewAfterSlice);
-    settings_.setValue(QStringLiteral("printAfterSlice"), slice.printAfterSlice);
-    settings_.setValue(QStringLiteral("engine"), slice.engine);
-    settings_.setValue(QStringLiteral("materialR"), slice.materialR);
-    settings_.setValue(QStringLiteral("materialL"), slice.materialL);
-    settings_.setValue(QStringLiteral("support"), slice.support);
-    settings_.setValue(QStringLiteral("raft"), slice.raft);
-    settings_.setValue(QStringLiteral("solution"), slice.solution);
-    settings_.setValue(QStringLiteral("wall"), slice.wall);
-    settings_.setValue(QStringLiteral("skirt"), slice.skirt);
-    settings_.setValue(QStringLiteral("stlSupport"), slice.stlSupport);
-    settings_.setValue(QStringLiteral("fan"), slice.fan);
-    settings_.setValue(QStringLiteral("overhangAngle"), slice.overhangAngle);
-    settings_.setValue(QStringLiteral("exteriorSupport"), slice.exteriorSupport);
-    settings_.endGroup();
+    settings_->beginGroup(QStringLiteral("slice"));
+    settings_->setValue(QStringLiteral("previewAfterSlice"), slice.previewAfterSlice);
+    settings_->setValue(QStringLiteral("printAfterSlice"), slice.printAfterSlice);
+    settings_->setValue(QStringLiteral("engine"), slice.engine);
+    settings_->setValue(QStringLiteral("materialR"), slice.materialR);
+    settings_->setValue(QStringLiteral("materialL"), slice.materialL);
+    settings_->setValue(QStringLiteral("support"), slice.support);
+    settings_->setValue(QStringLiteral("raft"), slice.raft);
+    settings_->setValue(QStringLiteral("solution"), slice.solution);
+    settings_->setValue(QStringLiteral("wall"), slice.wall);
+    settings_->setValue(QStringLiteral("skirt"), slice.skirt);
+    settings_->setValue(QStringLiteral("stlSupport"), slice.stlSupport);
+    settings_->setValue(QStringLiteral("fan"), slice.fan);
+    settings_->setValue(QStringLiteral("overhangAngle"), slice.overhangAngle);
+    settings_->setValue(QStringLiteral("exteriorSupport"), slice.exteriorSupport);
+    settings_->endGroup();
     return sync();
 }
 
 bool AppSettings::saveMaterial(int materialR, int materialL, int quality) {
-    settings_.beginGroup(QStringLiteral("material"));
+    settings_->beginGroup(QStringLiteral("material"));
     if (materialR == materialL) {
-        settings_.setValue(singleKey(materialR, quality),
-                           material.single[materialR][quality].toString());
+        settings_->setValue(singleKey(materialR, quality),
+                            material.single[materialR][quality].toString());
     } else {
         const int pair = BuiltinTables::mixedIndex(materialR, materialL);
-        settings_.setValue(mixedKey(pair, quality), material.mixed[pair][quality].toString());
+        settings_->setValue(mixedKey(pair, quality), material.mixed[pair][quality].toString());
     }
-    settings_.endGroup();
+    settings_->endGroup();
     // Flushed at once: the deferred write waits for an event loop that may already be over.
     return sync();
 }
 
 bool AppSettings::sync() {
-    settings_.sync();
-    if (settings_.status() == QSettings::NoError)
+    settings_->sync();
+    if (settings_->status() == QSettings::NoError)
         return true;
-    qWarning("Cannot write the settings file %s: %s", qUtf8Printable(settings_.fileName()),
-             settings_.status() == QSettings::AccessError ? "not writable" : "format error");
+    qWarning("Cannot write the settings file %s: %s", toNativePath(fileName_).c_str(),
+             settings_->status() == QSettings::AccessError
+                 ? "not writable"
+                 : "it holds no readable settings and could not be written anew");
     return false;
 }

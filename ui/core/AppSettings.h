@@ -7,8 +7,10 @@
 
 #include <QRect>
 #include <QSettings>
+
 #include <QSize>
 #include <QString>
+#include <memory>
 
 // Everything the application remembers between runs: the INI file "config" in ConfigDir,
 // read completely at construction and written back group by group. Stored indexes outside
@@ -40,7 +42,7 @@ public:
     // pair {materialR, materialL} at quality, from the material record, and flushes it.
     bool saveMaterial(int materialR, int materialL, int quality);
 
-    QString fileName() const { return settings_.fileName(); }
+    QString fileName() const { return fileName_; }
 
     QString version = QString::fromLatin1(kVersion);
     GeneralSettings general;
@@ -58,5 +60,6 @@ private:
     void loadSlice();
     bool sync();
 
-    QSettings settings_;
+    QString fileName_;
+    std::unique_ptr<QSettings> settings_;
 };
