@@ -7,9 +7,9 @@
 
 #include <QRect>
 #include <QSettings>
-
 #include <QSize>
 #include <QString>
+
 #include <memory>
 
 // Everything the application remembers between runs: the INI file "config" in ConfigDir,
