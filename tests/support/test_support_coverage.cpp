@@ -126,9 +126,79 @@ QSharedPointer<FaceModel> blobModel(const BlobShape& s, float lift, float studDe
     return makeModel(mesh);
 }
 
+// A side x side x thickness mm plate, tilted by tiltDeg about the horizontal axis at
+// axisDeg from x, its lowest point lift above the platform. Without bumps it is a plain box
+// of twelve faces; with them both faces are grids of cells 1 mm wide and every vertex of the
+// underside is moved up or down by up to bump, as a scanned nearly flat floor is.
+QSharedPointer<FaceModel> tiltedPlateModel(float tiltDeg, float lift, float bump = 0.0f,
+                                           float axisDeg = 0.0f, float side = 40.0f,
+                                           float thickness = 3.0f) {
+    const int n = bump > 0.0f ? static_cast<int>(side) : 1;
+    const float half = 0.5f * side;
+    const float ca = std::cos(axisDeg * math::kDegToRad);
+    const float sa = std::sin(axisDeg * math::kDegToRad);
+    const float ct = std::cos(tiltDeg * math::kDegToRad);
+    const float st = std::sin(tiltDeg * math::kDegToRad);
+    // Rotates p about the axis (ca, sa, 0) through the origin.
+    const auto tilt = [&](const Vec3& p) {
+        const float along = p.x * ca + p.y * sa;
+        const float across = -p.x * sa + p.y * ca;
+        const float a2 = across * ct - p.z * st;
+        const float z = across * st + p.z * ct;
+        return Vec3(along * ca - a2 * sa, along * sa + a2 * ca, z);
+    };
+    std::vector<Vec3> points;
+    const auto grid = [&](int i, int j, bool top) {
+        const uint32_t k = static_cast<uint32_t>((j * (n + 1) + i) * 2 + (top ? 1 : 0));
+        return k;
+    };
+    for (int j = 0; j <= n; ++j) {
+        for (int i = 0; i <= n; ++i) {
+            const float x = -half + side * i / n;
+            const float y = -half + side * j / n;
+            const float z = bump * hashUnit(static_cast<uint32_t>(i), static_cast<uint32_t>(j), 5u);
+            points.push_back(tilt(Vec3(x, y, z)));
+            points.push_back(tilt(Vec3(x, y, thickness)));
+        }
+    }
+    float lowest = FLT_MAX;
+    for (const Vec3& p : points)
+        lowest = std::min(lowest, p.z);
+    auto mesh = QSharedPointer<Mesh>::create("tilted plate");
+    for (const Vec3& p : points)
+        meshtest::addVertex(*mesh, p + Vec3(0.0f, 0.0f, lift - lowest));
+    // Counter-clockwise seen from outside: the underside from below, the top from above.
+    const auto quad = [&mesh](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        meshtest::addFace(*mesh, a, b, c);
+        meshtest::addFace(*mesh, a, c, d);
+    };
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            quad(grid(i, j, false), grid(i, j + 1, false), grid(i + 1, j + 1, false),
+                 grid(i + 1, j, false));
+            quad(grid(i, j, true), grid(i + 1, j, true), grid(i + 1, j + 1, true),
+                 grid(i, j + 1, true));
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        quad(grid(k, 0, false), grid(k + 1, 0, false), grid(k + 1, 0, true), grid(k, 0, true));
+        quad(grid(k + 1, n, false), grid(k, n, false), grid(k, n, true), grid(k + 1, n, true));
+        quad(grid(0, k + 1, false), grid(0, k, false), grid(0, k, true), grid(0, k + 1, true));
+        quad(grid(n, k, false), grid(n, k + 1, false), grid(n, k + 1, true), grid(n, k, true));
+    }
+    return makeModel(mesh);
+}
+
+// The share of the point spacing within which a tip must lie for a sample to count as
+// closely covered.
+constexpr float kCloseReach = 0.75f;
+
 struct Verdict {
     double steepArea = 0.0;
+    // Within one point spacing of a tip, and within the closer reach that a wide underside
+    // needs (0.75 spacing).
     double coveredArea = 0.0;
+    double closelyCoveredArea = 0.0;
     int samplesInside = 0;
     int columnsInside = 0;
     std::string firstInside;
@@ -150,12 +220,13 @@ Verdict judge(const FaceModel& model, const std::vector<GeneratedColumn>& column
                                 if (p.z < layer || solid.depthBelow(p - Vec3(0, 0, 0.01f)) < 0.5f)
                                     return;
                                 v.steepArea += area;
-                                for (const Vec3& q : tips) {
-                                    if (Vec3::distance(p, q) <= param.pointSpacing) {
-                                        v.coveredArea += area;
-                                        break;
-                                    }
-                                }
+                                float nearest = FLT_MAX;
+                                for (const Vec3& q : tips)
+                                    nearest = std::min(nearest, Vec3::distance(p, q));
+                                if (nearest <= param.pointSpacing)
+                                    v.coveredArea += area;
+                                if (nearest <= kCloseReach * param.pointSpacing)
+                                    v.closelyCoveredArea += area;
                             });
     const float endZone = (param.tipLayers + 0.5f) * layer;
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -204,6 +275,7 @@ TEST_P(SupportCoverage, SteepOverhangsGetColumnsThatStayOutOfTheModel) {
     const Verdict v = judge(*model, columns);
     ASSERT_GT(v.steepArea, 100.0);
     EXPECT_GE(v.coveredArea / v.steepArea, 0.99) << v.steepArea << " mm2 of steep overhang";
+    EXPECT_GE(v.closelyCoveredArea / v.steepArea, 0.95) << v.steepArea << " mm2 of steep overhang";
     EXPECT_EQ(v.columnsInside, 0) << v.samplesInside << " samples inside, first " << v.firstInside;
 }
 
@@ -251,6 +323,30 @@ INSTANTIATE_TEST_SUITE_P(
                       // them needs columns of its own.
                       Case{"FlatBottomOnStuds",
                            [] { return blobModel(cappedFloor(), 5.0f, 3.0f); }}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Wide undersides tilted by a little, so that the underside spans a few layers and each of
+// them finds only a thin strip of new overhang.
+INSTANTIATE_TEST_SUITE_P(
+    TiltedPlate, SupportCoverage,
+    ::testing::Values(
+        Case{"Level", [] { return tiltedPlateModel(0.0f, 5.0f); }},
+        Case{"Tilt0_2", [] { return tiltedPlateModel(0.2f, 5.0f); }},
+        Case{"Tilt0_3", [] { return tiltedPlateModel(0.3f, 5.0f); }},
+        Case{"Tilt0_5", [] { return tiltedPlateModel(0.5f, 5.0f); }},
+        Case{"Tilt1", [] { return tiltedPlateModel(1.0f, 5.0f); }},
+        Case{"Tilt2", [] { return tiltedPlateModel(2.0f, 5.0f); }},
+        Case{"Tilt3", [] { return tiltedPlateModel(3.0f, 5.0f); }},
+        Case{"Tilt5", [] { return tiltedPlateModel(5.0f, 5.0f); }},
+        Case{"Tilt1AboutDiagonal", [] { return tiltedPlateModel(1.0f, 5.0f, 0.0f, 35.0f); }},
+        // A scanned, nearly flat floor: a slight tilt and small random bumps.
+        Case{"BumpyScannedFloor", [] { return tiltedPlateModel(0.6f, 5.0f, 0.06f, 20.0f); }},
+        Case{"BlobFloorTilt1",
+             [] {
+                 BlobShape s = flatBottom();
+                 s.tiltDeg = 1.0f;
+                 return blobModel(s, 5.0f);
+             }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // An overhang riddled with holes too close together for a ring, whose outer edge runs along

@@ -44,11 +44,16 @@ int SupportLayout::placeRegion(const Paths& polygons, OverhangRegion& region,
     // only: its middle would stay bare however large it is. What lies beyond one spacing of
     // every point placed is covered on its own.
     const size_t first = out->size();
+    const int count = placeOverhang(polygons, region, out);
+    return count + coverGaps(polygons, first, out);
+}
+
+int SupportLayout::placeOverhang(const Paths& polygons, OverhangRegion& region,
+                                 std::vector<SupportPath>* out) {
     Paths inner;
     offsetPaths(polygons, -param_.tipRadius, inner);
-    const int count = inner.empty() ? placeDetailed(polygons, region, out, false)
-                                    : placeRingsWithin(polygons, std::move(inner), &region, out);
-    return count + coverGaps(polygons, first, out);
+    return inner.empty() ? placeDetailed(polygons, region, out, false)
+                         : placeRingsWithin(polygons, std::move(inner), &region, out);
 }
 
 int SupportLayout::placeRingsWithin(const Paths& polygons, Paths inner, OverhangRegion* region,

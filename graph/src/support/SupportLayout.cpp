@@ -3,6 +3,7 @@
 #include "interface/SupportParam.h"
 #include "support/PathSimplify.h"
 #include "support/PolygonOps.h"
+#include "support/TipReach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,39 @@ bool sameContour(const Path& a, const Path& b) {
             return true;
     }
     return false;
+}
+
+// A point inside the polygon: the centroid of its outer contour when that lies inside,
+// else the midpoint of the outer contour's longest chord through its first vertex.
+IntPoint innerPoint(const HoledPolygon& polygon) {
+    const Path& outer = polygon.front();
+    double area = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    for (size_t i = 0; i < outer.size(); ++i) {
+        const IntPoint& a = outer[i];
+        const IntPoint& b = outer[(i + 1) % outer.size()];
+        const double cross = static_cast<double>(a.X) * b.Y - static_cast<double>(b.X) * a.Y;
+        area += cross;
+        cx += (a.X + b.X) * cross;
+        cy += (a.Y + b.Y) * cross;
+    }
+    if (area != 0.0) {
+        const IntPoint centroid(std::llround(cx / (3.0 * area)), std::llround(cy / (3.0 * area)));
+        if (pointInHoledPolygon(polygon, centroid))
+            return centroid;
+    }
+    IntPoint best = outer.front();
+    int64_t longest = -1;
+    for (const IntPoint& p : outer) {
+        const IntPoint mid((outer.front().X + p.X) / 2, (outer.front().Y + p.Y) / 2);
+        const int64_t length = pointDistanceSquared(outer.front(), p);
+        if (length > longest && pointInHoledPolygon(polygon, mid)) {
+            longest = length;
+            best = mid;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -90,20 +124,27 @@ void SupportLayout::findOverhangs(const SliceLayers& layers, OverhangLayers& reg
     const unsigned count = static_cast<unsigned>(layers.size());
     std::vector<IntBox> belowBoxes;
     std::vector<IntBox> boxes;
+    // Layer 0 gets no support points, so none of it counts as overhang.
+    std::vector<Paths> belowOverhangs(layers[0].size());
+    std::vector<Paths> overhangs;
     for (const SliceSection& section : layers[0])
         belowBoxes.push_back(pathsBounds(section.contours));
     for (unsigned i = 1; i < count; ++i) {
         boxes.clear();
-        for (const SliceSection& section : layers[i]) {
+        overhangs.assign(layers[i].size(), {});
+        for (size_t s = 0; s < layers[i].size(); ++s) {
+            const SliceSection& section = layers[i][s];
             OverhangRegion region;
             region.contours = &section.contours;
             region.model = section.model;
             if (!section.contours.empty())
-                computeOverhang(section.contours, layers[i - 1], belowBoxes, region);
+                computeOverhang(section.contours, layers[i - 1], belowBoxes, belowOverhangs, region,
+                                overhangs[s]);
             regions[i].push_back(std::move(region));
             boxes.push_back(pathsBounds(section.contours));
         }
         belowBoxes.swap(boxes);
+        belowOverhangs.swap(overhangs);
         report(static_cast<unsigned>(from_) +
                static_cast<unsigned>(split_ - from_) * (i + 1) / count);
     }
@@ -123,29 +164,45 @@ bool SupportLayout::findOverhangAreas(const Paths& contours, const SliceLayer& b
             return false;
     }
     differencePaths(contours, overhang, carried);
-    offsetPathsTwice(carried, -50, param_.reach + 50, carried);
     return true;
+}
+
+void SupportLayout::heldBand(const Paths& carried, const Paths& contours,
+                             const std::vector<IntBox>& belowBoxes,
+                             const std::vector<Paths>& belowOverhangs, Paths& band) const {
+    band = carried;
+    const IntBox box = pathsBounds(contours);
+    for (size_t s = 0; s < belowOverhangs.size(); ++s) {
+        if (!belowOverhangs[s].empty() && boxesOverlap(box, belowBoxes[s]))
+            differencePaths(band, belowOverhangs[s], band);
+    }
+    offsetPathsTwice(band, -50, param_.reach + 50, band);
 }
 
 void SupportLayout::computeOverhang(const Paths& contours, const SliceLayer& below,
                                     const std::vector<IntBox>& belowBoxes,
-                                    OverhangRegion& region) const {
+                                    const std::vector<Paths>& belowOverhangs,
+                                    OverhangRegion& region, Paths& overhang) const {
     const LayoutParam& p = param_;
-    Paths overhang;
-    Paths carried;
-    if (!findOverhangAreas(contours, below, belowBoxes, overhang, carried))
+    Paths raw;
+    Paths over;
+    if (!findOverhangAreas(contours, below, belowBoxes, raw, over))
         return;
+    Paths carried;
+    offsetPathsTwice(over, -50, p.reach + 50, carried);
 
     std::vector<HoledPolygon> parts;
-    unionToHoledPolygons(overhang, parts);
+    unionToHoledPolygons(raw, parts);
     for (HoledPolygon& part : parts) {
         if (isContourIsland(part, contours)) {
             region.polygons.insert(region.polygons.end(), part.begin(), part.end());
+            overhang.insert(overhang.end(), part.begin(), part.end());
             continue;
         }
         removeThinParts(part, ledgeLimit(), part);
         if (part.empty())
             continue;
+        overhang.insert(overhang.end(), part.begin(), part.end());
         Paths deep;
         differencePaths(part, carried, deep);
         removeSmallPaths(deep, p.maxStepSquared);
@@ -160,6 +217,11 @@ void SupportLayout::computeOverhang(const Paths& contours, const SliceLayer& bel
         region.polygons.insert(region.polygons.end(), deep.begin(), deep.end());
         region.polygons.insert(region.polygons.end(), rim.begin(), rim.end());
     }
+    if (overhang.empty())
+        return;
+    Paths band;
+    heldBand(over, contours, belowBoxes, belowOverhangs, band);
+    differencePaths(overhang, band, region.needed);
 }
 
 int SupportLayout::ledgeLimit() const {
@@ -189,22 +251,84 @@ void SupportLayout::placePoints(OverhangLayers& regions, std::vector<SupportPath
         return;
     const unsigned last = static_cast<unsigned>(regions.size() - 1);
     std::vector<SupportPath> added;
+    TipReach tips(heldReach(), param_.layerHeight);
     for (unsigned i = 1; i <= last; ++i) {
         added.clear();
         for (OverhangRegion& region : regions[i]) {
             if (region.polygons.empty())
                 continue;
             const size_t first = added.size();
-            placeRegion(region.polygons, region, &added);
-            for (size_t k = first; k < added.size(); ++k) {
-                added[k].points.front().layer = static_cast<int32_t>(i);
-                added[k].model = region.model;
-                added[k].direction = Vec3(0.0f, 0.0f, -1.0f);
-            }
+            placeOverhang(region.polygons, region, &added);
+            stampRecords(added, first, i, region);
         }
+        for (const SupportPath& record : added)
+            tips.add(record.points.front());
+        coverUnheld(regions[i], i, tips, &added);
         suppressAbove(regions, i, added);
         out->insert(out->end(), added.begin(), added.end());
         report(static_cast<unsigned>(split_) + static_cast<unsigned>(to_ - split_) * i / last);
+    }
+}
+
+int64_t SupportLayout::heldReach() const {
+    return static_cast<int64_t>(param_.spacing) * 3 / 4 - 100;
+}
+
+void SupportLayout::stampRecords(std::vector<SupportPath>& records, size_t first, unsigned layer,
+                                 const OverhangRegion& region) const {
+    for (size_t k = first; k < records.size(); ++k) {
+        records[k].points.front().layer = static_cast<int32_t>(layer);
+        records[k].model = region.model;
+        records[k].direction = Vec3(0.0f, 0.0f, -1.0f);
+    }
+}
+
+void SupportLayout::coverUnheld(std::vector<OverhangRegion>& layerRegions, unsigned layer,
+                                TipReach& tips, std::vector<SupportPath>* added) {
+    Paths held;
+    Paths wanted;
+    Paths gaps;
+    for (OverhangRegion& region : layerRegions) {
+        // The needed area leaves out the band around solid ground; what the layout kept of
+        // that band is wanted too.
+        if (region.needed.empty())
+            wanted = region.polygons;
+        else if (region.polygons.empty())
+            wanted = region.needed;
+        else
+            unionPaths(region.needed, region.polygons, wanted);
+        if (wanted.empty())
+            continue;
+        held.clear();
+        tips.discsOn(static_cast<int32_t>(layer), pathsBounds(wanted), held);
+        if (held.empty()) {
+            gaps = wanted;
+        } else {
+            unionPaths(held, {}, held);
+            differencePaths(wanted, held, gaps);
+        }
+        removeThinParts(gaps, 100, gaps);
+        if (gaps.empty())
+            continue;
+        const size_t first = added->size();
+        placeInGaps(gaps, added);
+        stampRecords(*added, first, layer, region);
+        for (size_t k = first; k < added->size(); ++k)
+            tips.add((*added)[k].points.front());
+    }
+}
+
+void SupportLayout::placeInGaps(const Paths& gaps, std::vector<SupportPath>* out) {
+    std::vector<HoledPolygon> parts;
+    unionToHoledPolygons(gaps, parts);
+    for (const HoledPolygon& part : parts) {
+        if (placeRings(part, out) > 0)
+            continue;
+        // Too small for a skeleton of its own, yet beyond the reach of every tip.
+        SupportPath record;
+        const IntPoint at = innerPoint(part);
+        record.points.emplace_back(at.X, at.Y, 0);
+        out->push_back(std::move(record));
     }
 }
 

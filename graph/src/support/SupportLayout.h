@@ -10,6 +10,7 @@
 #include <vector>
 
 class FaceModel;
+class TipReach;
 struct SupportParam;
 
 // The layout's distances in microns (square microns for maxStepSquared), derived once per
@@ -38,6 +39,10 @@ struct OverhangRegion {
     // Per contour, its vertex indices sorted by point; built on first use.
     std::vector<std::vector<uint32_t>> contourIndex;
     QSharedPointer<FaceModel> model;
+    // What of the section must lie near a tip, however the placement splits and trims the
+    // polygons: its overhang less the band within reach of ground that stands on more than
+    // the layer below's own overhang.
+    ClipperLib::Paths needed;
 };
 
 using OverhangLayers = std::vector<std::vector<OverhangRegion>>;
@@ -65,6 +70,9 @@ public:
     // Contact point placement in one region; each returns the number of records appended.
     int placeRegion(const ClipperLib::Paths& polygons, OverhangRegion& region,
                     std::vector<SupportPath>* out);
+    // placeRegion without its gap covering: rings, corners and detailed placement.
+    int placeOverhang(const ClipperLib::Paths& polygons, OverhangRegion& region,
+                      std::vector<SupportPath>* out);
     // The parts of polygons farther than one spacing from every record of out from index
     // first on (parts narrower than twice tipRadius left out) get rings and skeleton
     // points of their own.
@@ -104,13 +112,34 @@ private:
     int placeRingsWithin(const ClipperLib::Paths& polygons, ClipperLib::Paths inner,
                          OverhangRegion* region, std::vector<SupportPath>* out);
     // What of the section the sections below do not carry (slivers below one step squared
-    // dropped), and the carried rest cleaned and grown by the reach; false when nothing
-    // stands out.
+    // dropped), and the carried rest; false when nothing stands out.
     bool findOverhangAreas(const ClipperLib::Paths& contours, const SliceLayer& below,
                            const std::vector<IntBox>& belowBoxes, ClipperLib::Paths& overhang,
                            ClipperLib::Paths& carried) const;
+    // belowOverhangs: per section of the layer below, its overhang after thin-part removal.
     void computeOverhang(const ClipperLib::Paths& contours, const SliceLayer& below,
-                         const std::vector<IntBox>& belowBoxes, OverhangRegion& region) const;
+                         const std::vector<IntBox>& belowBoxes,
+                         const std::vector<ClipperLib::Paths>& belowOverhangs,
+                         OverhangRegion& region, ClipperLib::Paths& overhang) const;
+    // The band around carried ground within which new overhang counts as held: grown from
+    // what of it stands on more than the layer below's own overhang, which only its tips
+    // hold.
+    void heldBand(const ClipperLib::Paths& carried, const ClipperLib::Paths& contours,
+                  const std::vector<IntBox>& belowBoxes,
+                  const std::vector<ClipperLib::Paths>& belowOverhangs,
+                  ClipperLib::Paths& band) const;
+    // Gives the parts of each region's needed area that no tip of this layer or of the
+    // layers just below holds points of their own, appended to added.
+    void coverUnheld(std::vector<OverhangRegion>& layerRegions, unsigned layer, TipReach& tips,
+                     std::vector<SupportPath>* added);
+    // Sets the layer, model and direction of the records from first on.
+    void stampRecords(std::vector<SupportPath>& records, size_t first, unsigned layer,
+                      const OverhangRegion& region) const;
+    // Rings and skeleton points in each part of gaps, one point inside a part too small
+    // for either.
+    void placeInGaps(const ClipperLib::Paths& gaps, std::vector<SupportPath>* out);
+    // How near a tip a point of the underside must lie.
+    int64_t heldReach() const;
     void suppressAbove(OverhangLayers& regions, size_t layer,
                        const std::vector<SupportPath>& added) const;
     void report(unsigned value) const;
