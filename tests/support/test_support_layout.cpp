@@ -3,6 +3,7 @@
 #include "support/PolygonOps.h"
 #include "support/SupportLayout.h"
 #include "support/SupportSliceData.h"
+#include "support/TipReach.h"
 #include "support/VoronoiSkeleton.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,39 @@ TEST_F(LayoutTest, FindsWhereAPathRunsAlongTheOutline) {
     // A path wholly on the outline runs all around.
     ASSERT_TRUE(layout.findContourRun(contours[0], region, a, b));
     EXPECT_EQ(a, b);
+}
+
+// A tip holds the points of a layer within the reach in space: less far across the higher
+// the layer lies above it, nothing once the rise exceeds the reach, nothing below itself.
+TEST(TipReach, DiscShrinksWithTheRiseAboveTheTip) {
+    struct Case {
+        int32_t layer;
+        double radius; // 0: no disc
+    } cases[] = {{10, 2600.0},
+                 {15, std::sqrt(2600.0 * 2600.0 - 1000.0 * 1000.0)},
+                 {22, std::sqrt(2600.0 * 2600.0 - 2400.0 * 2400.0)},
+                 {23, 0.0},
+                 {40, 0.0},
+                 {9, 0.0}};
+    for (const Case& c : cases) {
+        TipReach tips(2600, 200);
+        tips.add(PathPoint(5000, -3000, 10));
+        const IntBox everywhere{-100000, -100000, 100000, 100000};
+        Paths discs;
+        tips.discsOn(c.layer, everywhere, discs);
+        ASSERT_EQ(discs.size(), c.radius > 0.0 ? 1u : 0u) << "layer " << c.layer;
+        if (discs.empty())
+            continue;
+        double farthest = 0.0;
+        for (const IntPoint& p : discs[0])
+            farthest = std::max(farthest, pointDistance(p, IntPoint(5000, -3000)));
+        // Inscribed: every corner on the circle, within rounding.
+        EXPECT_NEAR(farthest, c.radius, 1.5) << "layer " << c.layer;
+        // A box beyond the disc gets none.
+        Paths far;
+        tips.discsOn(c.layer, IntBox{5000 + 2700, -3000, 20000, 0}, far);
+        EXPECT_TRUE(far.empty()) << "layer " << c.layer;
+    }
 }
 
 TEST(VoronoiSkeleton, ThinRectangleGivesOneStraightMiddleLine) {

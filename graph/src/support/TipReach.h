@@ -18,7 +18,8 @@ public:
     // Tips come in layer order, bottom up.
     void add(const PathPoint& tip);
     // Appends to out a polygon inside the disc that each tip reaches on layer, for the tips
-    // whose disc may meet box.
+    // whose disc may meet box. Layers are asked about bottom up: tips left too far below
+    // are passed over for good.
     void discsOn(int32_t layer, const IntBox& box, ClipperLib::Paths& out);
 
 private:
