@@ -167,16 +167,22 @@ bool SupportLayout::findOverhangAreas(const Paths& contours, const SliceLayer& b
     return true;
 }
 
-void SupportLayout::heldBand(const Paths& carried, const Paths& contours,
+void SupportLayout::heldBand(const Paths& over, const Paths& carried, const Paths& contours,
                              const std::vector<IntBox>& belowBoxes,
                              const std::vector<Paths>& belowOverhangs, Paths& band) const {
-    band = carried;
     const IntBox box = pathsBounds(contours);
+    bool trimmed = false;
+    Paths solid = over;
     for (size_t s = 0; s < belowOverhangs.size(); ++s) {
-        if (!belowOverhangs[s].empty() && boxesOverlap(box, belowBoxes[s]))
-            differencePaths(band, belowOverhangs[s], band);
+        if (!belowOverhangs[s].empty() && boxesOverlap(box, belowBoxes[s])) {
+            differencePaths(solid, belowOverhangs[s], solid);
+            trimmed = true;
+        }
     }
-    offsetPathsTwice(band, -50, param_.reach + 50, band);
+    if (trimmed)
+        offsetPathsTwice(solid, -50, param_.reach + 50, band);
+    else
+        band = carried;
 }
 
 void SupportLayout::computeOverhang(const Paths& contours, const SliceLayer& below,
@@ -220,7 +226,7 @@ void SupportLayout::computeOverhang(const Paths& contours, const SliceLayer& bel
     if (overhang.empty())
         return;
     Paths band;
-    heldBand(over, contours, belowBoxes, belowOverhangs, band);
+    heldBand(over, carried, contours, belowBoxes, belowOverhangs, band);
     differencePaths(overhang, band, region.needed);
 }
 

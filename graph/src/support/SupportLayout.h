@@ -121,11 +121,11 @@ private:
                          const std::vector<IntBox>& belowBoxes,
                          const std::vector<ClipperLib::Paths>& belowOverhangs,
                          OverhangRegion& region, ClipperLib::Paths& overhang) const;
-    // The band around carried ground within which new overhang counts as held: grown from
-    // what of it stands on more than the layer below's own overhang, which only its tips
-    // hold.
-    void heldBand(const ClipperLib::Paths& carried, const ClipperLib::Paths& contours,
-                  const std::vector<IntBox>& belowBoxes,
+    // The band around carried ground (over; carried is it grown by the reach) within which
+    // new overhang counts as held: grown from what of it stands on more than the layer
+    // below's own overhang, which only its tips hold.
+    void heldBand(const ClipperLib::Paths& over, const ClipperLib::Paths& carried,
+                  const ClipperLib::Paths& contours, const std::vector<IntBox>& belowBoxes,
                   const std::vector<ClipperLib::Paths>& belowOverhangs,
                   ClipperLib::Paths& band) const;
     // Gives the parts of each region's needed area that no tip of this layer or of the
