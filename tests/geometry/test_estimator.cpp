@@ -72,6 +72,29 @@ TEST(GcodeStats, SinglePointsGiveMaterialButNoTime) {
     EXPECT_EQ(given.material(2), 3.5f);
 }
 
+// Extrusions far beyond any printer, over short moves or between them, leave the estimate
+// a number: the moves the planner cannot plan are left out, the others still count.
+TEST(GcodeStats, AbsurdExtrusionsLeaveTheTimeANumber) {
+    const float huge = 3e38f;
+    const struct {
+        const char* what;
+        std::vector<GcodePoint> path;
+    } cases[] = {
+        {"an extrusion that overflows a float between two moves",
+         {point(0, 0, 0, 0, 600), point(10, 0, 0, huge, 600), point(20, 0, 0, -double(huge), 600),
+          point(30, 0, 0, 0, 600)}},
+        {"a huge extrusion over a tiny move",
+         {point(0, 0, 0, 0, 600), point(0.001f, 0, 0, 1e30, 600), point(10, 0, 0, 1e30, 600)}},
+        {"a huge extrusion at the lowest speed",
+         {point(0, 0, 0, 0, 0.001f), point(0.001f, 0, 0, 1e35, 0.001f), point(5, 5, 0, 1e35, 600)}},
+    };
+    for (const auto& c : cases) {
+        const double seconds = secondsOf(c.path);
+        EXPECT_FALSE(std::isnan(seconds)) << c.what;
+        EXPECT_GE(seconds, 0.0) << c.what;
+    }
+}
+
 TEST(GcodeStats, SingleMovesFollowTheirSpeedLimits) {
     struct MoveCase {
         const char* name;

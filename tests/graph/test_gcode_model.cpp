@@ -112,6 +112,17 @@ TEST(GcodeModel, ZeroHeightLayerGetsAFiniteWidth) {
     EXPECT_LT(s.width, 1.0f);
 }
 
+// Numbers no printer makes, yet finite: a bead is drawn no wider than 10 mm, and a move that
+// leaves the float range is not drawn at all.
+TEST(GcodeModel, AbsurdNumbersGiveNoUnboundedSegment) {
+    GcodeSegment s;
+    ASSERT_TRUE(GcodeSegment::build(pt(0, 0, 0.2f, 0), pt(1, 0, 0.2f, 1e30), 0.0011f, &s));
+    EXPECT_TRUE(s.isExtrusion());
+    EXPECT_EQ(s.width, 10.0f);
+    EXPECT_FALSE(GcodeSegment::build(pt(-3e38f, 0, 0.2f), pt(3e38f, 0, 0.2f), 0.2f, &s));
+    EXPECT_FALSE(GcodeSegment::build(pt(3.4e38f, 0, 0.2f, 0, 1), pt(0, 0, 0.2f, 0, 2), 0.2f, &s));
+}
+
 TEST(GcodeModel, ExtruderChangeShiftsTheStartAndIsNotDrawn) {
     GcodeSegment toLeft;
     ASSERT_TRUE(GcodeSegment::build(pt(50, 5, 0.2f, 1, 2), pt(60, 5, 0.2f, 3, 1), 0.2f, &toLeft));

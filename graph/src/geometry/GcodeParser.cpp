@@ -335,8 +335,15 @@ void GcodeParser::parseMove(std::string_view text, std::vector<GcodePoint>& poin
         return;
     }
     words.readParam('E', eValue_[tool_]);
-    points.emplace_back(position_ + offset_, eOffset_[tool_] + eValue_[tool_], feed_,
-                        static_cast<std::uint8_t>(tool_ == 0 ? 2 : 1));
+    // Offsets from G92 may carry a finite position past the float range.
+    const Vec3 at = position_ + offset_;
+    const double extrusion = eOffset_[tool_] + eValue_[tool_];
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z) ||
+        !std::isfinite(extrusion)) {
+        ++skipped_;
+        return;
+    }
+    points.emplace_back(at, extrusion, feed_, static_cast<std::uint8_t>(tool_ == 0 ? 2 : 1));
 }
 
 void GcodeParser::parseSetPosition(std::string_view text) {

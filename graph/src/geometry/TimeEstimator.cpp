@@ -96,6 +96,10 @@ void TimeEstimator::addMove(const GcodePoint& point) {
     float factor = 1.0f;
     for (int n = 0; n < 4; ++n) {
         speed[n] = delta[n] * feedrate / distance;
+        // An extrusion far beyond any printer over a short move: nothing sensible to plan.
+        if (!std::isfinite(speed[n])) {
+            return;
+        }
         if (std::fabs(speed[n]) > kMaxSpeed[n]) {
             factor = std::min(factor, kMaxSpeed[n] / std::fabs(speed[n]));
         }
@@ -104,7 +108,8 @@ void TimeEstimator::addMove(const GcodePoint& point) {
         for (float& s : speed) {
             s *= factor;
         }
-        block.nominalFeedrate *= factor;
+        // Never so slow that the planner's divisions by it leave the numbers.
+        block.nominalFeedrate = std::max(block.nominalFeedrate * factor, kMinFeedrate);
     }
 
     block.acceleration = kAcceleration;

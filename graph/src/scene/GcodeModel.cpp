@@ -28,6 +28,8 @@ constexpr float kToolOffset = 34.0f;
 constexpr double kFilamentArea = 3.14159265358979323846 * 0.875 * 0.875;
 // Boxes reach this far beyond both ends of a move.
 constexpr float kBoxOverhang = 0.2f;
+// The widest bead drawn, millimetres, far beyond any nozzle's.
+constexpr float kMaxBeadWidth = 10.0f;
 
 // The width of the bead that a move of length len lays down from the filament fed in. A layer
 // thinner than the tolerance (a path at z = 0, or one that steps down to it) gives no height to
@@ -47,7 +49,8 @@ bool GcodeSegment::build(const GcodePoint& a, const GcodePoint& b, float h, Gcod
         from.x += b.extruderCode == 2 ? kToolOffset : -kToolOffset;
     const Vec3 to = b.position();
     const float len = Vec3::distance(from, to);
-    if (!(len > kTolerance))
+    // A move between numbers that leave the float range is not drawn.
+    if (!(len > kTolerance) || !std::isfinite(len))
         return false;
     out->start = from;
     out->end = to;
@@ -58,7 +61,8 @@ bool GcodeSegment::build(const GcodePoint& a, const GcodePoint& b, float h, Gcod
         const float width = beadWidth(b.extrusion - a.extrusion, len, h);
         if (width > kTolerance) {
             out->kind = Extrusion;
-            out->width = width;
+            // Only absurd extrusions reach the cap; an unbounded box would leave the numbers.
+            out->width = std::min(width, kMaxBeadWidth);
         }
     }
     return true;
