@@ -128,6 +128,8 @@ TEST(SliceRun, SlicerSupportsAreMadeByTheProgram) {
     // is there either way.
     EXPECT_GT(supported.header.rightMaterial + supported.header.leftMaterial,
               bare.header.rightMaterial + bare.header.leftMaterial);
+    // On a plate of the right extruder alone the supports are its own, never the cold left's.
+    EXPECT_EQ(supported.header.leftMaterial, 0u);
 }
 
 } // namespace
