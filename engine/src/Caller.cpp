@@ -1,6 +1,7 @@
 #include "engine/src/Caller.h"
 
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -93,10 +94,21 @@ QString Caller::endReport() {
     QByteArray tail = errorTail_;
     tail += process_.readAllStandardError();
     tail = tail.right(kErrorTail).trimmed();
-    QString report =
-        process_.exitStatus() == QProcess::CrashExit
-            ? QString("%1 crashed").arg(param_.engine.program)
-            : QString("%1 exited with code %2").arg(param_.engine.program).arg(process_.exitCode());
+    QString report;
+    if (process_.exitStatus() == QProcess::CrashExit) {
+        // After a crash the exit code holds the signal that ended the program.
+        const int signal = process_.exitCode();
+        QString cause = QString::fromLocal8Bit(strsignal(signal));
+        if (!cause.isEmpty())
+            cause[0] = cause[0].toLower();
+        report = QString("%1 crashed: killed by signal %2, %3")
+                     .arg(param_.engine.program)
+                     .arg(signal)
+                     .arg(cause);
+    } else {
+        report =
+            QString("%1 exited with code %2").arg(param_.engine.program).arg(process_.exitCode());
+    }
     if (!tail.isEmpty())
         report += ": " + QString::fromLocal8Bit(tail);
     return report;

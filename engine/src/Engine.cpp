@@ -3,6 +3,7 @@
 #include "engine/src/Caller.h"
 #include "engine/src/Exception.h"
 #include "engine/src/TempFileMgr.h"
+#include "geometry/Log.h"
 #include "interface/ManagerFactory.h"
 #include "interface/MeshInstance.h"
 #include "interface/ModelManager.h"
@@ -58,7 +59,7 @@ bool Engine::waitForCaller(Caller& caller, int from, int span) {
 int Engine::runRequest(const SliceParam* param, const Request& request) {
     const auto print = [&request](const std::string& message) {
         if (request.file)
-            std::printf("[%s, %d]: %s\n", request.file, request.line, message.c_str());
+            printLog(request.file, request.line, "%s\n", message.c_str());
         else
             std::printf("%s\n", message.c_str());
     };

@@ -170,10 +170,16 @@ TEST(SliceCube, FaultsOfTheRealProgramFailOrAbortCleanly) {
         const ProgressCallback onProgress = [](int, void* user) {
             static_cast<std::atomic<bool>*>(user)->store(true);
         };
+        testing::internal::CaptureStdout();
         const int result = slicer->slice(out, {id}, &param, nullptr, onProgress, &reported);
+        const std::string said = testing::internal::GetCapturedStdout();
         done = true;
         aborter.join();
         EXPECT_EQ(result, c.code) << c.fault;
+        // The log names the source file inside the tree, and a crash its signal.
+        EXPECT_EQ(said.find(std::string("[") + ULM_SOURCE_DIR), std::string::npos) << said;
+        if (std::string(c.fault) == "crash")
+            EXPECT_NE(said.find("crashed: killed by signal 9, killed"), std::string::npos) << said;
         EXPECT_FALSE(QFile::exists(out)) << c.fault;
     }
     qunsetenv("ULM_ZK_FAULT");
