@@ -38,7 +38,7 @@ void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     useWorkDir(param);
     makeTempNames();
     // The program writes its G-code beside the model file.
-    removeStale({m_gcodePath, outPath});
+    removeStale({m_gcodePath});
     saveStl(models, param);
     shape_ = printShape(models, param);
     saveThumbnail(thumb0, &m_smallThumbPath);

@@ -13,9 +13,10 @@ namespace engine {
 // extruder prints, or to an AMF document with a volume per extruder when both do, writes the
 // per-run configuration, runs the program and turns its G-code into the output. Supports of
 // the scene go with the extruder the support choice names (2 right, 3 left), otherwise with
-// their model's. Before the run every file the program or the conversion is to write is
-// removed, so nothing stale can pass for a result; a program that crashed, failed or wrote
-// no move fails the request. Temporary files are removed however the request ends.
+// their model's. Before the run every file the program is to write is removed, so nothing
+// stale can pass for a result; the output replaces a file already there only when it is
+// whole. A program that crashed, failed or wrote no move fails the request. Temporary files are
+// removed however the request ends.
 class S3rEngine : public Engine {
 public:
     S3rEngine();

@@ -42,7 +42,7 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
                         const QImage* thumbnail1) {
     useWorkDir(param);
     makeTempNames();
-    removeStale({rightGcode_, leftGcode_, raftGcode_, outPath});
+    removeStale({rightGcode_, leftGcode_, raftGcode_});
     // Each extruder's program sees only that extruder's models and so can support only them:
     // a plate's own supports on both extruders print with each model's extruder (choice 1).
     if (!param->stlSupport && (param->support == 2 || param->support == 3) && bothExtruders(models))

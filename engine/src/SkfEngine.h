@@ -12,8 +12,9 @@ namespace engine {
 // The back-end of Skeinforge, which slices one mesh for one extruder per run: a plate on one
 // extruder is one program; a plate on both is three running side by side (right, left, and
 // the raft under all models), whose G-code the converter merges layer by layer. Every file a
-// program or the conversion is to write is removed before the run, so nothing stale passes
-// for a result; a program that crashed, failed or wrote nothing fails the request.
+// program is to write is removed before the run, so nothing stale passes for a result; the
+// output replaces a file already there only when it is whole. A program that crashed,
+// failed or wrote nothing fails the request.
 // Temporary files are removed however the request ends.
 class SkfEngine : public Engine {
 public:

@@ -31,7 +31,7 @@ void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>
                        const QImage* thumbnail1) {
     useWorkDir(param);
     makeTempNames();
-    removeStale({gcodePath_, outPath, confPath_});
+    removeStale({gcodePath_, confPath_});
     saveMeshes(models, param);
     shape_ = printShape(models, param);
     QFile source(param->engine.config);

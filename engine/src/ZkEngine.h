@@ -11,9 +11,10 @@ namespace engine {
 
 // The back-end of zkslicer: exports the models per extruder and the scene's supports as STL
 // files, writes the request's configuration, runs the program and turns its G-code into the
-// output. Before the run every file the program or the conversion is to write is removed, so
-// nothing stale can pass for a result; a program that crashed, failed or wrote no G-code
-// fails the request. Temporary files are removed however the request ends.
+// output. Before the run every file the program is to write is removed, so nothing stale can
+// pass for a result; the output replaces a file already there only when it is whole. A
+// program that crashed, failed or wrote no G-code fails the request. Temporary files are removed
+// however the request ends.
 class ZkEngine : public Engine {
 public:
     ZkEngine();

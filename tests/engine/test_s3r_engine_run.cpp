@@ -196,9 +196,10 @@ TEST_F(S3rRun, FailuresGiveTheirCodes) {
             QDir().mkpath(param.engine.workDir);
             if (c.staleGcode)
                 dir_.write("work/S3rTemp_" + pid + ".gcode", smallGcode());
-            dir_.write(name, "stale");
+            // The output of an earlier run stays as it was: the failed run writes nothing.
+            dir_.write(name, "earlier");
             EXPECT_EQ(slice(param, out(name)), c.code) << c.what << " " << name;
-            EXPECT_FALSE(QFile::exists(out(name))) << c.what << " " << name;
+            EXPECT_EQ(readBytes(out(name).toStdString()), "earlier") << c.what << " " << name;
             EXPECT_TRUE(leftovers().isEmpty())
                 << c.what << " " << name << ": " << leftovers().join(' ').toStdString();
         }

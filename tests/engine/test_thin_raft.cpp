@@ -51,14 +51,14 @@ TEST(ThinRaft, ThinModelsKeepTheirHeightOrFail) {
                 param.engine =
                     engine::engineFolderParam(engineNumber, QString(ULM_BINARY_DIR) + "/bin/engine",
                                               QString::fromStdString(dir.path("work")));
-                const QString out = QString::fromStdString(dir.path("thin.gcode"));
-                QFile::remove(out);
+                // A file of an earlier slice stands at the output path.
+                const QString out = QString::fromStdString(dir.write("thin.gcode", "earlier\n"));
                 std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
                 const int result = slicer->slice(out, {id}, &param, nullptr, nullptr, nullptr);
                 if (raft && result != 0) {
-                    // No raft could be made: the request fails and writes nothing.
+                    // No raft could be made: the request fails and the earlier file stays.
                     EXPECT_EQ(result == 2 || result == 4, true) << what.str() << ": " << result;
-                    EXPECT_FALSE(QFile::exists(out)) << what.str();
+                    EXPECT_EQ(readBytes(out.toStdString()), "earlier\n") << what.str();
                     continue;
                 }
                 ASSERT_EQ(result, 0) << what.str();

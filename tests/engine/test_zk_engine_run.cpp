@@ -115,7 +115,7 @@ TEST_F(ZkRun, CommandLineNamesEveryFileAndChoice) {
     EXPECT_EQ(readBytes(dir_.path("cube.gcode")), smallGcode());
 }
 
-// Every way a run can fail gives its code and leaves no output and no temporary file.
+// Every way a run can fail gives its code, writes no output and leaves no temporary file.
 TEST_F(ZkRun, FailuresGiveTheirCodes) {
     const struct {
         const char* what;
@@ -139,10 +139,10 @@ TEST_F(ZkRun, FailuresGiveTheirCodes) {
             SliceParam param = fakeRequest(dir_, program);
             if (c.config)
                 param.engine.config = QString::fromStdString(dir_.write("bad.conf", c.config));
-            // A stale output of an earlier run must not survive as this run's result.
-            dir_.write(name, "stale");
+            // The output of an earlier run stays as it was: the failed run writes nothing.
+            dir_.write(name, "earlier");
             EXPECT_EQ(slice(param, out(name)), c.code) << c.what << " " << name;
-            EXPECT_FALSE(QFile::exists(out(name))) << c.what << " " << name;
+            EXPECT_EQ(readBytes(out(name).toStdString()), "earlier") << c.what << " " << name;
             EXPECT_TRUE(leftovers().isEmpty()) << c.what << " " << name;
         }
     }
