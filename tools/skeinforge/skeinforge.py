@@ -20,6 +20,7 @@ then killed by SIGKILL), nooutput (the progress lines, exit 0, no output). ULM_S
 names another slic3r program.
 """
 
+import ctypes
 import os
 import signal
 import struct
@@ -40,6 +41,9 @@ SLIC3R_STEPS = [("Processing triangulated mesh", "slice"), ("Generating perimete
 # Settings of which exactly one is true; setting one to true clears the others.
 CHOICES = [("raft.csv", ["None", "Everywhere", "Exterior Only"]),
            ("fill.csv", ["Line", "Grid Rectangular", "Grid Hexagonal"])]
+
+# prctl's option that has a child die with its parent.
+PR_SET_PDEATHSIG = 1
 
 _cleanup = []
 _child = [None]
@@ -259,11 +263,23 @@ def stl_z_range(path):
     return low, high
 
 
+def die_with_parent(parent):
+    """What a child runs before slic3r: it dies with this script, so that a killed run
+    leaves no slic3r behind, and ends at once when the script died before it could ask."""
+    def setup():
+        libc = ctypes.CDLL(None, use_errno=True)
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+        if os.getppid() != parent:
+            os._exit(127)
+    return setup
+
+
 def run_slic3r(args, progress):
     program = os.environ.get("ULM_SKF_SLIC3R") or "slic3r"
     try:
         child = subprocess.Popen([program] + args, stdout=subprocess.PIPE,
-                                 stdin=subprocess.DEVNULL)
+                                 stdin=subprocess.DEVNULL,
+                                 preexec_fn=die_with_parent(os.getpid()))
     except OSError as e:
         raise Failure(5, "cannot start %s: %s" % (program, e.strerror))
     _child[0] = child

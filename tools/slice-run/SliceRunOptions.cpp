@@ -104,5 +104,7 @@ const char* sliceRunUsage() {
            "1), with the Supports choice of the slicing dialog: Enable when no model is on the\n"
            "left; else Left when all are, Right when both extruders print models.\n"
            "Prints \"progress: N%\" lines and the models' box, and exits with the slicer's\n"
-           "result code (0 done), or 2 when the arguments or the models are refused.\n";
+           "result code (0 done), or 2 when the arguments or the models are refused.\n"
+           "SIGINT or SIGTERM aborts the slice: its program and files are removed, and the\n"
+           "exit code is 128 plus the signal.\n";
 }

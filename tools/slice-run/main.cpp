@@ -2,6 +2,7 @@
 // application places them, optionally generates their supports, and slices them through the
 // slicing engines exactly as the slicing job does, printing the progress.
 
+#include "SignalAbort.h"
 #include "SliceRunOptions.h"
 #include "ToolManagers.h"
 #include "com/Platform.h"
@@ -179,13 +180,23 @@ int run(const SliceRunOptions& options) {
     const QImage thumb = thumbnail(ids, options);
     int last = -1;
     std::fflush(stdout);
-    const int result = slicer->slice(options.out, ids, &param, &thumb, printProgress, &last);
-    if (result == 0)
+    int result = 0;
+    int signal = 0;
+    {
+        const SignalAbort abortOnSignal(slicer.get());
+        result = slicer->slice(options.out, ids, &param, &thumb, printProgress, &last);
+        signal = abortOnSignal.signal();
+    }
+    if (result == 0) {
         std::printf("done: %s\n", qPrintable(options.out));
-    else if (result == 1)
+    } else if (result == 1 && signal != 0) {
+        std::printf("aborted by signal %d\n", signal);
+        return 128 + signal;
+    } else if (result == 1) {
         std::printf("aborted\n");
-    else
+    } else {
         std::printf("failed: %d %s\n", result, qPrintable(slicer->errorString(result)));
+    }
     return result;
 }
 

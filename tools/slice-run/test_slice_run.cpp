@@ -6,10 +6,15 @@
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -130,6 +135,82 @@ TEST(SliceRun, SlicerSupportsAreMadeByTheProgram) {
               bare.header.rightMaterial + bare.header.leftMaterial);
     // On a plate of the right extruder alone the supports are its own, never the cold left's.
     EXPECT_EQ(supported.header.leftMaterial, 0u);
+}
+
+// The processes whose command line holds text.
+std::vector<pid_t> processesWith(const std::string& text) {
+    std::vector<pid_t> found;
+    QDir proc("/proc");
+    for (const QString& entry : proc.entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile cmdline(proc.filePath(entry + "/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly) &&
+            cmdline.readAll().replace('\0', ' ').contains(text.c_str()))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+template <class Done> bool waitFor(Done done) {
+    QDeadlineTimer deadline(kStuckMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Killing a slice while the slicing program runs (a stand-in for slic3r that never ends,
+// started by rududoze or by the Skeinforge script) leaves no program behind: a SIGTERM or
+// SIGINT aborts the slice, which removes its files; a SIGKILL takes the programs with it.
+TEST(SliceRun, NoProgramOutlivesAKilledSlice) {
+    TestDir dir;
+    dir.write("cube.stl", boxStl(-5, -5, 0, 5, 5, 10));
+    const std::string fake =
+        dir.write("never-ending-slic3r", "#!/bin/sh\nwhile :; do sleep 1; done\n");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(fake),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const struct {
+        const char* what;
+        const char* engine;
+        int signal;
+    } cases[] = {{"rududoze, SIGTERM", "2", SIGTERM},
+                 {"rududoze, SIGINT", "2", SIGINT},
+                 {"rududoze, SIGKILL", "2", SIGKILL},
+                 {"Skeinforge, SIGTERM", "0", SIGTERM},
+                 {"Skeinforge, SIGKILL", "0", SIGKILL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString work = QString::fromStdString(
+            dir.path(std::string("work-") + c.engine + "-" + std::to_string(c.signal)));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ULM_ZK_SLIC3R", QString::fromStdString(fake));
+        env.insert("ULM_SKF_SLIC3R", QString::fromStdString(fake));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QString::fromStdString(dir.path("")));
+        process.start(ULM_SLICE_RUN,
+                      {"--work", work, "--engine", c.engine, "-o", "out.gx", "cube.stl"});
+        ASSERT_TRUE(process.waitForStarted(kStuckMs));
+        ASSERT_TRUE(waitFor([&] { return !processesWith(fake).empty(); }));
+        ::kill(static_cast<pid_t>(process.processId()), c.signal);
+        ASSERT_TRUE(process.waitForFinished(kStuckMs));
+        EXPECT_TRUE(waitFor([&] { return processesWith(fake).empty(); }));
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 128 + c.signal);
+            EXPECT_TRUE(process.readAllStandardOutput().contains(QByteArray("aborted by signal ") +
+                                                                 QByteArray::number(c.signal)));
+            // The meshes exported for the program went with the abort.
+            EXPECT_TRUE(QDir(work).entryList({"*.stl"}, QDir::Files | QDir::Hidden).isEmpty())
+                << QDir(work).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.path("out.gx"))));
+    }
 }
 
 } // namespace
