@@ -93,24 +93,35 @@ bool processGone(const std::string& digits) {
     return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// Empties and removes a work folder of ours: every file in it, whatever slic3r named it (a
+// run killed while slic3r wrote leaves its temporary output). A link is removed, not followed.
+void removeWorkFolder(const std::string& path) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(path.c_str()), &closedir);
+    if (d) {
+        while (const dirent* entry = readdir(d.get())) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                unlinkat(dirfd(d.get()), name.c_str(), 0);
+            }
+        }
+    }
+    rmdir(path.c_str());
+}
+
 // Removes the work folders and partial outputs that runs killed by SIGKILL left beside the
-// output (they cannot clean up): ".rududoze-<pid>-XXXXXX" folders holding only our files and
-// ".<name>.part-<pid>" files, of processes that no longer run.
+// output (they cannot clean up): ".rududoze-<pid>-XXXXXX" folders and ".<name>.part-<pid>"
+// files, of processes that no longer run.
 void removeStaleWork(const std::string& dir) {
     std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), &closedir);
     if (!d) {
         return;
     }
-    static const char* const ours[] = {"slic3r.ini", "slic3r.gcode", "model.stl", "model.amf"};
     while (const dirent* entry = readdir(d.get())) {
         const std::string name = entry->d_name;
         const std::string path = dir + "/" + name;
         if (name.rfind(".rududoze-", 0) == 0 && name.size() > 17) {
             if (processGone(name.substr(10, name.size() - 17))) {
-                for (const char* file : ours) {
-                    unlink((path + "/" + file).c_str());
-                }
-                rmdir(path.c_str());
+                removeWorkFolder(path);
             }
         } else if (name[0] == '.') {
             const auto part = name.rfind(".part-");

@@ -582,6 +582,8 @@ TEST(Rududoze, FaultSwitches) {
             ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
             dir.write(d.substr(dir.path("").size()) + "/slic3r.ini", "x");
         }
+        // What slic3r was writing when its run was killed.
+        dir.write(deadDir.substr(dir.path("").size()) + "/slic3r.gcode.tmp", "G1");
         const std::string deadPart = dir.write(".silent.gcode.part-" + std::to_string(dead), "");
 
         const std::string out = dir.path("silent.gcode");
