@@ -1,14 +1,14 @@
 #include "engine/src/PrintAudit.h"
 
+#include "geometry/GcodeParser.h"
 #include "geometry/PathUtil.h"
 
 #include <QFile>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -17,43 +17,23 @@ constexpr double kMinPush = 1e-4;
 // Filament a cold tool may push before it counts: a prime of a few hundredths, no print.
 constexpr double kColdLimit = 0.05;
 
-struct Word {
-    char letter;
-    double value;
-    bool number;
-};
-
-// The words of a line without its comment (after ";" or inside parentheses).
-std::vector<Word> words(const char* line, std::size_t size) {
-    std::vector<Word> out;
-    std::size_t i = 0;
-    while (i < size) {
-        const char c = line[i];
-        if (c == ';')
-            break;
-        if (c == '(') {
-            while (i < size && line[i] != ')')
-                ++i;
-            ++i;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        char buf[48];
-        std::size_t n = 0;
-        ++i;
-        while (i < size && n + 1 < sizeof buf && line[i] != ' ' && line[i] != '\t' &&
-               line[i] != '\r' && line[i] != '\n' && line[i] != ';' && line[i] != '(')
-            buf[n++] = line[i++];
-        buf[n] = '\0';
-        char* end = nullptr;
-        const double v = std::strtod(buf, &end);
-        out.push_back({static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c), v,
-                       n > 0 && end == buf + n});
-    }
-    return out;
+// The command that starts a line: its letter, upper-cased, and its whole number; false for a
+// line without one (a comment, a blank line). rest gets the text after the number.
+bool command(std::string_view line, char* letter, int* code, std::string_view* rest) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos || i + 1 >= line.size())
+        return false;
+    *letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    std::size_t digits = ++i;
+    int number = 0;
+    while (digits < line.size() && digits - i < 6 &&
+           std::isdigit(static_cast<unsigned char>(line[digits])))
+        number = number * 10 + (line[digits++] - '0');
+    if (digits == i)
+        return false;
+    *code = number;
+    *rest = line.substr(digits);
+    return true;
 }
 
 const char* toolName(int tool) {
@@ -69,31 +49,26 @@ std::string mm(double v) {
 } // namespace
 
 void PrintAudit::addLine(const char* line, std::size_t size) {
-    const std::vector<Word> w = words(line, size);
-    if (w.empty() || !w[0].number)
+    char letter = 0;
+    int code = 0;
+    std::string_view rest;
+    if (!command(std::string_view(line, size), &letter, &code, &rest))
         return;
-    const char letter = w[0].letter;
-    const int code = static_cast<int>(w[0].value);
-    const auto find = [&w](char l) -> const Word* {
-        for (std::size_t k = 1; k < w.size(); ++k) {
-            if (w[k].letter == l && w[k].number)
-                return &w[k];
-        }
-        return nullptr;
-    };
+    // The preview's reader of parameter words, so that both read a line alike.
+    const GcodeWords words(rest);
+    double value = 0.0;
+    const auto find = [&words, &value](char l) { return words.readParam(l, value); };
     if (letter == 'T') {
         tool_ = code == 1 ? 1 : 0;
         return;
     }
     if (letter == 'M') {
-        const Word* t = find('T');
+        const int selected = find('T') ? (value == 1 ? 1 : 0) : -1;
         if (code == 104 || code == 109) {
-            const Word* s = find('S');
-            const int tool = t ? (t->value == 1 ? 1 : 0) : tool_;
-            if (s)
-                heated_[tool] = s->value > 0;
-        } else if ((code == 108 || code == 135) && t) {
-            tool_ = t->value == 1 ? 1 : 0;
+            if (find('S'))
+                heated_[selected >= 0 ? selected : tool_] = value > 0;
+        } else if ((code == 108 || code == 135) && selected >= 0) {
+            tool_ = selected;
         } else if (code == 82) {
             relativeE_ = false;
         } else if (code == 83) {
@@ -108,34 +83,34 @@ void PrintAudit::addLine(const char* line, std::size_t size) {
     } else if (code == 91) {
         relative_ = relativeE_ = true;
     } else if (code == 28) {
-        if (w.size() == 1 || find('Z')) {
+        if (!(find('X') || find('Y') || find('A') || find('B')) || find('Z')) {
             z_ = 0.0;
             zOrigin_ = 0.0;
         }
     } else if (code == 92) {
-        if (const Word* z = find('Z'))
-            zOrigin_ = z_ - z->value;
+        if (find('Z'))
+            zOrigin_ = z_ - value;
         const struct {
             char letter;
             int tool;
         } axes[] = {{'E', tool_}, {'A', 0}, {'B', 1}};
         for (const auto& axis : axes) {
-            if (const Word* e = find(axis.letter)) {
+            if (find(axis.letter)) {
                 // The farthest position keeps its distance ahead of the new coordinate.
-                pushed_[axis.tool] += e->value - filament_[axis.tool];
-                filament_[axis.tool] = e->value;
+                pushed_[axis.tool] += value - filament_[axis.tool];
+                filament_[axis.tool] = value;
             }
         }
     } else if (code == 0 || code == 1) {
-        const bool hasXY = find('X') || find('Y');
-        if (const Word* z = find('Z'))
-            z_ = relative_ ? z_ + z->value : zOrigin_ + z->value;
-        if (const Word* e = find('E'))
-            extrude(tool_, e->value, hasXY);
-        if (const Word* a = find('A'))
-            extrude(0, a->value, hasXY);
-        if (const Word* b = find('B'))
-            extrude(1, b->value, hasXY);
+        const bool hasXY = words.has('X') || words.has('Y');
+        if (find('Z'))
+            z_ = relative_ ? z_ + value : zOrigin_ + value;
+        if (find('E'))
+            extrude(tool_, value, hasXY);
+        if (find('A'))
+            extrude(0, value, hasXY);
+        if (find('B'))
+            extrude(1, value, hasXY);
     }
 }
 
