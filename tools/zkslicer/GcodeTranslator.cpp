@@ -48,19 +48,12 @@ void appendNumber(std::string& out, const char* format, double v) {
 } // namespace
 
 GcodeTranslator::GcodeTranslator(const GcodeDialect& dialect) : d_(dialect) {
-    tool_ = d_.used[0] ? 0 : 1;
+    tool_ = d_.printer.heated[0] ? 0 : 1;
 }
 
 PrinterCodeJob GcodeTranslator::job() const {
-    PrinterCodeJob job;
-    job.platformTemp = d_.platformTemp;
-    for (int e = 0; e < 2; ++e) {
-        job.temp[e] = d_.temp[e];
-        job.heated[e] = d_.used[e];
-        job.material[e] = d_.material[e];
-    }
-    job.fan = d_.fan;
-    job.firstTool = d_.used[0] ? 0 : 1;
+    PrinterCodeJob job = d_.printer;
+    job.firstTool = d_.printer.heated[0] ? 0 : 1;
     return job;
 }
 

@@ -6,14 +6,11 @@
 #include <string>
 #include <string_view>
 
-// What the printer's start and end code need to know about the print.
+// What the translation needs to know about the print: the printer's start and end code's
+// values (its heated extruders are the ones that print) and slic3r's tools.
 struct GcodeDialect {
-    bool used[2] = {true, false}; // extruders that print: 0 right (T0), 1 left (T1)
-    int temp[2] = {220, 220};     // their temperatures
-    int platformTemp = 110;
-    int toolMap[2] = {0, 1};  // printer extruder of slic3r's tool 0 and tool 1
-    int material[2] = {0, 0}; // built-in material indexes: 1 PLA, 0 ABS
-    bool fan = false;         // on for the whole print
+    PrinterCodeJob printer;
+    int toolMap[2] = {0, 1}; // printer extruder of slic3r's tool 0 and tool 1
 };
 
 // Turns slic3r's G-code into the printer's dialect in one streaming pass: the printer's start

@@ -215,21 +215,22 @@ int main(int argc, char** argv) {
     }
 
     GcodeDialect dialect;
-    dialect.used[0] = dialect.used[1] = false;
+    PrinterCodeJob& printer = dialect.printer;
+    printer.heated[0] = printer.heated[1] = false;
     for (const SliceVolume& v : volumes) {
-        dialect.used[v.extruder] = true;
+        printer.heated[v.extruder] = true;
     }
-    const bool bothUsed = dialect.used[0] && dialect.used[1];
-    const int firstExtruder = dialect.used[0] ? 0 : 1;
+    const bool bothUsed = printer.heated[0] && printer.heated[1];
+    const int firstExtruder = printer.heated[0] ? 0 : 1;
     // With one extruder in use, the raft goes with it; with two, the configuration decides.
     const int raftExtruder = bothUsed ? settings.raftExtruderId : firstExtruder;
-    dialect.temp[0] = settings.rightTemp;
-    dialect.temp[1] = settings.leftTemp;
-    dialect.platformTemp = settings.platTemp;
-    dialect.material[0] = options.pla[0] ? 1 : 0;
-    dialect.material[1] = options.pla[1] ? 1 : 0;
+    printer.temp[0] = settings.rightTemp;
+    printer.temp[1] = settings.leftTemp;
+    printer.platformTemp = settings.platTemp;
+    printer.material[0] = options.pla[0] ? 1 : 0;
+    printer.material[1] = options.pla[1] ? 1 : 0;
     // "auto" leaves the fan to slic3r's cooling, whose commands pass through.
-    dialect.fan = settings.fanStat == 0;
+    printer.fan = settings.fanStat == 0;
 
     const std::string outDir = directoryOf(options.output);
     removeStaleWork(outDir);

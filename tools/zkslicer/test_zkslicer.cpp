@@ -424,7 +424,7 @@ TEST(StlMesh, DropsDegenerateFacetsAndReadsText) {
 
 TEST(GcodeTranslator, FoldsResetsAndMapsTools) {
     GcodeDialect d;
-    d.used[0] = d.used[1] = true;
+    d.printer.heated[0] = d.printer.heated[1] = true;
     GcodeTranslator t(d);
     std::string out;
     for (const char* line :
@@ -439,7 +439,7 @@ TEST(GcodeTranslator, FoldsResetsAndMapsTools) {
                    "M108 T0\nG1 X4 Y4 E12.00000\nM106 S255\n");
 
     // A one-extruder run on the left: slic3r's tool 0 is the printer's T1.
-    d.used[0] = false;
+    d.printer.heated[0] = false;
     d.toolMap[0] = d.toolMap[1] = 1;
     GcodeTranslator left(d);
     out.clear();
