@@ -43,12 +43,12 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     useWorkDir(param);
     makeTempNames();
     removeStale({rightGcode_, leftGcode_, raftGcode_});
+    saveMeshes(models, param);
     // Each extruder's program sees only that extruder's models and so can support only them:
     // a plate's own supports on both extruders print with each model's extruder (choice 1).
-    if (!param->stlSupport && (param->support == 2 || param->support == 3) && bothExtruders(models))
+    if (!param->stlSupport && (param->support == 2 || param->support == 3) && raftUsed_)
         throw Exception(5, "Skeinforge Cannot Print The Supports Of Both Extruders' Models With "
                            "One Extruder: Choose Supports On, Or The Scene's Supports!");
-    saveMeshes(models, param);
     converter_.setShape(printShape(models, param));
     saveThumbnail(thumbnail0, &thumb0Path_);
     saveThumbnail(thumbnail1, &thumb1Path_);
@@ -78,14 +78,6 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     if (leftUsed_ && leftCaller_.start(leftStl_, own) != 0)
         throw Exception(4, "Left Progress Start Fail! " + text(param->engine.interpreter) + ": " +
                                text(leftCaller_.startError()));
-}
-
-bool SkfEngine::bothExtruders(const std::vector<graph::MeshId*>& models) const {
-    bool right = false;
-    bool left = false;
-    for (graph::MeshId* id : models)
-        (models_ && models_->getExtruder(id) == 1 ? left : right) = true;
-    return right && left;
 }
 
 void SkfEngine::makeTempNames() {

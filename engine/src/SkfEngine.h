@@ -36,8 +36,6 @@ private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1);
     void makeTempNames();
-    // Whether the models print with both extruders.
-    bool bothExtruders(const std::vector<graph::MeshId*>& models) const;
     void saveMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param);
     bool waitCallers(int from, int span);
     void convert(const QString& outPath, const SliceParam* param);
