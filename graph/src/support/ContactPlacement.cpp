@@ -94,20 +94,11 @@ int SupportLayout::placeRingsWithin(const Paths& polygons, Paths inner, Overhang
 
 int SupportLayout::coverGaps(const Paths& polygons, size_t first, std::vector<SupportPath>* out) {
     const LayoutParam& p = param_;
-    // Each point covers the disc of one spacing around it; the regular polygon of 16
-    // corners inside that disc keeps the reckoning on the safe side.
-    constexpr int kDiscCorners = 16;
+    // Each point covers the disc of one spacing around it.
     Paths covered;
     for (size_t k = first; k < out->size(); ++k) {
         const PathPoint& centre = (*out)[k].points.front();
-        Path disc;
-        for (int i = 0; i < kDiscCorners; ++i) {
-            const double a = 2.0 * 3.141592653589793 * i / kDiscCorners;
-            disc.emplace_back(centre.x + static_cast<int64_t>(std::lround(p.spacing * std::cos(a))),
-                              centre.y +
-                                  static_cast<int64_t>(std::lround(p.spacing * std::sin(a))));
-        }
-        covered.push_back(std::move(disc));
+        covered.push_back(inscribedDisc(centre.x, centre.y, p.spacing));
     }
     Paths gaps;
     if (covered.empty()) {

@@ -1,5 +1,7 @@
 #include "support/PolygonOps.h"
 
+#include <cmath>
+
 using namespace ClipperLib;
 
 namespace {
@@ -25,6 +27,18 @@ void unionPaths(const Paths& a, const Paths& b, Paths& out) {
 
 void differencePaths(const Paths& a, const Paths& b, Paths& out) {
     clip(ctDifference, pftEvenOdd, a, b, out);
+}
+
+Path inscribedDisc(cInt x, cInt y, double radius) {
+    constexpr int kCorners = 16;
+    Path disc;
+    disc.reserve(kCorners);
+    for (int i = 0; i < kCorners; ++i) {
+        const double a = 2.0 * 3.141592653589793 * i / kCorners;
+        disc.emplace_back(x + std::llround(radius * std::cos(a)),
+                          y + std::llround(radius * std::sin(a)));
+    }
+    return disc;
 }
 
 void offsetPaths(const Paths& in, int delta, Paths& out) {

@@ -22,6 +22,10 @@ void offsetPathsTwice(const ClipperLib::Paths& in, int delta1, int delta2, Clipp
 void unionToHoledPolygons(const ClipperLib::Paths& in, std::vector<HoledPolygon>& out);
 void polyTreeToHoledPolygons(const ClipperLib::PolyNode& node, std::vector<HoledPolygon>& out);
 
+// The regular polygon of 16 corners inscribed in the disc of radius around (x, y): all of it
+// lies within the radius, which keeps a reckoning of what the disc covers on the safe side.
+ClipperLib::Path inscribedDisc(ClipperLib::cInt x, ClipperLib::cInt y, double radius);
+
 // A point on the boundary counts as inside.
 bool pointInPath(const ClipperLib::Path& path, const ClipperLib::IntPoint& pt);
 // Inside the outer contour (boundary included) and outside every hole (boundary excluded).

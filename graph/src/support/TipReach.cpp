@@ -1,17 +1,10 @@
 #include "support/TipReach.h"
 
+#include "support/PolygonOps.h"
+
 #include <cmath>
 
-using ClipperLib::IntPoint;
-using ClipperLib::Path;
 using ClipperLib::Paths;
-
-namespace {
-
-// A regular polygon inscribed in the disc: everything inside it is within the radius.
-constexpr int kDiscCorners = 16;
-
-} // namespace
 
 TipReach::TipReach(int64_t reach, int32_t layerHeight) : reach_(reach), layerHeight_(layerHeight) {}
 
@@ -37,12 +30,6 @@ void TipReach::discsOn(int32_t layer, const IntBox& box, Paths& out) {
         if (tip.x + radius < box.minX || tip.x - radius > box.maxX || tip.y + radius < box.minY ||
             tip.y - radius > box.maxY)
             continue;
-        Path disc;
-        for (int i = 0; i < kDiscCorners; ++i) {
-            const double a = 2.0 * 3.141592653589793 * i / kDiscCorners;
-            disc.emplace_back(tip.x + std::llround(radius * std::cos(a)),
-                              tip.y + std::llround(radius * std::sin(a)));
-        }
-        out.push_back(std::move(disc));
+        out.push_back(inscribedDisc(tip.x, tip.y, static_cast<double>(radius)));
     }
 }
