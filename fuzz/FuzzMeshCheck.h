@@ -1,12 +1,25 @@
 #pragma once
 
-// Shared by the model-file fuzz targets: a reader must fail cleanly or give a mesh whose
-// indices, normals and coordinates are sound.
+// Shared by the fuzz targets: a reader must fail cleanly or give a mesh whose indices,
+// normals and coordinates are sound.
 #include "interface/Mesh.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+
+// A promise of the code under test: a broken one names itself on standard error, which
+// libFuzzer keeps, and ends the run as a crash.
+inline void fuzzCheck(bool sound, const char* promise = "") {
+    if (sound)
+        return;
+    std::fprintf(stderr, "broken: %s\n", promise);
+    __builtin_trap();
+}
+
+inline bool finiteVec(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // The readers' messages go to standard output; keeping them off keeps the run fast.
 inline void quietStandardOutput() {

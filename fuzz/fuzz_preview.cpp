@@ -8,25 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-// A broken promise names itself on standard error, which libFuzzer keeps.
-void check(bool sound, const char* promise) {
-    if (sound)
-        return;
-    std::fprintf(stderr, "broken: %s\n", promise);
-    __builtin_trap();
-}
-
-bool finite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     quietStandardOutput();
@@ -47,27 +30,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (model.build(points, (pick & 2) != 0, parser.headerTime(),
                     static_cast<float>(parser.headerMaterial(2)),
                     static_cast<float>(parser.headerMaterial(1))) != 0) {
-        check(model.layerCount() == 0, "a failed build leaves no layer");
+        fuzzCheck(model.layerCount() == 0, "a failed build leaves no layer");
         return 0;
     }
     long long segments = 0;
     for (const GcodeLayer& layer : model.layers()) {
         // A layer's height is its thickness: the step from the layer below.
-        check(std::isfinite(layer.height()) && layer.height() >= 0.0f, "finite layer height");
-        check(layer.visibleCount() >= 0 && layer.visibleCount() <= layer.segmentCount(),
-              "visible count within the segments");
+        fuzzCheck(std::isfinite(layer.height()) && layer.height() >= 0.0f, "finite layer height");
+        fuzzCheck(layer.visibleCount() >= 0 && layer.visibleCount() <= layer.segmentCount(),
+                  "visible count within the segments");
         for (const GcodeSegment& segment : layer.segments())
-            check(finite(segment.start) && finite(segment.end) && std::isfinite(segment.width),
-                  "finite segments");
+            fuzzCheck(finiteVec(segment.start) && finiteVec(segment.end) &&
+                          std::isfinite(segment.width),
+                      "finite segments");
         segments += layer.segmentCount();
     }
-    check(model.segmentCount(-1) == segments, "segment count adds up");
+    fuzzCheck(model.segmentCount(-1) == segments, "segment count adds up");
     // Absurd but finite coordinates may take for ever; never a time that is no number.
-    check(!std::isnan(model.printTime()) && model.printTime() >= 0.0f, "print time a number");
-    check(!std::isnan(model.material(1)) && !std::isnan(model.material(2)), "material a number");
+    fuzzCheck(!std::isnan(model.printTime()) && model.printTime() >= 0.0f, "print time a number");
+    fuzzCheck(!std::isnan(model.material(1)) && !std::isnan(model.material(2)),
+              "material a number");
     for (int n : {0, model.layerCount() / 2, model.layerCount()}) {
         model.setCurrentLayer(n);
-        check(model.currentLayer() == n, "current layer as set");
+        fuzzCheck(model.currentLayer() == n, "current layer as set");
     }
     return 0;
 }
