@@ -405,8 +405,7 @@ TEST_P(ProtocolTest, ACancelStopsThatUploadOnlyAndKeepsNoPartialFile) {
         EXPECT_TRUE(com().is_closed());
         ASSERT_EQ(link_->connect(), com::COM_SUCCESS);
     }
-    for (int i = 0; i < 50 && printer().model().abortedUploads == 0; ++i)
-        sleepMs(10);
+    waitUntil([&] { return printer().model().abortedUploads != 0; });
     EXPECT_EQ(printer().model().abortedUploads, 1);
     // The cancel does not stop the next upload on the same connection object.
     EXPECT_EQ(com().start_print(path, nullptr, nullptr, kWaitMs), com::COM_SUCCESS);

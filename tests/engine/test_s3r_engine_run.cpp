@@ -2,6 +2,7 @@
 // and the model file for one and two extruders, progress, the failure codes, and abort.
 
 #include "EngineTestUtil.h"
+#include "WaitLimits.h"
 #include "engine/src/S3rEngine.h"
 #include "engine/src/Slicer.h"
 #include "geometry/GxHeader.h"
@@ -223,15 +224,17 @@ TEST_F(S3rRun, AbortKillsTheProgram) {
     const int result = slice(request(slow), out("slow.gx"), &progress);
     aborter.join();
     EXPECT_EQ(result, 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kStuckMs));
     for (int p : progress)
         EXPECT_LT(p, 95);
     std::ifstream in(pids);
     pid_t shell = 0;
     in >> shell;
     ASSERT_GT(shell, 1);
+    // Waits for the state, however slowly a busy machine reaps the program.
     bool gone = false;
-    for (int i = 0; i < 50 && !gone; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
         std::ifstream stat("/proc/" + std::to_string(shell) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         gone = text.empty() || text.substr(text.rfind(')') + 2, 1) == "Z";

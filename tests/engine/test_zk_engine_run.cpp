@@ -2,6 +2,7 @@
 // failure codes, progress, the printer file, abort from another thread, and the command line.
 
 #include "EngineTestUtil.h"
+#include "WaitLimits.h"
 #include "engine/src/Slicer.h"
 #include "engine/src/ZkEngine.h"
 #include "geometry/GxHeader.h"
@@ -234,7 +235,10 @@ TEST_F(ZkRun, AbortFromAnotherThreadKillsTheProgramAndWhatItStarted) {
         ASSERT_GT(shell, 1) << program.what;
         ASSERT_GT(helper, 1) << program.what;
         // Reaped or about to be reaped by init; never still running.
-        for (int i = 0; i < 50 && !(processGone(shell) && processGone(helper)); ++i)
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+        while (!(processGone(shell) && processGone(helper)) &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(processGone(shell)) << program.what;
         EXPECT_TRUE(processGone(helper)) << program.what;
