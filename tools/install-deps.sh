@@ -11,6 +11,7 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth locales clang libclang-rt-14-dev
     slic3r admesh python3 lld xdotool
+    fonts-noto-cjk
 )
 
 missing=()
