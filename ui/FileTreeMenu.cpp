@@ -1,5 +1,6 @@
 #include "ui/FileTreeMenu.h"
 
+#include "ui/LayoutUtil.h"
 #include "ui/core/PathUtil.h"
 
 #include <QAction>
@@ -28,11 +29,13 @@ FileTreeMenu::FileTreeMenu(const QString& dir, const QStringList& suffixes, QWid
             if (chain.contains(entry.canonicalFilePath()))
                 continue;
             auto* sub = new FileTreeMenu(joinPath(dir_, entry.fileName()), suffixes, this);
-            sub->setTitle(entry.fileName());
+            sub->setTitle(literalMenuText(entry.fileName()));
             connect(sub, &FileTreeMenu::triggered, this, &FileTreeMenu::triggered);
             addMenu(sub);
         } else if (suffixes.contains(entry.suffix(), Qt::CaseInsensitive)) {
-            QAction* action = addAction(entry.fileName());
+            // The text doubles every "&"; the data keeps the name itself.
+            QAction* action = addAction(literalMenuText(entry.fileName()));
+            action->setData(entry.fileName());
             connect(action, &QAction::triggered, this, &FileTreeMenu::onActionTriggered);
         }
     }
@@ -42,5 +45,5 @@ FileTreeMenu::~FileTreeMenu() = default;
 
 void FileTreeMenu::onActionTriggered() {
     if (auto* action = qobject_cast<QAction*>(sender()))
-        emit triggered(joinPath(dir_, action->text()));
+        emit triggered(joinPath(dir_, action->data().toString()));
 }

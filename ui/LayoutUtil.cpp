@@ -53,6 +53,11 @@ QBoxLayout* createCenterLayout(QWidget* w) {
     return layout;
 }
 
+QString literalMenuText(const QString& text) {
+    QString literal = text;
+    return literal.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString caption(MsgId text) {
     return MessageCatalog::text(text) + QStringLiteral(":");
 }

@@ -23,6 +23,10 @@ QBoxLayout* createLabelLayout(const QString& text, QWidget* w);
 // A left-to-right layout, itself centred, holding w.
 QBoxLayout* createCenterLayout(QWidget* w);
 
+// The entry text that shows text as it is in a menu: every "&" doubled, so that none is taken
+// for the mark of a shortcut key (a file named "R&D.stl" would show as "RD.stl").
+QString literalMenuText(const QString& text);
+
 // The catalog text followed by ":", as the caption of a row shows it.
 QString caption(MsgId text);
 // An information box without parent: the catalog text under the title "Information", with Ok.

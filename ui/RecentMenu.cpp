@@ -1,5 +1,6 @@
 #include "ui/RecentMenu.h"
 
+#include "ui/LayoutUtil.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/MessageCatalog.h"
@@ -38,7 +39,7 @@ void RecentMenu::addFile(const QString& file) {
     if (old >= 0) {
         files_->removeAt(old);
         for (QAction* action : fileActions()) {
-            if (action->text() == name) {
+            if (fileOf(action) == name) {
                 dropAction(action);
                 break;
             }
@@ -66,11 +67,16 @@ void RecentMenu::clearFile() {
 
 void RecentMenu::loadFile() {
     if (auto* action = qobject_cast<QAction*>(sender()))
-        LoadDlgMgr::instance()->loadFile(QStringList{action->text()});
+        LoadDlgMgr::instance()->loadFile(QStringList{fileOf(action)});
+}
+
+QString RecentMenu::fileOf(const QAction* action) {
+    return action->data().toString();
 }
 
 void RecentMenu::insertFileAction(const QString& file) {
-    auto* action = new QAction(file, this);
+    auto* action = new QAction(literalMenuText(file), this);
+    action->setData(file);
     connect(action, &QAction::triggered, this, &RecentMenu::loadFile);
     const QList<QAction*> all = actions();
     if (all.isEmpty())

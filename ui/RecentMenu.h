@@ -21,8 +21,10 @@ public slots:
     void loadFile();
 
 private:
-    // A new file action on top of the menu.
+    // A new file action on top of the menu; it shows the name literally and keeps it as its
+    // data, since its text has every "&" doubled.
     void insertFileAction(const QString& file);
+    static QString fileOf(const QAction* action);
     // The file actions, newest first (the entries before the separator).
     QList<QAction*> fileActions() const;
     void dropAction(QAction* action);
