@@ -1,8 +1,10 @@
 #include "ui/MainWindow.h"
 
 #include "ui/ConnectMgr.h"
+#include "ui/EditMenu.h"
 #include "ui/FileTreeMenu.h"
 #include "ui/LoadDlgMgr.h"
+#include "ui/MStatusDlg.h"
 #include "ui/MTypeMenu.h"
 #include "ui/RecentMenu.h"
 #include "ui/core/AppPaths.h"
@@ -55,6 +57,7 @@ MainWindow::MainWindow(const QStringList& args)
     setWindowIcon(QIcon(":/quenbrisol"));
     setCentralWidget(&view_);
     view_.scene()->addWidget(&overlay_, Qt::WindowFlags());
+    fitViewToOverlay();
 
     restoreGeometry();
 
@@ -181,6 +184,32 @@ void MainWindow::createMenus() {
     QAction* about = help->addAction(text(3));
     about->setMenuRole(QAction::NoRole);
     connect(about, &QAction::triggered, &aboutDlg_, &AboutDlg::exec);
+}
+
+void MainWindow::fitViewToOverlay() {
+    // The overlay covers the whole view and squeezes its controls into one another in a smaller
+    // one. Measured in its tallest arrangement, model editing, with each edit panel and with
+    // the print status panel open, in the texts of the chosen language; the status bar's job
+    // texts, which come later, it cuts to the room it has.
+    overlay_.ensurePolished();
+    EditMenu* edit = overlay_.editMenu();
+    QWidget* statusPanel = overlay_.statusPanel();
+    const bool statusShown = !statusPanel->isHidden();
+    QSize needed;
+    for (const bool showStatus : {false, true}) {
+        statusPanel->setVisible(showStatus);
+        needed = needed.expandedTo(overlay_.minimumSizeHint());
+        for (void (EditMenu::*expand)(bool) :
+             {&EditMenu::onExpandView, &EditMenu::onExpandMove, &EditMenu::onExpandRotate,
+              &EditMenu::onExpandScale, &EditMenu::onExpandExtruder}) {
+            (edit->*expand)(true);
+            needed = needed.expandedTo(overlay_.minimumSizeHint());
+            (edit->*expand)(false);
+        }
+    }
+    statusPanel->setVisible(statusShown);
+    // The overlay is as large as the view, so the window's layout adds the menu bar to this.
+    view_.setMinimumSize(needed);
 }
 
 QRect MainWindow::windowRectOnScreen(const QRect& stored) {

@@ -58,6 +58,8 @@ protected:
 
 private:
     void createMenus();
+    // Keeps the window from becoming smaller than the overlay's controls need.
+    void fitViewToOverlay();
     void restoreGeometry();
     void saveWindowState();
     // True when the scene has no supports, or when the user agreed to delete them and they

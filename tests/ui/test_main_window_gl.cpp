@@ -5,11 +5,15 @@
 #include "FileDialogAnswerer.h"
 #include "GlTestContext.h"
 #include "MessageBoxAnswerer.h"
+#include "QtPrinters.h"
 #include "WindowTestUtil.h"
+#include "ui/EditDlg.h"
 #include "ui/EditMenu.h"
 #include "ui/ImgExpandBtn.h"
 #include "ui/LoadDlgMgr.h"
+#include "ui/MStatusDlg.h"
 #include "ui/MainWindow.h"
+#include "ui/SupportMenu.h"
 #include "ui/UiImages.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/MessageCatalog.h"
@@ -417,6 +421,120 @@ TEST(MainWindow, SecondCloseWhileWaitingReturnsAtOnce) {
     EXPECT_TRUE(ended) << "the window closed under a running job";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The overlay's controls as they lie over the view: the overlay's visible children, the two
+// menus taken apart into their buttons, labels and open panel, in overlay coordinates.
+std::vector<QWidget*> overlayControls(OverlayMenu* overlay) {
+    std::vector<QWidget*> controls;
+    const auto visibleChildren = [](QWidget* parent) {
+        std::vector<QWidget*> children;
+        for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                children.push_back(child);
+        return children;
+    };
+    for (QWidget* child : visibleChildren(overlay)) {
+        if (child == overlay->editMenu() || child == overlay->supportMenu()) {
+            for (QWidget* inner : visibleChildren(child))
+                controls.push_back(inner);
+        } else {
+            controls.push_back(child);
+        }
+    }
+    return controls;
+}
+
+// What covers what or sticks out of the view, one line each; empty when all is in order.
+std::string overlapsIn(MainWindow& w) {
+    OverlayMenu* overlay = w.overlay();
+    std::string faults;
+    const auto name = [&](QWidget* widget) {
+        QString text = widget->metaObject()->className();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text += " \"" + label->text() + "\"";
+        return text.toStdString();
+    };
+    const auto place = [&](QWidget* widget) {
+        return QRect(widget->mapTo(overlay, QPoint(0, 0)), widget->size());
+    };
+    const QRect view(QPoint(0, 0), w.view()->size());
+    if (overlay->geometry() != view)
+        faults += "the overlay does not cover the view\n";
+    const std::vector<QWidget*> controls = overlayControls(overlay);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!view.contains(place(controls[i])))
+            faults += name(controls[i]) + " sticks out of the view\n";
+        for (size_t j = i + 1; j < controls.size(); ++j)
+            if (place(controls[i]).intersects(place(controls[j])))
+                faults += name(controls[i]) + " covers " + name(controls[j]) + "\n";
+    }
+    return faults;
+}
+
+// At the window's smallest size, in every arrangement of the overlay and with each edit panel
+// and the print status panel open, no control covers another and all lie inside the view;
+// the window cannot be made smaller. It still fits on a screen of 800 x 600.
+TEST(MainWindow, AtItsMinimumSizeTheOverlayControlsDoNotOverlap) {
+    MainWindow& w = freshWindow();
+    TestDir dir;
+    ASSERT_NE(load(dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    // A picked model gives the edit panels their controls and Reset.
+    GraphMgr::instance()->pickAll();
+    const QSize before = w.size();
+    const QSize minimum = w.minimumSize();
+    EXPECT_LE(minimum.width(), 800);
+    EXPECT_LE(minimum.height(), 600);
+    w.resize(minimum.width() - 100, minimum.height() - 100);
+    EXPECT_EQ(w.size(), minimum);
+    w.resize(minimum);
+
+    EditMenu* edit = w.overlay()->editMenu();
+    const struct {
+        const char* what;
+        int mode;
+        int panel; // the edit panel opened, or -1
+        bool statusPanel;
+    } cases[] = {
+        {"model editing", UiStateMgr::ModelEdit, -1, false},
+        {"view panel", UiStateMgr::ModelEdit, 0, false},
+        {"move panel", UiStateMgr::ModelEdit, 1, false},
+        {"rotate panel", UiStateMgr::ModelEdit, 2, true},
+        {"scale panel", UiStateMgr::ModelEdit, 3, false},
+        {"extruder panel", UiStateMgr::ModelEdit, 4, true},
+        {"print status panel", UiStateMgr::ModelEdit, -1, true},
+        {"support editing", UiStateMgr::SupportEdit, -1, true},
+        {"G-code preview", UiStateMgr::GcodePreview, -1, true},
+        {"surface picking", UiStateMgr::Snap, -1, true},
+    };
+    for (const auto& c : cases) {
+        answerBoxes([&] { UiStateMgr::instance()->setUiMode(c.mode, nullptr); });
+        // As the machine-status button shows it while a printer is connected.
+        w.overlay()->statusPanel()->setVisible(c.statusPanel);
+        if (c.panel >= 0) {
+            ImgExpandBtn* button = edit->buttons()[c.panel];
+            // The first click chooses the tool, the next opens its panel.
+            for (int click = 0; click < 2 && !button->isExpanded(); ++click)
+                answerBoxes([&] { QTest::mouseClick(button, Qt::LeftButton, {}, {24, 24}); });
+            ASSERT_TRUE(button->isExpanded()) << c.what;
+            ASSERT_EQ(edit->openPanel(), edit->panels()[c.panel]) << c.what;
+        }
+        std::string faults;
+        EXPECT_TRUE(processUntil([&] {
+            faults = overlapsIn(w);
+            return faults.empty() && w.view()->size() == w.overlay()->size();
+        })) << c.what
+            << ":\n"
+            << faults;
+        EXPECT_EQ(w.size(), minimum) << c.what;
+        keepShot(&w, QString("minimum-size-%1").arg(&c - cases));
+        if (c.panel >= 0)
+            QTest::mouseClick(edit->buttons()[c.panel], Qt::LeftButton, {}, {24, 24});
+    }
+    w.overlay()->statusPanel()->hide();
+    answerBoxes([] { UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr); });
+    w.resize(before);
+    freshWindow();
 }
 
 } // namespace
