@@ -59,6 +59,10 @@ bool isProject(const QString& file) {
 
 } // namespace
 
+TaskLoadFile* LoadDlgMgr::loadTask() {
+    return &loadJob;
+}
+
 LoadDlgMgr::LoadDlgMgr() : QObject(nullptr) {
     connect(GraphMgr::instance(), &GraphMgr::modelLoaded, this, &LoadDlgMgr::onModelLoaded);
     connect(TaskMgr::instance(), &TaskMgr::taskErrored, this, &LoadDlgMgr::onSaveProjErrored);

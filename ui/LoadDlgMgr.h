@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <deque>
 
+class TaskLoadFile;
+
 // The one controller through which the windows load and save files: which files the current
 // interface mode may load, the open and save dialogs, the busy refusal, the long-lived load
 // and save jobs, the question before a modified project is replaced, and the two questions
@@ -17,6 +19,9 @@ class LoadDlgMgr : public QObject, public Singleton<LoadDlgMgr> {
 
 public:
     LoadDlgMgr();
+
+    // The long-lived load job that the controller posts, made at program start.
+    static TaskLoadFile* loadTask();
 
     // The names of files that may be loaded now, in order: in model editing any number of
     // model files or exactly one project, G-code or printer file; in G-code preview exactly

@@ -15,6 +15,7 @@
 #include "ui/core/PathUtil.h"
 #include "ui/core/TaskAbortMgr.h"
 #include "ui/core/TaskBase.h"
+#include "ui/core/TaskLoadFile.h"
 #include "ui/core/TaskMgr.h"
 #include "ui/core/UiStateMgr.h"
 
@@ -64,6 +65,7 @@ MainWindow::MainWindow(const QStringList& args)
     connect(GraphMgr::instance(), &GraphMgr::projStateUpdated, this,
             &MainWindow::onProjStateUpdated);
     connect(UiStateMgr::instance(), &UiStateMgr::uiModeChanged, this, &MainWindow::onUiModeChanged);
+    followLoadJobs();
     // A scene change refused while a job works on the scene is said once, here.
     connect(GraphMgr::instance(), &GraphMgr::editRefused, this, [](const QString& message) {
         QMessageBox::information(nullptr, text(10), message, QMessageBox::Ok);
@@ -305,12 +307,41 @@ void MainWindow::onModelSharing() {
 
 void MainWindow::onProjStateUpdated() {
     GraphMgr* graph = GraphMgr::instance();
-    setWindowTitle(QString("%1 - %2%3")
-                       .arg(text(4), graph->projFileName(), graph->isProjModified() ? "*" : ""));
+    if (!loading_)
+        updateTitle();
     const bool canEdit =
         UiStateMgr::instance()->uiMode() == UiStateMgr::ModelEdit && graph->modelCount() != 0;
     snapAct_.setEnabled(canEdit);
     supportAct_.setEnabled(canEdit);
+}
+
+void MainWindow::updateTitle() {
+    GraphMgr* graph = GraphMgr::instance();
+    setWindowTitle(QString("%1 - %2%3")
+                       .arg(text(4), graph->projFileName(), graph->isProjModified() ? "*" : ""));
+}
+
+void MainWindow::followLoadJobs() {
+    // By address: the two long-lived load jobs outlive every signal that names them, while a
+    // queued signal may name some other job that is gone by now.
+    const auto isLoadJob = [](const TaskBase* task) {
+        return task == LoadDlgMgr::loadTask() || task == SliceDlg::previewTask();
+    };
+    // The job's own scene signals are queued behind its start and before its stop, as all
+    // come from the job thread.
+    TaskMgr* tasks = TaskMgr::instance();
+    connect(tasks, &TaskMgr::taskStarted, this, [this, isLoadJob](TaskBase* task) {
+        if (isLoadJob(task))
+            loading_ = true;
+    });
+    // A failed load changed nothing, so the title that follows the scene keeps naming the old
+    // state; a load of several files that failed for one shows what the others brought.
+    connect(tasks, &TaskMgr::taskStoped, this, [this, isLoadJob](TaskBase* task) {
+        if (!isLoadJob(task) || !loading_)
+            return;
+        loading_ = false;
+        updateTitle();
+    });
 }
 
 void MainWindow::onUiModeChanged(int mode) {

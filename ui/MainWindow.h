@@ -58,6 +58,11 @@ protected:
 
 private:
     void createMenus();
+    // The title names the project, or the G-code file in preview, and marks a change.
+    void updateTitle();
+    // While a job loads files into the scene, the title keeps naming the state before it and
+    // follows the scene once the job has ended, when the loaded file is shown.
+    void followLoadJobs();
     // Keeps the window from becoming smaller than the overlay's controls need.
     void fitViewToOverlay();
     void restoreGeometry();
@@ -83,6 +88,8 @@ private:
     SliceDlg sliceDlg_;
     // A menu without parent, so the window deletes it.
     std::unique_ptr<MTypeMenu> machineTypeMenu_;
+    // A load job runs: the title waits for its end.
+    bool loading_ = false;
 
     QAction newProjAct_;
     QAction saveProjAct_;

@@ -46,6 +46,62 @@ TEST(MainWindow, TitleNamesTheProjectAndMarksAChange) {
     EXPECT_EQ(w.windowTitle(), untitled);
 }
 
+// The title follows a load only once the load job has ended: while the job still runs, with
+// the loaded file already in the scene, it names the state before; a failed load keeps it.
+TEST(MainWindow, TitleNamesALoadedFileOnceTheLoadHasEnded) {
+    MainWindow& w = freshWindow();
+    GraphMgr* g = GraphMgr::instance();
+    TestDir dir;
+    const QString gcode =
+        QString::fromStdString(dir.write("part.g", readBytes(testDataPath("scene_squares.gcode"))));
+    const QString project = QString::fromStdString(dir.path("plate.dvx"));
+    ASSERT_NE(load(dir.write("cube.stl", scenetest::cubeStl())), nullptr);
+    ASSERT_TRUE(g->saveProjAs(project, nullptr));
+    const QString missing = QString::fromStdString(dir.path("missing.dvx"));
+    const struct {
+        const char* what;
+        QString file;
+        bool loads;
+    } cases[] = {
+        {"G-code", gcode, true},
+        {"project", project, true},
+        {"missing project", missing, false},
+    };
+    for (const auto& c : cases) {
+        freshWindow();
+        const QString before = w.windowTitle();
+        // The job thread waits at the job's last signal into the scene, a project handed over
+        // or the switch to the G-code preview, until the window has taken the scene's change.
+        std::atomic<bool> held{false}, go{false};
+        const auto hold = [&] {
+            if (QThread::currentThread() != TaskMgr::instance())
+                return;
+            held = true;
+            QDeadlineTimer deadline(kStuckMs);
+            while (!go && !deadline.hasExpired())
+                QThread::msleep(2);
+        };
+        QObject gate;
+        QObject::connect(g, &GraphMgr::_projectLoaded, &gate, hold, Qt::DirectConnection);
+        QObject::connect(UiStateMgr::instance(), &UiStateMgr::uiModeChanged, &gate, hold,
+                         Qt::DirectConnection);
+        TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
+        const std::vector<BoxSeen> boxes = answerBoxes([&] {
+            LoadDlgMgr::instance()->loadFile(c.file);
+            if (c.loads) {
+                EXPECT_TRUE(processUntil([&] { return held && g->projFileName() == c.file; }))
+                    << c.what;
+                EXPECT_EQ(w.windowTitle(), before) << c.what << ": the job still runs";
+            }
+            go = true;
+            ASSERT_TRUE(log.waitForStops(1)) << c.what;
+        });
+        EXPECT_EQ(boxes.size(), c.loads ? 0u : 1u) << c.what;
+        EXPECT_EQ(w.windowTitle(), c.loads ? "Ulmasquire - " + c.file : before) << c.what;
+    }
+    freshWindow();
+}
+
 // The fourteen actions (and Surface to Platform and Supports by content) in every mode.
 TEST(MainWindow, ActionsFollowTheModeAndTheScene) {
     MainWindow& w = freshWindow();
