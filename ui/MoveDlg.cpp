@@ -35,8 +35,11 @@ MoveDlg::MoveDlg()
     connect(centerBtn_, &QPushButton::clicked, graph, &GraphMgr::centerPickedModel);
     connect(platformBtn_, &QPushButton::clicked, graph, &GraphMgr::onPlatformPickedModel);
     connect(this, &EditDlg::reseted, graph, &GraphMgr::resetPickedModelPos);
-    connect(graph, &GraphMgr::pickedModelChanged, this, &MoveDlg::onModelUpdated);
-    connect(graph, &GraphMgr::pickedModelMoved, this, &MoveDlg::onModelUpdated);
+    // Any edit of the picked models' placement may move their centre and bottom (a turn about X
+    // does), not only a move.
+    for (void (GraphMgr::*placed)() : {&GraphMgr::pickedModelChanged, &GraphMgr::pickedModelMoved,
+                                       &GraphMgr::pickedModelRotated, &GraphMgr::pickedModelScaled})
+        connect(graph, placed, this, &MoveDlg::onModelUpdated);
     onModelUpdated();
 }
 

@@ -70,11 +70,13 @@ int historyDepth() {
 // A new scene in the view holding one picked model, and the undo steps made since.
 struct Scene {
     TestDir dir;
+    graph::MeshId* id = nullptr;
     int baseSteps = 0;
 
     explicit Scene(const std::string& stl) {
         freshView();
-        EXPECT_NE(scenetest::loadNow(graph(), dir.write("model.stl", stl)), nullptr);
+        id = scenetest::loadNow(graph(), dir.write("model.stl", stl));
+        EXPECT_NE(id, nullptr);
         graph()->pickAll();
         baseSteps = historyDepth();
     }
@@ -475,16 +477,31 @@ void dragThroughGraph(int mode) {
     UiStateMgr::instance()->setModelEditMode(UiStateMgr::View, nullptr);
 }
 
-// Each panel refreshes from the scene on a pick change and on the edits of its own kind made
-// elsewhere, dragging in the view among them; a rotation refreshes the scale panel too, since
-// it changes the sizes, but the move panel only follows pick changes and moves.
-TEST(TransformPanels, EditsMadeElsewhereRefreshThePanelsOfTheirKind) {
+// Lays the face under the view's middle on the platform, as a double click in surface picking
+// does, and returns to model editing.
+void layFlatInView() {
+    UiStateMgr::instance()->setUiMode(UiStateMgr::Snap, nullptr);
+    window().frame();
+    const QPoint at(400, 300);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);
+}
+
+// The move panel follows every change of the picked models' place, whatever made it: a
+// rotation or a scaling moves their centre and bottom too. The rotate panel, whose angles count
+// from its last refresh, follows pick changes and rotations (laying a face flat among them), the
+// scale panel pick changes and every edit that changes the sizes.
+TEST(TransformPanels, EditsMadeElsewhereRefreshThePanels) {
     freshView();
-    QPushButton* center = nullptr;
+    Panels* shown = nullptr;
+    graph::MeshId* model = nullptr;
     const struct {
         const char* what;
         std::function<void()> act;
-        bool move, rotate, scale; // refreshed
+        bool move, rotate, scale; // show the scene afterwards
         bool changesPos;          // the boxes could not show the scene by chance
     } cases[] = {
         {"a pick change",
@@ -494,33 +511,52 @@ TEST(TransformPanels, EditsMadeElsewhereRefreshThePanelsOfTheirKind) {
          },
          true, true, true, false},
         {"a move", [] { graph()->movePickedModel(3, -2, 1); }, true, false, false, true},
-        {"a rotation", [] { graph()->rotatePickedModel(0, 0, 1, 30); }, false, true, true, false},
-        {"a scaling", [] { graph()->scalePickedModel(1.5f, 1, 1); }, false, false, true, false},
-        {"Center", [&] { click(center); }, true, false, false, true},
+        {"a rotation", [] { graph()->rotatePickedModel(0, 1, 0, 30); }, true, true, true, true},
+        // Scalings keep the centre and the bottom; the panel reads them again all the same.
+        {"a scaling", [] { graph()->scalePickedModel(1.5f, 1, 1); }, true, false, true, false},
+        {"Center", [&] { click(shown->move.centerButton()); }, true, false, false, true},
+        {"On Platform", [&] { click(shown->move.platformButton()); }, true, false, false, true},
+        {"+90 about X in the rotate panel", [&] { click(shown->rotate.plusButton(0)); }, true,
+         false, true, true},
+        {"Maximun", [&] { click(shown->scale.maxButton()); }, true, false, true, true},
+        {"Inches->mm", [&] { click(shown->scale.unitButton()); }, true, false, true, false},
         {"a move drag with the mouse", [] { dragInView(UiStateMgr::Move); }, true, false, false,
          true},
         {"a move drag", [] { dragThroughGraph(UiStateMgr::Move); }, true, false, false, true},
-        {"a rotate drag", [] { dragThroughGraph(UiStateMgr::Rotate); }, false, true, true, false},
-        {"a scale drag", [] { dragThroughGraph(UiStateMgr::Scale); }, false, false, true, false},
+        {"a rotate drag", [] { dragThroughGraph(UiStateMgr::Rotate); }, true, true, true, false},
+        {"a scale drag", [] { dragThroughGraph(UiStateMgr::Scale); }, true, false, true, false},
+        {"laying a face flat", [] { layFlatInView(); }, true, true, true, true},
+        {"undo", [] { graph()->undoEdit(); }, true, true, true, true},
+        {"undo, then redo",
+         [&] {
+             graph()->undoEdit();
+             shown->putStaleEverywhere();
+             graph()->redoEdit();
+         },
+         true, true, true, false},
+        {"centring and laying down after the load", [&] { graph()->centerAndPlatformModel(model); },
+         true, false, false, true},
     };
     for (const auto& c : cases) {
         Panels panels;
-        center = panels.move.centerButton();
-        Scene scene(scenetest::boxesStl({{-25, -25, 0, 25, 25, 50}}));
-        // Picked by a click in the view, as a drag finds it, and off the centre.
+        shown = &panels;
+        // A slab with a tower at one end: a turn about X or Y moves its box's centre and bottom.
+        Scene scene(scenetest::boxesStl({{-25, -15, 0, 25, 15, 10}, {-25, -15, 10, -5, 15, 40}}));
+        model = scene.id;
+        // Picked by a click in the view, as a drag finds it, then lifted off the centre.
         window().frame();
         QTest::mouseClick(window().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
         ASSERT_EQ(graph()->pickedModelCount(), 1);
-        ASSERT_TRUE(graph()->movePickedModel(2, 1, 0));
+        ASSERT_TRUE(graph()->movePickedModel(2, 1, 6));
         const Vec before = pickedPos();
         panels.putStaleEverywhere();
         c.act();
         if (c.changesPos) {
             EXPECT_FALSE(near(pickedPos(), before)) << c.what << ": the models did not move";
         }
-        EXPECT_EQ(panels.moveShowsTheScene(), c.move) << c.what;
+        EXPECT_EQ(panels.moveShowsTheScene(), c.move) << c.what << ": " << text(pickedPos());
         EXPECT_EQ(panels.rotateShowsZero(), c.rotate) << c.what;
-        EXPECT_EQ(panels.scaleShowsTheScene(), c.scale) << c.what;
+        EXPECT_EQ(panels.scaleShowsTheScene(), c.scale) << c.what << ": " << text(pickedSize());
     }
 }
 

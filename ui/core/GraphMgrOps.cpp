@@ -192,8 +192,10 @@ void GraphMgr::pickSurface(int x, int y) {
 void GraphMgr::snapSurface(int x, int y) {
     if (refuseWhileJobRuns())
         return;
+    // The surface's model is turned as a rotation turns it: the panels that show the picked
+    // models' position, size and typed angles must hear of it.
     if (edit_->snapSurface(static_cast<float>(x), static_cast<float>(y)))
-        emit sceneUpdated();
+        emitSignals({kPickedModelRotated, kPickedModelScaled, kSceneUpdated});
 }
 
 void GraphMgr::unpickAllSupports() {
@@ -285,7 +287,8 @@ bool GraphMgr::setPickedModelExtruder(int extruder) {
 bool GraphMgr::centerAndPlatformModel(graph::MeshId* id) {
     if (refuseWhileJobRuns() || !edit_->centerAndPlatformModel(id))
         return false;
-    emitSignals({kProjStateUpdated, kSceneUpdated});
+    // The model may be one of the picked ones, whose position the move panel shows.
+    emitSignals({kPickedModelMoved, kProjStateUpdated, kSceneUpdated});
     return true;
 }
 
