@@ -95,6 +95,13 @@ bool EditDlg::isContentShown() const {
     return pages_->currentIndex() == 1;
 }
 
+void EditDlg::reject() {
+    // A box whose value is set again shows that value and forgets the text typed over it.
+    for (QDoubleSpinBox* box : findChildren<QDoubleSpinBox*>())
+        box->setValue(box->value());
+    QDialog::reject();
+}
+
 void EditDlg::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     event->accept();

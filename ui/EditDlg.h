@@ -43,6 +43,11 @@ public:
 signals:
     void reseted();
 
+public slots:
+    // Escape: the value being typed is dropped, not committed as its box loses the focus to
+    // the closing panel; then the panel closes as QDialog::reject closes it.
+    void reject() override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -1,8 +1,11 @@
 // The move, rotate and scale panels over the real scene front: the edits, and the undo steps,
-// that typed values and buttons make; the refresh from edits made elsewhere, drags in the view
-// among them; the hint page; and flat models, whose missing extent no factor can fill.
+// that typed values and buttons make, and the typing that Escape drops; the refresh from edits
+// made elsewhere, drags in the view among them; the hint page; and flat models, whose missing
+// extent no factor can fill.
 
 #include "ViewTestUtil.h"
+#include "ui/EditMenu.h"
+#include "ui/ImgExpandBtn.h"
 #include "ui/MoveDlg.h"
 #include "ui/RotateDlg.h"
 #include "ui/ScaleDlg.h"
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace viewtest;
 
@@ -557,6 +561,112 @@ TEST(TransformPanels, EditsMadeElsewhereRefreshThePanels) {
         EXPECT_EQ(panels.moveShowsTheScene(), c.move) << c.what << ": " << text(pickedPos());
         EXPECT_EQ(panels.rotateShowsZero(), c.rotate) << c.what;
         EXPECT_EQ(panels.scaleShowsTheScene(), c.scale) << c.what << ": " << text(pickedSize());
+    }
+}
+
+// A point of a widget of the overlay as the view shows it.
+QPoint inView(QWidget* w, QPoint at) {
+    const QPointF inScene = window().proxy->mapToScene(QPointF(w->mapTo(window().overlay, at)));
+    return window().view->mapFromScene(inScene);
+}
+
+// A click where the view shows a widget of the overlay, as a person clicks it.
+void clickInView(QWidget* w, QPoint at) {
+    window().frame();
+    QTest::mouseClick(window().viewport(), Qt::LeftButton, Qt::NoModifier, inView(w, at));
+}
+
+// Keys as the view receives them, which hands them to the overlay's focus widget.
+void keysInView(const QString& keys) {
+    QTest::keyClicks(window().viewport(), keys);
+}
+
+void keyInView(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window().viewport(), key, modifiers);
+}
+
+// The overlay's own edit panel i (1 move, 2 rotate, 3 scale), opened as a person opens it:
+// a click selects its button, the next one opens the panel.
+EditDlg* openInOverlay(int i) {
+    EditMenu* menu = window().overlay->editMenu();
+    for (int n = 0; n < 3 && !menu->panels()[i]->isVisible(); ++n)
+        clickInView(menu->buttons()[i], QPoint(24, 24));
+    EXPECT_TRUE(menu->panels()[i]->isVisible()) << i;
+    return menu->panels()[i];
+}
+
+// The value boxes of a move (1), rotate (2) or scale (3) panel: x, y, z; for the scale panel
+// the three sizes, then the three percentages.
+std::vector<QDoubleSpinBox*> boxesOf(int panel, EditDlg* p) {
+    if (panel == 1) {
+        auto* move = static_cast<MoveDlg*>(p);
+        return {move->xBox(), move->yBox(), move->zBox()};
+    }
+    std::vector<QDoubleSpinBox*> boxes;
+    for (int axis = 0; axis < 3; ++axis)
+        boxes.push_back(panel == 2 ? static_cast<RotateDlg*>(p)->angleBox(axis)
+                                   : static_cast<ScaleDlg*>(p)->sizeBox(axis));
+    for (int axis = 0; axis < 3 && panel == 3; ++axis)
+        boxes.push_back(static_cast<ScaleDlg*>(p)->percentBox(axis));
+    return boxes;
+}
+
+// Escape drops what is being typed into a panel's box and closes the panel: no edit, no undo
+// step, and the box shows its value again. Enter, or a click into another box, still makes the
+// edit, which the Escape after it leaves alone.
+TEST(TransformPanels, EscapeDropsTheTypingAndClosesThePanel) {
+    freshView();
+    // Keys reach the window that has the focus.
+    window().view->activateWindow();
+    ASSERT_TRUE(scenetest::processUntil([] { return window().view->isActiveWindow(); }));
+    enum Then { Escape, EnterThenEscape, ClickThenEscape };
+    const struct {
+        const char* what;
+        int panel;
+        int box; // of boxesOf
+        const char* typed;
+        Then then;
+        Vec pos;
+        Vec size;
+    } cases[] = {
+        {"X position", 1, 0, "20", Escape, {10, 5, 0}, {20, 10, 4}},
+        {"Z position", 1, 2, "7", Escape, {10, 5, 0}, {20, 10, 4}},
+        {"Z angle", 2, 2, "90", Escape, {10, 5, 0}, {20, 10, 4}},
+        {"Y size", 3, 1, "30", Escape, {10, 5, 0}, {20, 10, 4}},
+        {"X percentage", 3, 3, "200", Escape, {10, 5, 0}, {20, 10, 4}},
+        {"X position, Enter", 1, 0, "20", EnterThenEscape, {20, 5, 0}, {20, 10, 4}},
+        {"X percentage, Enter", 3, 3, "200", EnterThenEscape, {10, 5, 0}, {40, 20, 8}},
+        {"X position, a click into Y", 1, 0, "20", ClickThenEscape, {20, 5, 0}, {20, 10, 4}},
+        {"Z angle, a click into X", 2, 2, "90", ClickThenEscape, {10, 5, 0}, {10, 20, 4}},
+    };
+    for (const auto& c : cases) {
+        Scene scene(scenetest::boxesStl({{0, 0, 0, 20, 10, 4}}));
+        EditDlg* panel = openInOverlay(c.panel);
+        ASSERT_TRUE(panel->isContentShown()) << c.what;
+        const std::vector<QDoubleSpinBox*> boxes = boxesOf(c.panel, panel);
+        QDoubleSpinBox* box = boxes[c.box];
+        const double was = box->value();
+        clickInView(box, QPoint(box->width() / 3, box->height() / 2));
+        ASSERT_TRUE(box->hasFocus()) << c.what;
+        keyInView(Qt::Key_A, Qt::ControlModifier);
+        keysInView(c.typed);
+        if (c.then == EnterThenEscape)
+            keyInView(Qt::Key_Enter);
+        if (c.then == ClickThenEscape) {
+            QDoubleSpinBox* other = boxes[c.box == 0 ? 1 : 0];
+            clickInView(other, QPoint(other->width() / 3, other->height() / 2));
+        }
+        keyInView(Qt::Key_Escape);
+
+        const bool made = c.then != Escape;
+        EXPECT_FALSE(panel->isVisible()) << c.what;
+        EXPECT_EQ(window().overlay->editMenu()->openPanel(), nullptr) << c.what;
+        // The box shows the value it holds: the typed one only when the edit was made.
+        EXPECT_EQ(box->value(), made ? QString(c.typed).toDouble() : was) << c.what;
+        EXPECT_EQ(box->cleanText().toDouble(), box->value()) << c.what;
+        EXPECT_TRUE(near(pickedPos(), c.pos)) << c.what << ": " << text(pickedPos());
+        EXPECT_TRUE(near(pickedSize(), c.size)) << c.what << ": " << text(pickedSize());
+        EXPECT_EQ(scene.steps(), made ? 1 : 0) << c.what;
     }
 }
 
