@@ -3,6 +3,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// Events that take the mouse from the button without a leave event surely following: Qt sends
+// one on a modal window or a hide only to the widget that it last saw under the mouse.
+bool losesMouse(const QEvent* e) {
+    return e->type() == QEvent::Hide || e->type() == QEvent::WindowDeactivate ||
+           e->type() == QEvent::WindowBlocked;
+}
+
+} // namespace
+
 ImgExpandBtn::ImgExpandBtn(const QString& normal, const QString& press, const QString& hover,
                            const QString& expand, const QString& disable)
     : look_(&normal_), normal_(normal), press_(press), hover_(hover), expand_(expand),
@@ -70,6 +81,18 @@ void ImgExpandBtn::collapse() {
     setLook(&normal_);
 }
 
+const QPixmap* ImgExpandBtn::restingLook() const {
+    if (expanded_)
+        return &expand_;
+    return isChecked() ? &press_ : &normal_;
+}
+
+bool ImgExpandBtn::event(QEvent* e) {
+    if (losesMouse(e) && isEnabled() && look_ != restingLook())
+        setLook(restingLook());
+    return QRadioButton::event(e);
+}
+
 void ImgExpandBtn::mouseMoveEvent(QMouseEvent* e) {
     if (!expanded_) {
         const bool inside = hitArea_.contains(e->pos());
@@ -83,7 +106,7 @@ void ImgExpandBtn::mouseMoveEvent(QMouseEvent* e) {
 
 void ImgExpandBtn::leaveEvent(QEvent* e) {
     if (isEnabled() && !expanded_)
-        setLook(isChecked() ? &press_ : &normal_);
+        setLook(restingLook());
     QRadioButton::leaveEvent(e);
 }
 

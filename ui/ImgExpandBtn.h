@@ -45,6 +45,9 @@ public slots:
     void onToggle(bool checked);
 
 protected:
+    // The resting look again when the mouse is taken without a leave event: by a modal window,
+    // by hiding the button or a parent, or by another window taking the focus.
+    bool event(QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -52,6 +55,8 @@ protected:
 
 private:
     void collapse();
+    // The look without the mouse: expand while expanded, else press when checked, else normal.
+    const QPixmap* restingLook() const;
     void setLook(const QPixmap* look);
 
     bool expanded_ = false;

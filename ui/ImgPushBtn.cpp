@@ -3,6 +3,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// Events that take the mouse from the button without a leave event surely following: Qt sends
+// one on a modal window or a hide only to the widget that it last saw under the mouse.
+bool losesMouse(const QEvent* e) {
+    return e->type() == QEvent::Hide || e->type() == QEvent::WindowDeactivate ||
+           e->type() == QEvent::WindowBlocked;
+}
+
+} // namespace
+
 ImgPushBtn::ImgPushBtn(int w, int h, const QString& normal, const QString& press,
                        const QString& hover, const QString& disable)
     : look_(&normal_), normal_(normal), press_(press), hover_(hover), disabled_(disable) {
@@ -17,6 +28,14 @@ void ImgPushBtn::setEnabled(bool enable) {
 
 void ImgPushBtn::setDisabled(bool disable) {
     setEnabled(!disable);
+}
+
+bool ImgPushBtn::event(QEvent* e) {
+    if (losesMouse(e) && isEnabled() && look_ != &normal_) {
+        look_ = &normal_;
+        update();
+    }
+    return QAbstractButton::event(e);
 }
 
 void ImgPushBtn::mousePressEvent(QMouseEvent* e) {

@@ -20,6 +20,9 @@ public:
     void setDisabled(bool disable);
 
 protected:
+    // The normal look again when the mouse is taken without a leave event: by a modal window,
+    // by hiding the button or a parent, or by another window taking the focus.
+    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -2,6 +2,17 @@
 
 #include <QPainter>
 
+namespace {
+
+// Events that take the mouse from the button without a leave event surely following: Qt sends
+// one on a modal window or a hide only to the widget that it last saw under the mouse.
+bool losesMouse(const QEvent* e) {
+    return e->type() == QEvent::Hide || e->type() == QEvent::WindowDeactivate ||
+           e->type() == QEvent::WindowBlocked;
+}
+
+} // namespace
+
 ImgRdoBtn::ImgRdoBtn(const QString& normal, const QString& press, const QString& hover,
                      const QString& disable)
     : look_(&normal_), normal_(normal), press_(press), hover_(hover), disabled_(disable) {
@@ -27,6 +38,17 @@ void ImgRdoBtn::check() {
 
 void ImgRdoBtn::onToggle(bool checked) {
     look_ = checked ? &press_ : &normal_;
+}
+
+bool ImgRdoBtn::event(QEvent* e) {
+    if (losesMouse(e) && isEnabled()) {
+        const QPixmap* resting = isChecked() ? &press_ : &normal_;
+        if (look_ != resting) {
+            look_ = resting;
+            update();
+        }
+    }
+    return QRadioButton::event(e);
 }
 
 void ImgRdoBtn::enterEvent(QEvent* e) {

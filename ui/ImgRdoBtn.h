@@ -24,6 +24,9 @@ public slots:
     void onToggle(bool checked);
 
 protected:
+    // The look of the checked state again when the mouse is taken without a leave event: by a
+    // modal window, by hiding the button or a parent, or by another window taking the focus.
+    bool event(QEvent* e) override;
     void enterEvent(QEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;

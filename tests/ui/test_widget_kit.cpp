@@ -1,5 +1,6 @@
 #include "OffscreenApplication.h"
 #include "TemporaryHome.h"
+#include "WaitLimits.h"
 #include "ui/ConfigDlg.h"
 #include "ui/ExpandBtnGrp.h"
 #include "ui/ImgExpandBtn.h"
@@ -8,13 +9,16 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -348,6 +352,139 @@ TEST_F(ExpandGroup, DragAndLeaveLooks) {
         EXPECT_EQ(lookOf(b), s.look) << s.what;
     }
     EXPECT_EQ(b.size(), QSize(56, 48));
+}
+
+// Lets events arrive until done() holds; false after the time limit.
+template <typename Done> bool waitUntil(Done done) {
+    QDeadlineTimer deadline(kStuckMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A window of its own, shown and active, as the main window is when the mouse reaches it.
+void showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+}
+
+// A modal box opened over window, as a click's question opens one, and closed once it has
+// taken the focus from window; look is what button shows meanwhile.
+void modalBoxOver(QWidget& window, QWidget& button, QColor* look) {
+    QMessageBox box(QMessageBox::Question, "Question", "Sure?", QMessageBox::Yes, &window);
+    QTimer poll;
+    QDeadlineTimer deadline(kStuckMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if ((box.isVisible() && box.isActiveWindow()) || deadline.hasExpired()) {
+            *look = lookOf(button);
+            box.accept();
+        }
+    });
+    poll.start(5);
+    box.exec();
+}
+
+// An image button drops the look that the mouse gave it (hover, press, or the expand look of a
+// checked expandable button) when it loses the mouse without a leave event: a modal box takes
+// the mouse, the button or its panel hides under it, another window takes the focus.
+TEST_F(WidgetKit, ButtonsDropTheirMouseLookWhenTheMouseIsTaken) {
+    const QPoint in(24, 24);
+    const struct {
+        const char* what;
+        std::function<QAbstractButton*()> make;
+        std::function<void(QAbstractButton*)> mouse; // gives the mouse look
+        QColor mouseLook;
+        QColor resting;
+    } buttons[] = {
+        {"push button, hovered",
+         [&] {
+             return new ImgPushBtn(48, 48, pics["normal"], pics["press"], pics["hover"],
+                                   pics["disable"]);
+         },
+         [](QAbstractButton* b) { send(*b, QEvent::Enter); }, kHover, kNormal},
+        {"push button, pressed",
+         [&] {
+             return new ImgPushBtn(48, 48, pics["normal"], pics["press"], pics["hover"],
+                                   pics["disable"]);
+         },
+         [&](QAbstractButton* b) { QTest::mousePress(b, Qt::LeftButton, {}, in); }, kPress,
+         kNormal},
+        {"radio button, hovered",
+         [&] {
+             return new ImgRdoBtn(pics["normal"], pics["press"], pics["hover"], pics["disable"]);
+         },
+         [](QAbstractButton* b) { send(*b, QEvent::Enter); }, kHover, kNormal},
+        {"expandable button, dragged over",
+         [&] {
+             return new ImgExpandBtn(pics["normal"], pics["press"], pics["hover"], pics["expand"],
+                                     pics["disable"]);
+         },
+         [&](QAbstractButton* b) { dragTo(*b, in); }, kHover, kNormal},
+        {"checked expandable button, dragged over",
+         [&] {
+             auto* b = new ImgExpandBtn(pics["normal"], pics["press"], pics["hover"],
+                                        pics["expand"], pics["disable"]);
+             b->setChecked(true);
+             return b;
+         },
+         [&](QAbstractButton* b) { dragTo(*b, in); }, kExpand, kPress},
+    };
+    const struct {
+        const char* what;
+        // Takes the mouse from b; returns the look that b shows once it is taken.
+        std::function<QColor(QWidget& window, QWidget& panel, QAbstractButton* b)> take;
+    } ways[] = {
+        {"a modal box, while open",
+         [](QWidget& window, QWidget&, QAbstractButton* b) {
+             QColor during;
+             modalBoxOver(window, *b, &during);
+             return during;
+         }},
+        {"a modal box, closed again",
+         [](QWidget& window, QWidget&, QAbstractButton* b) {
+             QColor during;
+             modalBoxOver(window, *b, &during);
+             return lookOf(*b);
+         }},
+        {"the button hidden and shown",
+         [](QWidget&, QWidget&, QAbstractButton* b) {
+             b->hide();
+             b->show();
+             return lookOf(*b);
+         }},
+        {"its panel hidden and shown",
+         [](QWidget&, QWidget& panel, QAbstractButton* b) {
+             panel.hide();
+             panel.show();
+             return lookOf(*b);
+         }},
+        {"another window active",
+         [](QWidget& window, QWidget&, QAbstractButton* b) {
+             QWidget other;
+             showActive(other);
+             EXPECT_FALSE(window.isActiveWindow());
+             return lookOf(*b);
+         }},
+    };
+    for (const auto& button : buttons) {
+        for (const auto& way : ways) {
+            const std::string what = std::string(button.what) + ", " + way.what;
+            QWidget window;
+            auto* panel = new QWidget(&window);
+            QAbstractButton* b = button.make();
+            b->setParent(panel);
+            showActive(window);
+            if (HasFatalFailure())
+                return;
+            button.mouse(b);
+            ASSERT_EQ(lookOf(*b).name(), button.mouseLook.name()) << what;
+            EXPECT_EQ(way.take(window, *panel, b).name(), button.resting.name()) << what;
+        }
+    }
 }
 
 // A dialog that shows its parts.
