@@ -12,6 +12,7 @@ MaterialProfile P(float layer, float first, int shells, int fill, int pattern, i
 TEST(BuiltinTables, LanguagesAndMachine) {
     const std::vector<std::pair<QString, QString>> languages = {
         {"en_US", "English"},
+        {"de_DE", "Deutsch"},
         {"fr_FR", QStringLiteral("Fran\u00e7ais")},
         {"ja_JP", QStringLiteral("\u65e5\u672c\u8a9e")},
         {"ko_KR", QStringLiteral("\ud55c\uad6d\uc5b4")},

@@ -22,6 +22,7 @@ void BuiltinTables::addMachineTypeForTest(const MachineType& type) {
 BuiltinTables::BuiltinTables() {
     languages_ = {
         {QStringLiteral("en_US"), QString::fromUtf8("English")},
+        {QStringLiteral("de_DE"), QString::fromUtf8("Deutsch")},
         {QStringLiteral("fr_FR"), QString::fromUtf8("Français")},
         {QStringLiteral("ja_JP"), QString::fromUtf8("日本語")},
         {QStringLiteral("ko_KR"), QString::fromUtf8("한국어")},

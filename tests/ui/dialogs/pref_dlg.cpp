@@ -104,7 +104,11 @@ TEST(PrefDlg, OkStoresBothChoicesAndSaysWhenTheLanguageChanged) {
         {"check switched off", "en_US", true, "", 1, "en_US", false, "en_US", false},
         {"check switched on", "zh_CN", false, "", 0, "zh_CN", false, "zh_CN", true},
         {"language changed", "en_US", false, "zh_CN", -1, "en_US", true, "zh_CN", false},
-        {"unknown stored language", "de_DE", true, "", -1, "en_US", true, "en_US", true},
+        {"German stored", "de_DE", false, "", -1, "de_DE", false, "de_DE", false},
+        {"German chosen", "zh_TW", true, "de_DE", -1, "zh_TW", true, "de_DE", true},
+        {"unknown stored language", "it_IT", true, "", -1, "en_US", true, "en_US", true},
+        {"a German locale that is not offered", "de_AT", true, "", -1, "en_US", true, "en_US",
+         true},
         {"a stored language differing in case", "en_us", true, "", -1, "en_US", true, "en_US",
          true},
     };
