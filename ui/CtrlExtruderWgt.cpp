@@ -1,5 +1,6 @@
 #include "ui/CtrlExtruderWgt.h"
 
+#include "ui/ElideLabel.h"
 #include "ui/core/ComCmd.h"
 #include "ui/core/ComMgr.h"
 #include "ui/core/MessageCatalog.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kLabelWidth = 160;
 
 QLabel* rowLabel(MsgId text) {
-    auto* label = new QLabel(MessageCatalog::text(text));
+    auto* label = new ElideLabel(MessageCatalog::text(text));
     label->setFixedWidth(kLabelWidth);
     return label;
 }

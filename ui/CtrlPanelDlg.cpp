@@ -5,6 +5,7 @@
 #include "ui/CtrlTempPlot.h"
 #include "ui/CtrlTempWgt.h"
 #include "ui/DblValidator.h"
+#include "ui/ElidePushBtn.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/IntValidator.h"
 #include "ui/LayoutUtil.h"
@@ -123,7 +124,7 @@ QGroupBox* buttonGroup(MsgId title, QPushButton* a, QPushButton* b) {
 CtrlPanelDlg::CtrlPanelDlg()
     : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      menuBar_(new QMenuBar(this)), stopBtn_(new QPushButton(text(85))),
+      menuBar_(new QMenuBar(this)), stopBtn_(new ElidePushBtn(text(85))),
       jogModeCombo_(new QComboBox), makeZeroBtn_(new QPushButton(text(89))),
       xySpeedSlider_(new QSlider), xySpeedEdit_(new QLineEdit), zSpeedSlider_(new QSlider),
       zSpeedEdit_(new QLineEdit), fanOnBtn_(new QPushButton(text(91))),

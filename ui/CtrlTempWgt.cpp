@@ -1,5 +1,7 @@
 #include "ui/CtrlTempWgt.h"
 
+#include "ui/ElideLabel.h"
+#include "ui/ElidePushBtn.h"
 #include "ui/IntValidator.h"
 #include "ui/core/ComCmd.h"
 #include "ui/core/ComDatMgr.h"
@@ -51,14 +53,14 @@ CtrlTempWgt::CtrlTempWgt(int heater, const QColor& colour, QWidget* parent)
 
     targetSwatch_ =
         swatch(QString("border-style:solid;border-width:1px;border-color:rgb(%1)").arg(rgb));
-    targetLabel_ = new QLabel(MessageCatalog::text(kTargetText[index]));
+    targetLabel_ = new ElideLabel(MessageCatalog::text(kTargetText[index]));
     targetLabel_->setFixedWidth(110);
     targetEdit_ = new QLineEdit;
     targetEdit_->setFixedWidth(40);
-    applyBtn_ = new QPushButton(MessageCatalog::text(97));
+    applyBtn_ = new ElidePushBtn(MessageCatalog::text(97));
     applyBtn_->setFixedWidth(58);
     currentSwatch_ = swatch(QString("background-color:rgba(%1,50%)").arg(rgb));
-    currentLabel_ = new QLabel(MessageCatalog::text(kCurrentText[index]));
+    currentLabel_ = new ElideLabel(MessageCatalog::text(kCurrentText[index]));
     currentLabel_->setFixedWidth(110);
     currentEdit_ = new QLineEdit;
     currentEdit_->setFixedWidth(40);

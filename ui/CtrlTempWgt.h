@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class ElideLabel;
 class IntValidator;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -34,11 +34,11 @@ private:
     int heater_;
     QColor colour_;
     QWidget* targetSwatch_;
-    QLabel* targetLabel_;
+    ElideLabel* targetLabel_;
     QLineEdit* targetEdit_;
     QPushButton* applyBtn_;
     QWidget* currentSwatch_;
-    QLabel* currentLabel_;
+    ElideLabel* currentLabel_;
     QLineEdit* currentEdit_;
     IntValidator* validator_;
 };

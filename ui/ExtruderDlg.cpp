@@ -1,5 +1,6 @@
 #include "ui/ExtruderDlg.h"
 
+#include "ui/ElidePushBtn.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/MessageCatalog.h"
 
@@ -31,8 +32,9 @@ QHBoxLayout* makeRow(QWidget* swatch, QPushButton* button) {
 } // namespace
 
 ExtruderDlg::ExtruderDlg()
-    : EditDlg(MessageCatalog::text(9)), rightBtn_(new QPushButton(MessageCatalog::text(75))),
-      leftBtn_(new QPushButton(MessageCatalog::text(76))) {
+    : EditDlg(MessageCatalog::text(9)),
+      rightBtn_(new ElidePushBtn(MessageCatalog::text(75), ElidePushBtn::WrapWords)),
+      leftBtn_(new ElidePushBtn(MessageCatalog::text(76), ElidePushBtn::WrapWords)) {
     rightSwatch_ = makeSwatch(2);
     leftSwatch_ = makeSwatch(1);
     auto* layout = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "ui/GlayerWgt.h"
 
+#include "ui/ElideLabel.h"
 #include "ui/IntValidator.h"
 #include "ui/LayoutUtil.h"
 #include "ui/core/GraphMgr.h"
@@ -18,8 +19,8 @@ constexpr MsgId kLayers = 157;
 } // namespace
 
 GlayerWgt::GlayerWgt()
-    : label_(new QLabel(MessageCatalog::text(kLayers))), slider_(new QSlider), edit_(new QLineEdit),
-      validator_(new IntValidator(1, 1)) {
+    : label_(new ElideLabel(MessageCatalog::text(kLayers))), slider_(new QSlider),
+      edit_(new QLineEdit), validator_(new IntValidator(1, 1)) {
     validator_->setParent(this);
     edit_->setValidator(validator_);
 

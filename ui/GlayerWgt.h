@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+class ElideLabel;
 class IntValidator;
-class QLabel;
 class QLineEdit;
 class QSlider;
 
@@ -21,7 +21,7 @@ public slots:
     void onUiModeChanged(int mode);
 
 private:
-    QLabel* label_;
+    ElideLabel* label_;
     QSlider* slider_;
     QLineEdit* edit_;
     IntValidator* validator_;

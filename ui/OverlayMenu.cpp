@@ -1,6 +1,7 @@
 #include "ui/OverlayMenu.h"
 
 #include "ui/EditMenu.h"
+#include "ui/ElideLabel.h"
 #include "ui/GinfoDlg.h"
 #include "ui/GlayerWgt.h"
 #include "ui/ImgPushBtn.h"
@@ -33,12 +34,12 @@ ImgPushBtn* menuButton(const QString& stem, bool withDisabled) {
 } // namespace
 
 OverlayMenu::OverlayMenu()
-    : loadLabel_(new QLabel(text(63))), loadBtn_(menuButton(":/menu-load", false)),
-      printLabel_(new QLabel(text(45))), printBtn_(menuButton(":/menu-print", false)),
-      supportLabel_(new QLabel(text(83))), supportBtn_(menuButton(":/menu-support", false)),
-      clearLabel_(new QLabel(text(84))), clearBtn_(menuButton(":/menu-clear", true)),
-      backLabel_(new QLabel(text(78))), backBtn_(menuButton(":/menu-back", true)),
-      blankLabel_(new QLabel), blankBtn_(new ImgPushBtn(48, 48, {}, {}, {}, {})),
+    : loadLabel_(new ElideLabel(text(63))), loadBtn_(menuButton(":/menu-load", false)),
+      printLabel_(new ElideLabel(text(45))), printBtn_(menuButton(":/menu-print", false)),
+      supportLabel_(new ElideLabel(text(83))), supportBtn_(menuButton(":/menu-support", false)),
+      clearLabel_(new ElideLabel(text(84))), clearBtn_(menuButton(":/menu-clear", true)),
+      backLabel_(new ElideLabel(text(78))), backBtn_(menuButton(":/menu-back", true)),
+      blankLabel_(new ElideLabel), blankBtn_(new ImgPushBtn(48, 48, {}, {}, {}, {})),
       editMenu_(new EditMenu), ginfoDlg_(new GinfoDlg), glayerWgt_(new GlayerWgt),
       snapDlg_(new SnapDlg), supportMenu_(new SupportMenu), statusPanel_(new MStatusDlg),
       statusBar_(new StatusBar(statusPanel_)) {

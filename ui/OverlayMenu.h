@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class EditMenu;
+class ElideLabel;
 class GinfoDlg;
 class GlayerWgt;
 class ImgPushBtn;
@@ -74,17 +75,17 @@ private:
     QList<QWidget*> editWidgets() const;
     QList<QWidget*> supportWidgets() const;
 
-    QLabel* loadLabel_;
+    ElideLabel* loadLabel_;
     ImgPushBtn* loadBtn_;
-    QLabel* printLabel_;
+    ElideLabel* printLabel_;
     ImgPushBtn* printBtn_;
-    QLabel* supportLabel_;
+    ElideLabel* supportLabel_;
     ImgPushBtn* supportBtn_;
-    QLabel* clearLabel_;
+    ElideLabel* clearLabel_;
     ImgPushBtn* clearBtn_;
-    QLabel* backLabel_;
+    ElideLabel* backLabel_;
     ImgPushBtn* backBtn_;
-    QLabel* blankLabel_;
+    ElideLabel* blankLabel_;
     ImgPushBtn* blankBtn_;
     EditMenu* editMenu_;
     GinfoDlg* ginfoDlg_;

@@ -1,5 +1,6 @@
 #include "ui/StatusBar.h"
 
+#include "ui/ElideLabel.h"
 #include "ui/MStatusBtn.h"
 #include "ui/MStatusDlg.h"
 #include "ui/ProgressBar.h"
@@ -30,7 +31,8 @@ QString machineName(int type) {
 
 StatusBar::StatusBar(MStatusDlg* statusPanel)
     : OverlayDlg(QColor(15, 100, 180, 255)),
-      machineLabel_(new QLabel(machineName(UiStateMgr::instance()->machineType()))),
+      machineLabel_(
+          new ElideLabel(machineName(UiStateMgr::instance()->machineType()), Qt::ElideMiddle)),
       progressBar_(new ProgressBar), abortBtn_(new QPushButton(MessageCatalog::text(77))),
       statusBtn_(new MStatusBtn(statusPanel)) {
     setFixedHeight(48);

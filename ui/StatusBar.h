@@ -4,10 +4,10 @@
 #include "ui/core/TaskError.h"
 #include "ui/core/TaskStatus.h"
 
+class ElideLabel;
 class MStatusBtn;
 class MStatusDlg;
 class ProgressBar;
-class QLabel;
 class QPushButton;
 class TaskBase;
 
@@ -34,7 +34,7 @@ public slots:
     void onTaskUpdated(TaskBase* task, TaskStatus status);
 
 private:
-    QLabel* machineLabel_;
+    ElideLabel* machineLabel_;
     ProgressBar* progressBar_;
     QPushButton* abortBtn_;
     MStatusBtn* statusBtn_;

@@ -1,5 +1,6 @@
 #include "ui/SupportMenu.h"
 
+#include "ui/ElideLabel.h"
 #include "ui/ImgRdoBtn.h"
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/UiStateMgr.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The button, centred, above its label.
 QVBoxLayout* buttonBox(QWidget* button, const QString& text) {
-    auto* label = new QLabel(text);
+    auto* label = new ElideLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedWidth(60);
     auto* box = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "ui/ViewDlg.h"
 
+#include "ui/ElidePushBtn.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/MessageCatalog.h"
 
@@ -27,7 +28,7 @@ ViewDlg::ViewDlg() : EditDlg(MessageCatalog::text(21)) {
             row = new QHBoxLayout;
             layout->addLayout(row);
         }
-        auto* button = new QPushButton(MessageCatalog::text(v.text));
+        auto* button = new ElidePushBtn(MessageCatalog::text(v.text), ElidePushBtn::WrapWords);
         row->addWidget(button);
         buttons_[i] = button;
         connect(button, &QPushButton::clicked, graph, v.view);
