@@ -7,12 +7,83 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const int kSideMargin = 6;
+
+class _ElidedLabel : public QLabel {
+public:
+    explicit _ElidedLabel(const QString& text) : QLabel(text) { setTextFormat(Qt::PlainText); }
+
+    QSize minimumSizeHint() const override {
+        const int ellipsis = fontMetrics().horizontalAdvance(QChar(0x2026));
+        return {ellipsis + 2 * margin(), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (fits()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QRect r = room();
+        style()->drawItemText(&painter, r, QStyle::visualAlignment(layoutDirection(), alignment()),
+                              palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, r.width()),
+                              foregroundRole());
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        updateToolTip();
+    }
+    // A style sheet sets the font only when the label is polished.
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            updateToolTip();
+    }
+
+private:
+    QRect room() const { return contentsRect().marginsRemoved(QMargins() + margin()); }
+    bool fits() const { return fontMetrics().size(0, text()).width() <= room().width(); }
+    void updateToolTip() { setToolTip(fits() ? QString() : text()); }
+};
+
+class _TextButton : public QPushButton {
+public:
+    explicit _TextButton(const QString& text) : QPushButton(text) {
+        // Only a policy that may shrink lets a layout go below the size hint.
+        QSizePolicy policy = sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Preferred);
+        setSizePolicy(policy);
+    }
+
+    QSize minimumSizeHint() const override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        // Without text in the option the style adds its margins but not its least width.
+        option.text.clear();
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        const QSize base = QPushButton::minimumSizeHint();
+        const int width =
+            style()->sizeFromContents(QStyle::CT_PushButton, &option, text, this).width();
+        return {std::min(width, base.width()), base.height()};
+    }
+};
+
+} // namespace
 
 EditDlg::EditDlg(const QString& title)
-    : OverlayDlg(QColor(15, 100, 180, 96)), titleLabel_(new QLabel(title)),
+    : OverlayDlg(QColor(15, 100, 180, 96)), titleLabel_(elidedLabel(title)),
       closeBtn_(new ImgPushBtn(24, 24, ":/menu-close", ":/menu-closePress", ":/menu-closeHover",
                                QString())),
       hintPage_(new QWidget), contentPage_(new QWidget), pages_(new QStackedLayout),
@@ -36,6 +107,11 @@ EditDlg::EditDlg(const QString& title)
     hintLayout->addStretch(4);
 
     auto* layout = new QVBoxLayout(this);
+    // The panel's width is fixed: narrow side margins leave the rows of boxes their room.
+    QMargins margins = layout->contentsMargins();
+    margins.setLeft(kSideMargin);
+    margins.setRight(kSideMargin);
+    layout->setContentsMargins(margins);
     layout->addLayout(titleRow);
     layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Minimum));
     layout->addLayout(pages_);
@@ -68,6 +144,9 @@ QDoubleSpinBox* EditDlg::valueBox(int decimals, double minimum, double maximum,
     box->setSingleStep(1);
     box->setSuffix(suffix);
     box->setRange(minimum, maximum);
+    // As wide as its widest value, whatever the room its row has: a squeezed box cuts the
+    // values off behind their first digits.
+    box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
     return box;
 }
 
@@ -75,6 +154,14 @@ QLabel* EditDlg::axisLabel(const QString& name) {
     auto* label = new QLabel(name);
     label->setStyleSheet("font-size:14px;margin:0px;");
     return label;
+}
+
+QLabel* EditDlg::elidedLabel(const QString& text) {
+    return new _ElidedLabel(text);
+}
+
+QPushButton* EditDlg::textButton(const QString& text) {
+    return new _TextButton(text);
 }
 
 QHBoxLayout* EditDlg::axisRow(QLabel* label, std::initializer_list<QWidget*> controls) {

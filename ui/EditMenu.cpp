@@ -1,5 +1,6 @@
 #include "ui/EditMenu.h"
 
+#include "ui/EditDlg.h"
 #include "ui/ExpandBtnGrp.h"
 #include "ui/ExtruderDlg.h"
 #include "ui/ImgExpandBtn.h"
@@ -58,7 +59,8 @@ EditMenu::EditMenu()
         buttonRow->addItem(new QSpacerItem(8, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
         buttonRow->addWidget(buttons()[i]);
         buttonRow->addStretch(1);
-        auto* label = new QLabel(MessageCatalog::text(kRows[i].label));
+        // The label's width is fixed: a longer name is shortened, whole in the tooltip.
+        QLabel* label = EditDlg::elidedLabel(MessageCatalog::text(kRows[i].label));
         label->setAlignment(Qt::AlignCenter);
         label->setFixedWidth(64);
         auto* row = new QVBoxLayout;

@@ -13,8 +13,8 @@
 MoveDlg::MoveDlg()
     : EditDlg(MessageCatalog::text(12)), xSpin_(valueBox(2, -9999, 9999, "mm")),
       ySpin_(valueBox(2, -9999, 9999, "mm")), zSpin_(valueBox(2, -9999, 9999, "mm")),
-      platformBtn_(new QPushButton(MessageCatalog::text(70))),
-      centerBtn_(new QPushButton(MessageCatalog::text(71))) {
+      platformBtn_(textButton(MessageCatalog::text(70))),
+      centerBtn_(textButton(MessageCatalog::text(71))) {
     auto* layout = new QVBoxLayout;
     layout->addLayout(axisRow(axisLabel("X:"), {xSpin_}));
     layout->addLayout(axisRow(axisLabel("Y:"), {ySpin_}));

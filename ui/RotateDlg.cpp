@@ -15,9 +15,12 @@ RotateDlg::RotateDlg() : EditDlg(MessageCatalog::text(15)), plusBtn_(), minusBtn
     const char* const names[3] = {"X:", "Y:", "Z:"};
     auto* layout = new QVBoxLayout;
     for (int axis = 0; axis < 3; ++axis) {
-        plusBtn_[axis] = new QPushButton("+90" + degree);
-        minusBtn_[axis] = new QPushButton("-90" + degree);
+        plusBtn_[axis] = textButton("+90" + degree);
+        minusBtn_[axis] = textButton("-90" + degree);
         spin_[axis] = valueBox(1, -360, 360, degree);
+        // The row has no room for the arrows beside the two buttons; the 90-degree buttons,
+        // the arrow keys and the wheel step the angle.
+        spin_[axis]->setButtonSymbols(QAbstractSpinBox::NoButtons);
         layout->addLayout(
             axisRow(axisLabel(names[axis]), {plusBtn_[axis], minusBtn_[axis], spin_[axis]}));
     }

@@ -21,6 +21,10 @@ ScaleDlg::ScaleDlg()
     for (int axis = 0; axis < 3; ++axis) {
         sizeSpin_[axis] = valueBox(2, 0.01, 9999, "mm");
         percentSpin_[axis] = valueBox(2, 0.01, 99999, "%");
+        // Two boxes of their widest values leave a row no room for arrows; the arrow keys and
+        // the wheel still step the values.
+        for (QDoubleSpinBox* box : {sizeSpin_[axis], percentSpin_[axis]})
+            box->setButtonSymbols(QAbstractSpinBox::NoButtons);
         layout->addLayout(axisRow(axisLabel(names[axis]), {sizeSpin_[axis], percentSpin_[axis]}));
     }
     // An invisible axis label puts the check box under the spin boxes.
