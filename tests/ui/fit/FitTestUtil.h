@@ -1,0 +1,92 @@
+#pragma once
+
+// What the fit tests share: the language the process runs in, the check that a window cuts
+// off no text (with its picture kept for a person to look at), and message boxes checked
+// before they are answered.
+
+#include "../../appcore/CatalogTestUtil.h"
+#include "FitCheck.h"
+#include "MessageBoxAnswerer.h"
+#include "Screenshots.h"
+#include "WaitLimits.h"
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace fittest {
+
+// The row of the language table this process runs in.
+inline const QString& language() {
+    static const QString row = catalogtest::testLanguage();
+    return row;
+}
+
+// What the display shows of widget's window: the real pixels, also those that OpenGL drew.
+inline QImage screenPicture(QWidget* widget) {
+    QWidget* window = widget->window();
+    window->repaint();
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+}
+
+// Expects that root, shown, cuts off none of its texts, and keeps picture (root as it paints
+// itself when null) as fit-<language>-<name>.png.
+inline void expectFits(QWidget* root, const QString& name, QImage picture = QImage()) {
+    ASSERT_TRUE(root->isVisible()) << name.toStdString();
+    QCoreApplication::processEvents();
+    if (picture.isNull())
+        picture = root->grab().toImage();
+    keepScreenshot(picture, QStringLiteral("fit-%1-%2").arg(language(), name));
+    const std::vector<fit::Clipped> clipped = fit::clippedTexts(root);
+    EXPECT_TRUE(clipped.empty()) << fit::describe(clipped, name, language()).toStdString();
+}
+
+// Expects the same of the overlay over the window's 3D view, pictured as the display shows it.
+inline void expectOverlayFits(MainWindow& window, const QString& name) {
+    QCoreApplication::processEvents();
+    window.view()->viewport()->repaint();
+    expectFits(window.overlay(), name, screenPicture(&window));
+}
+
+// Runs show; every message box that opens meanwhile is checked as name-<n> (n counted from
+// 1) and answered with the next of answers (the last one repeats). Returns what the boxes
+// showed.
+inline std::vector<BoxSeen> answerChecked(const std::function<void()>& show, const QString& name,
+                                          std::vector<QMessageBox::StandardButton> answers) {
+    std::vector<BoxSeen> seen;
+    QTimer poll;
+    QDeadlineTimer deadline(kStuckMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            expectFits(box, QStringLiteral("%1-%2").arg(name).arg(seen.size()));
+            const size_t index = std::min(seen.size(), answers.size()) - 1;
+            if (QAbstractButton* button = box->button(answers[index]))
+                button->click();
+            else
+                box->close();
+            return;
+        }
+        if (deadline.hasExpired())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QDialog*>(w) && w->isVisible())
+                    w->close();
+    });
+    poll.start(5);
+    show();
+    return seen;
+}
+
+} // namespace fittest

@@ -1,0 +1,137 @@
+// The check itself: a text of each kind of widget is found cut off when its widget gives it too
+// little room, and not when the room suffices, when the widget is hidden, or when the widget
+// shortens the text on purpose and carries it whole as its tooltip.
+
+#include "FitCheck.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kText = QStringLiteral("Temperature Controls of the Left Extruder");
+
+QLabel* label(int width, bool wrap = false) {
+    auto* l = new QLabel(kText);
+    l->setWordWrap(wrap);
+    l->setFixedWidth(width);
+    return l;
+}
+
+QTabWidget* tabs(int width) {
+    auto* t = new QTabWidget;
+    t->addTab(new QWidget, kText);
+    t->addTab(new QWidget, kText);
+    t->setFixedWidth(width);
+    return t;
+}
+
+TEST(FitCheck, FindsTheTextsThatTheirWidgetsCutOff) {
+    const struct {
+        const char* what;
+        std::function<QWidget*()> make;
+        bool cut;
+    } cases[] = {
+        {"narrow label", [] { return label(40); }, true},
+        {"wide label", [] { return label(400); }, false},
+        {"narrow label with its text as tooltip",
+         [] {
+             QLabel* l = label(40);
+             l->setToolTip(kText);
+             return l;
+         },
+         false},
+        {"shortened label without tooltip",
+         [] {
+             QLabel* l = label(400);
+             l->setText(QStringLiteral("Temperature Cont") + QChar(0x2026));
+             return l;
+         },
+         true},
+        {"wrapped label too low for its lines",
+         [] {
+             QLabel* l = label(120, true);
+             l->setFixedHeight(l->fontMetrics().height());
+             return l;
+         },
+         true},
+        {"wrapped label with room for its lines",
+         [] {
+             QLabel* l = label(120, true);
+             l->setFixedHeight(l->heightForWidth(120));
+             return l;
+         },
+         false},
+        {"hidden narrow label",
+         [] {
+             QLabel* l = label(40);
+             l->hide();
+             return l;
+         },
+         false},
+        {"wide label in a narrow frame",
+         [] {
+             auto* frame = new QWidget;
+             frame->setFixedWidth(60);
+             label(400)->setParent(frame);
+             return frame;
+         },
+         true},
+        {"narrow push button",
+         [] {
+             auto* b = new QPushButton(kText);
+             b->setFixedWidth(60);
+             return b;
+         },
+         true},
+        {"push button of its own width", [] { return new QPushButton(kText); }, false},
+        {"narrow check box",
+         [] {
+             auto* b = new QCheckBox(kText);
+             b->setFixedWidth(60);
+             return b;
+         },
+         true},
+        {"narrow radio button",
+         [] {
+             auto* b = new QRadioButton(kText);
+             b->setFixedWidth(60);
+             return b;
+         },
+         true},
+        {"radio button of its own width", [] { return new QRadioButton(kText); }, false},
+        {"narrow group box",
+         [] {
+             auto* g = new QGroupBox(kText);
+             g->setFixedWidth(60);
+             return g;
+         },
+         true},
+        {"group box of its own width", [] { return new QGroupBox(kText); }, false},
+        {"narrow tabs", [] { return tabs(120); }, true},
+        {"tabs of their own width", [] { return tabs(800); }, false},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(c.make(), 0, Qt::AlignLeft);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.what;
+        const std::vector<fit::Clipped> clipped = fit::clippedTexts(&window);
+        EXPECT_EQ(!clipped.empty(), c.cut)
+            << c.what << "\n"
+            << fit::describe(clipped, QStringLiteral("check"), QStringLiteral("-")).toStdString();
+        for (const fit::Clipped& found : clipped)
+            EXPECT_GT(found.needed, found.given) << c.what;
+    }
+}
+
+} // namespace
