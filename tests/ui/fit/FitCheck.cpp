@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -138,6 +140,8 @@ private:
             checkTabBar(bar);
         else if (auto* menus = qobject_cast<QMenuBar*>(w))
             checkMenuBar(menus);
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            checkComboBox(combo);
         for (QObject* child : w->children())
             if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
                 visit(static_cast<QWidget*>(child));
@@ -308,6 +312,26 @@ private:
             report(objectPath(bar, root_) + QStringLiteral("/tab[%1]").arg(i), text, "width",
                    needed, room.width() - cut);
         }
+    }
+
+    // The chosen item of a combo box that cannot be edited, in the field the style draws it in.
+    void checkComboBox(QComboBox* combo) {
+        const QString text = combo->currentText();
+        if (combo->isEditable() || text.isEmpty() || elidesOnPurpose(combo, text))
+            return;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.currentText = text;
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        option.frame = combo->hasFrame();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        int needed = QFontMetrics(combo->font()).horizontalAdvance(text);
+        if (!option.currentIcon.isNull())
+            needed += option.iconSize.width() + 4;
+        report(combo, text, "width", needed, field.width() - hiddenBy(combo, root_).width());
     }
 
     void checkMenuBar(QMenuBar* bar) {

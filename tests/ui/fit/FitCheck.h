@@ -1,8 +1,8 @@
 #pragma once
 
-// Finds the texts that a window cuts off: every visible label, button, group box title, tab
-// and menu bar entry whose text needs more room than the widget gives it, measured with the
-// widget's own font and style.
+// Finds the texts that a window cuts off: every visible label, button, group box title, tab,
+// combo box choice and menu bar entry whose text needs more room than the widget gives it,
+// measured with the widget's own font and style.
 
 #include <QString>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "FitCheck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,14 @@ QLabel* label(int width, bool wrap = false) {
     l->setWordWrap(wrap);
     l->setFixedWidth(width);
     return l;
+}
+
+QComboBox* combo(int width) {
+    auto* c = new QComboBox;
+    c->addItem(kText);
+    if (width > 0)
+        c->setFixedWidth(width);
+    return c;
 }
 
 QTabWidget* tabs(int width) {
@@ -116,6 +125,8 @@ TEST(FitCheck, FindsTheTextsThatTheirWidgetsCutOff) {
          },
          true},
         {"group box of its own width", [] { return new QGroupBox(kText); }, false},
+        {"narrow combo box", [] { return combo(80); }, true},
+        {"combo box of its own width", [] { return combo(0); }, false},
         {"narrow tabs", [] { return tabs(120); }, true},
         {"tabs of their own width", [] { return tabs(800); }, false},
     };
