@@ -79,12 +79,16 @@ TEST(Fit, OverlayInEveryModeWithEveryEditPanel) {
         openPanel(menu, i);
         expectOverlayFits(w, QStringLiteral("edit-%1").arg(names[i]));
     }
-    // The scale panel's unit button after one conversion.
+    // The scale panel's unit button after one conversion, and back.
     openPanel(menu, 3);
+    QPushButton* unit = nullptr;
     for (QPushButton* b : menu->panels()[3]->findChildren<QPushButton*>())
         if (b->text() == MessageCatalog::text(72))
-            b->click();
+            unit = b;
+    ASSERT_NE(unit, nullptr);
+    unit->click();
     expectOverlayFits(w, "edit-scale-inches");
+    unit->click();
 
     UiStateMgr::instance()->setUiMode(UiStateMgr::Snap, nullptr);
     expectOverlayFits(w, "snap");
