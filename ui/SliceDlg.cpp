@@ -158,9 +158,10 @@ void SliceDlg::onTaskFinished(TaskBase* task) {
 }
 
 bool SliceDlg::getOutputPath() {
-    GraphMgr* graph = GraphMgr::instance();
-    const QStringList gcode = graph->gcodeSuffixes();
-    const QStringList gx = graph->gxSuffixes();
+    // A typed name that the readers understand keeps its suffix; the writer makes a printer
+    // file of a ".gx" name and plain G-code of any other.
+    const QStringList gcode = LoadDlgMgr::gcodeSuffixes();
+    const QStringList gx = GraphMgr::instance()->gxSuffixes();
     outPath = LoadDlgMgr::instance()->getSavePath(
         gcode + gx, makeFilter(gcode) + QStringLiteral(";;") + makeFilter(gx));
     return !outPath.isEmpty();

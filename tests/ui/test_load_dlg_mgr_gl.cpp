@@ -97,13 +97,16 @@ TEST(LoadDlgMgr, LoadableFilesByMode) {
         {"project in capitals", UiStateMgr::ModelEdit, {"X.DVX"}, {}},
         {"one printer file", UiStateMgr::ModelEdit, {"x.gx"}, {}},
         {"one G-code file", UiStateMgr::ModelEdit, {"x.g"}, {}},
+        {"one .gcode file", UiStateMgr::ModelEdit, {"/p/x.gcode"}, {}},
+        {"model with .gcode", UiStateMgr::ModelEdit, {"a.stl", "x.gcode"}, {"-"}},
         {"project with a model", UiStateMgr::ModelEdit, {"x.dvx", "a.stl"}, {"-"}},
         {"model with G-code", UiStateMgr::ModelEdit, {"a.stl", "x.g"}, {"-"}},
         {"project with unknown", UiStateMgr::ModelEdit, {"x.dvx", "n.txt"}, {"-"}},
-        {"unknown dropped", UiStateMgr::ModelEdit, {"n.txt", "a.stl", "x.gcode", "b"}, {"a.stl"}},
+        {"unknown dropped", UiStateMgr::ModelEdit, {"n.txt", "a.stl", "x.gcod", "b"}, {"a.stl"}},
         {"only unknown", UiStateMgr::ModelEdit, {"n.txt"}, {"-"}},
         {"preview G-code", UiStateMgr::GcodePreview, {"x.G"}, {}},
         {"preview printer file", UiStateMgr::GcodePreview, {"x.gx"}, {}},
+        {"preview .gcode in capitals", UiStateMgr::GcodePreview, {"X.GCODE"}, {}},
         {"preview two files", UiStateMgr::GcodePreview, {"x.g", "y.gx"}, {"-"}},
         {"preview model", UiStateMgr::GcodePreview, {"a.stl"}, {"-"}},
         {"preview project", UiStateMgr::GcodePreview, {"x.dvx"}, {"-"}},
@@ -136,8 +139,8 @@ TEST(LoadDlgMgr, OpenDialogLoadsTheChosenModel) {
     EXPECT_EQ(seen[0].kind, DialogSeen::Open);
     EXPECT_EQ(seen[0].title, MessageCatalog::text(17));
     EXPECT_EQ(seen[0].directory, QDir(qs(start.path(""))).absolutePath());
-    EXPECT_EQ(seen[0].filters,
-              QStringList({"*.dvx *.stl *.obj *.g *.gx", "*.dvx", "*.stl *.obj", "*.g *.gx"}));
+    EXPECT_EQ(seen[0].filters, QStringList({"*.dvx *.stl *.obj *.g *.gcode *.gx", "*.dvx",
+                                            "*.stl *.obj", "*.g *.gcode *.gx"}));
     EXPECT_EQ(loadedNames(loaded), QStringList{qs(cube)});
     EXPECT_EQ(history().loadFileDir, folderOf(cube));
     ASSERT_TRUE(log.waitForStops(1));
@@ -157,7 +160,10 @@ TEST(LoadDlgMgr, OpenDialogDropsCancelledAndUnloadableNames) {
     } cases[] = {
         {"cancelled", UiStateMgr::ModelEdit, DialogAnswer::cancel(DialogSeen::Open), {}},
         {"typed text file", UiStateMgr::ModelEdit, DialogAnswer::open(qs(notes)), {}},
-        {"model in preview", UiStateMgr::GcodePreview, DialogAnswer::open(qs(cube)), {"*.g *.gx"}},
+        {"model in preview",
+         UiStateMgr::GcodePreview,
+         DialogAnswer::open(qs(cube)),
+         {"*.g *.gcode *.gx"}},
     };
     for (const auto& c : cases) {
         UiStateMgr::instance()->setUiMode(c.mode, nullptr);

@@ -18,6 +18,7 @@
 #include "ui/core/AppSettings.h"
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/TaskGenSupport.h"
+#include "ui/core/TaskLoadFile.h"
 
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -363,6 +365,52 @@ TEST(MainWindow, DroppedFilesLoadByTheModesRule) {
         processUntil([&] { return GraphMgr::instance()->modelCount() == c.models; });
         processUntil([] { return !TaskMgr::instance()->isBusy(); });
         EXPECT_EQ(GraphMgr::instance()->modelCount(), c.models) << c.what;
+    }
+    freshWindow();
+}
+
+// A G-code file named ".gcode" is offered and taken by the window's load paths, Load File and
+// a drop on the view, and handed to the load job as it is.
+TEST(MainWindow, AGcodeFileGoesToTheLoadJobFromEveryEntry) {
+    useWidgetFileDialogs();
+    MainWindow& w = freshWindow();
+    TestDir dir;
+    const QString file = QString::fromStdString(
+        dir.write("sliced.gcode", readBytes(testDataPath("scene_squares.gcode"))));
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"Load File",
+         [&] {
+             const std::vector<DialogSeen> seen =
+                 answerDialogs([&] { action(w, 31)->trigger(); }, {DialogAnswer::open(file)});
+             ASSERT_EQ(seen.size(), 1u);
+             EXPECT_TRUE(seen[0].filters.contains("*.g *.gcode *.gx"))
+                 << seen[0].filters.join(";;").toStdString();
+         }},
+        {"drop",
+         [&] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(file)});
+             QWidget* target = w.view()->viewport();
+             QDragEnterEvent enter({100, 100}, Qt::CopyAction, &data, Qt::LeftButton,
+                                   Qt::NoModifier);
+             QApplication::sendEvent(target, &enter);
+             EXPECT_TRUE(enter.isAccepted());
+             QDropEvent drop({100, 100}, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(target, &drop);
+         }},
+    };
+    for (const auto& c : cases) {
+        freshWindow();
+        QSignalSpy posted(LoadDlgMgr::instance(), &LoadDlgMgr::fileLoaded);
+        TaskSignalLog log(TaskMgr::instance(), Qt::QueuedConnection);
+        c.open();
+        ASSERT_TRUE(log.waitForStops(1)) << c.what;
+        ASSERT_EQ(posted.size(), 1) << c.what;
+        EXPECT_EQ(posted[0].at(0).toString(), file) << c.what;
+        EXPECT_EQ(startedJobs(log), std::vector<TaskBase*>({LoadDlgMgr::loadTask()})) << c.what;
     }
     freshWindow();
 }

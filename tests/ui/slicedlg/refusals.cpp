@@ -67,8 +67,9 @@ int typeWithoutLeftExtruder() {
 
 TEST(SliceDlgRefusals, OkStopsWithTheDialogOpen) {
     GraphMgr* graph = GraphMgr::instance();
-    // The dialog shows the filters without their trailing blanks.
-    const QString gcodeFilter = makeFilter(graph->gcodeSuffixes()).trimmed();
+    // The dialog shows the filters without their trailing blanks; G-code also by the suffix
+    // ".gcode", which the G-code reader takes.
+    const QString gcodeFilter = "*.g *.gcode";
     const QString gxFilter = makeFilter(graph->gxSuffixes()).trimmed();
     const struct {
         const char* what;

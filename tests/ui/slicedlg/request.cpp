@@ -80,4 +80,36 @@ TEST(SliceDlgRequest, OkHandsTheJobItsFileThumbnailAndProgram) {
     }
 }
 
+// A typed output name keeps a suffix that the G-code reader or the printer-file writer knows,
+// whichever filter is chosen; a name with none gets the chosen filter's first suffix.
+TEST(SliceDlgRequest, TypedOutputNamesKeepTheSuffixesTheReadersKnow) {
+    const QString gcodeFilter = "*.g *.gcode", gxFilter = "*.gx";
+    const struct {
+        const char* typed;
+        QString filter;
+        const char* written;
+    } cases[] = {
+        {"x.gcode", gcodeFilter, "x.gcode"}, {"x.gcode", gxFilter, "x.gcode"},
+        {"X.GCODE", gxFilter, "X.GCODE"},    {"x.g", gxFilter, "x.g"},
+        {"x.gx", gcodeFilter, "x.gx"},       {"x.Gx", gcodeFilter, "x.Gx"},
+        {"x", gcodeFilter, "x.g"},           {"x", gxFilter, "x.gx"},
+        {"x.txt", gcodeFilter, "x.txt.g"},   {"x.gcode.txt", gxFilter, "x.gcode.txt.gx"},
+    };
+    SliceSettingsGuard settings;
+    storeChoices(false, false);
+    TestDir dir;
+    ASSERT_NE(sceneWith(dir, {{-5, -5, 0, 5, 5, 10}}), nullptr);
+    SliceDlg dlg;
+    for (const auto& c : cases) {
+        const QString typed = QDir(QString::fromStdString(dir.path(""))).filePath(c.typed);
+        const Opening o = openAndOk(dlg, {DialogAnswer::save(typed, c.filter)});
+        TaskMgr::instance()->abortTask();
+        ASSERT_EQ(o.dialogs.size(), 1u) << c.typed;
+        EXPECT_EQ(o.dialogs[0].filters, QStringList({gcodeFilter, gxFilter})) << c.typed;
+        TaskMgr::instance()->waitIdle();
+        EXPECT_TRUE(scenetest::processUntil([&] { return !dlg.isPending(); })) << c.typed;
+        EXPECT_EQ(QFileInfo(SliceDlg::sliceTask()->outPath()).fileName(), c.written) << c.typed;
+    }
+}
+
 } // namespace
