@@ -1,66 +1,32 @@
 #include "ui/EditDlg.h"
 
+#include "ui/ElideLabel.h"
+#include "ui/ElidePushBtn.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/core/MessageCatalog.h"
 
 #include <QDoubleSpinBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 
 namespace {
 
 const int kSideMargin = 6;
 
-class _ElidedLabel : public QLabel {
+// In a short row the button gives up the style's least width of a labelled button, which is
+// no room that its text needs, before it shortens its text.
+class _TextButton : public ElidePushBtn {
 public:
-    explicit _ElidedLabel(const QString& text) : QLabel(text) { setTextFormat(Qt::PlainText); }
-
-    QSize minimumSizeHint() const override {
-        const int ellipsis = fontMetrics().horizontalAdvance(QChar(0x2026));
-        return {ellipsis + 2 * margin(), QLabel::minimumSizeHint().height()};
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        if (fits()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter painter(this);
-        const QRect r = room();
-        style()->drawItemText(&painter, r, QStyle::visualAlignment(layoutDirection(), alignment()),
-                              palette(), isEnabled(),
-                              fontMetrics().elidedText(text(), Qt::ElideRight, r.width()),
-                              foregroundRole());
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        updateToolTip();
-    }
-    // A style sheet sets the font only when the label is polished.
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            updateToolTip();
-    }
-
-private:
-    QRect room() const { return contentsRect().marginsRemoved(QMargins() + margin()); }
-    bool fits() const { return fontMetrics().size(0, text()).width() <= room().width(); }
-    void updateToolTip() { setToolTip(fits() ? QString() : text()); }
-};
-
-class _TextButton : public QPushButton {
-public:
-    explicit _TextButton(const QString& text) : QPushButton(text) {
+    explicit _TextButton(const QString& text) : ElidePushBtn(text) {
         // Only a policy that may shrink lets a layout go below the size hint.
         QSizePolicy policy = sizePolicy();
         policy.setHorizontalPolicy(QSizePolicy::Preferred);
@@ -70,20 +36,29 @@ public:
     QSize minimumSizeHint() const override {
         QStyleOptionButton option;
         initStyleOption(&option);
-        // Without text in the option the style adds its margins but not its least width.
         option.text.clear();
-        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());
+        option.icon = QIcon();
+        const int margins =
+            style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), this).width();
+        // The text as shown (a shortcut's "&" dropped), measured as the button measures what
+        // fits: in whole pixels, rounded up.
+        const QString text = this->text();
+        QString shown;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+                ++i;
+            shown += text[i];
+        }
+        const int needed = margins + qCeil(QFontMetricsF(font()).horizontalAdvance(shown));
         const QSize base = QPushButton::minimumSizeHint();
-        const int width =
-            style()->sizeFromContents(QStyle::CT_PushButton, &option, text, this).width();
-        return {std::min(width, base.width()), base.height()};
+        return {std::min(needed, base.width()), base.height()};
     }
 };
 
 } // namespace
 
 EditDlg::EditDlg(const QString& title)
-    : OverlayDlg(QColor(15, 100, 180, 96)), titleLabel_(elidedLabel(title)),
+    : OverlayDlg(QColor(15, 100, 180, 96)), titleLabel_(new ElideLabel(title)),
       closeBtn_(new ImgPushBtn(24, 24, ":/menu-close", ":/menu-closePress", ":/menu-closeHover",
                                QString())),
       hintPage_(new QWidget), contentPage_(new QWidget), pages_(new QStackedLayout),
@@ -154,10 +129,6 @@ QLabel* EditDlg::axisLabel(const QString& name) {
     auto* label = new QLabel(name);
     label->setStyleSheet("font-size:14px;margin:0px;");
     return label;
-}
-
-QLabel* EditDlg::elidedLabel(const QString& text) {
-    return new _ElidedLabel(text);
 }
 
 QPushButton* EditDlg::textButton(const QString& text) {

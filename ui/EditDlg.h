@@ -37,12 +37,9 @@ public:
                                     const QString& suffix);
     // The axis name in the axis style ("X:", say).
     static QLabel* axisLabel(const QString& name);
-    // A one-line label for a room that its text may not fill: a text wider than the label is
-    // drawn shortened with an ellipsis, with the whole text as tooltip; text() keeps the whole
-    // text, and a layout may shrink the label below it.
-    static QLabel* elidedLabel(const QString& text);
     // A push button that needs only its text's width: in a short row it gives up the style's
-    // least width of a labelled button before its text is cut.
+    // least width of a labelled button first, and only then shows its text shortened, whole in
+    // the tooltip.
     static QPushButton* textButton(const QString& text);
     // The label, the controls and a stretch, left to right.
     static QHBoxLayout* axisRow(QLabel* label, std::initializer_list<QWidget*> controls);

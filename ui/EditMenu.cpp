@@ -1,6 +1,6 @@
 #include "ui/EditMenu.h"
 
-#include "ui/EditDlg.h"
+#include "ui/ElideLabel.h"
 #include "ui/ExpandBtnGrp.h"
 #include "ui/ExtruderDlg.h"
 #include "ui/ImgExpandBtn.h"
@@ -60,7 +60,7 @@ EditMenu::EditMenu()
         buttonRow->addWidget(buttons()[i]);
         buttonRow->addStretch(1);
         // The label's width is fixed: a longer name is shortened, whole in the tooltip.
-        QLabel* label = EditDlg::elidedLabel(MessageCatalog::text(kRows[i].label));
+        auto* label = new ElideLabel(MessageCatalog::text(kRows[i].label));
         label->setAlignment(Qt::AlignCenter);
         label->setFixedWidth(64);
         auto* row = new QVBoxLayout;
