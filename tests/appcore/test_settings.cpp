@@ -113,6 +113,25 @@ TEST_F(Settings, EveryGroupRoundTrips) {
     EXPECT_TRUE(back.material.single[1][2] == BuiltinTables::materials()[1].profiles[2]);
 }
 
+// Qt saves the group "general" as "[%General]", which a new process reads back as
+// "General": the stored language must survive a restart.
+TEST_F(Settings, TheGeneralGroupIsReadAsAnotherProcessWroteIt) {
+    {
+        AppSettings s(file);
+        s.general.language = "fr_FR";
+        s.general.autoCheckUpdate = false;
+        ASSERT_TRUE(s.saveGeneral());
+    }
+    const QByteArray written = readAll(file);
+    EXPECT_TRUE(written.contains("[%General]\n")) << written.constData();
+    // A copy under a new name is read from the disk, as by the next start.
+    const QString copy = dir.filePath("config-copy");
+    writeFile(copy, written);
+    AppSettings next(copy);
+    EXPECT_EQ(next.general.language, "fr_FR");
+    EXPECT_FALSE(next.general.autoCheckUpdate);
+}
+
 TEST_F(Settings, RecentFileListsOfOneOrNoEntryRoundTrip) {
     const QStringList lists[] = {{}, {"/home/u/a,b.stl"}, {"/home/u/plain.stl"}, {""}};
     for (const QStringList& list : lists) {

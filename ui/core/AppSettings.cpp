@@ -105,11 +105,14 @@ AppSettings::AppSettings(const QString& fileName)
 }
 
 void AppSettings::loadGeneral() {
-    settings_->beginGroup(QStringLiteral("general"));
-    general.language =
-        settings_->value(QStringLiteral("language"), QLocale::system().name()).toString();
-    general.autoCheckUpdate = settings_->value(QStringLiteral("autoCheckUpdate"), true).toBool();
-    settings_->endGroup();
+    // Qt writes the group "general" as the section "[%General]", which the next process reads
+    // back as the group "General"; until then this process holds it under "general".
+    const auto value = [this](const QString& key, const QVariant& fallback) {
+        return settings_->value(QStringLiteral("General/") + key,
+                                settings_->value(QStringLiteral("general/") + key, fallback));
+    };
+    general.language = value(QStringLiteral("language"), QLocale::system().name()).toString();
+    general.autoCheckUpdate = value(QStringLiteral("autoCheckUpdate"), true).toBool();
 }
 
 void AppSettings::loadHistory() {
