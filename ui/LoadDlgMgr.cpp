@@ -63,14 +63,6 @@ TaskLoadFile* LoadDlgMgr::loadTask() {
     return &loadJob;
 }
 
-QStringList LoadDlgMgr::gcodeSuffixes() {
-    QStringList suffixes = GraphMgr::instance()->gcodeSuffixes();
-    const QString gcode = QStringLiteral("gcode");
-    if (!suffixes.contains(gcode))
-        suffixes << gcode;
-    return suffixes;
-}
-
 LoadDlgMgr::LoadDlgMgr() : QObject(nullptr) {
     connect(GraphMgr::instance(), &GraphMgr::modelLoaded, this, &LoadDlgMgr::onModelLoaded);
     connect(TaskMgr::instance(), &TaskMgr::taskErrored, this, &LoadDlgMgr::onSaveProjErrored);
@@ -87,10 +79,10 @@ QStringList LoadDlgMgr::loadableFiles(const QStringList& files) {
     switch (UiStateMgr::instance()->uiMode()) {
     case UiStateMgr::ModelEdit:
         many = graph->modelSuffixes();
-        single = graph->projSuffixes() + gcodeSuffixes() + graph->gxSuffixes();
+        single = graph->projSuffixes() + graph->gcodeSuffixes() + graph->gxSuffixes();
         break;
     case UiStateMgr::GcodePreview:
-        single = gcodeSuffixes() + graph->gxSuffixes();
+        single = graph->gcodeSuffixes() + graph->gxSuffixes();
         break;
     default:
         return {};
@@ -164,7 +156,7 @@ void LoadDlgMgr::loadFile() {
     GraphMgr* graph = GraphMgr::instance();
     const QString projFilter = makeFilter(graph->projSuffixes());
     const QString modelFilter = makeFilter(graph->modelSuffixes());
-    const QString gcodeFilter = makeFilter(gcodeSuffixes() + graph->gxSuffixes());
+    const QString gcodeFilter = makeFilter(graph->gcodeSuffixes() + graph->gxSuffixes());
     const QString filter = UiStateMgr::instance()->uiMode() == UiStateMgr::GcodePreview
                                ? gcodeFilter
                                : QStringLiteral("%1;;%2;;%3;;%4")

@@ -22,9 +22,6 @@ public:
 
     // The long-lived load job that the controller posts, made at program start.
     static TaskLoadFile* loadTask();
-    // The suffixes of G-code files, without the printer file's: the scene's list and "gcode",
-    // which the G-code reader takes as well; the first is the one given to a name without.
-    static QStringList gcodeSuffixes();
 
     // The names of files that may be loaded now, in order: in model editing any number of
     // model files or exactly one project, G-code or printer file; in G-code preview exactly

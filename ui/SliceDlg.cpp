@@ -160,7 +160,7 @@ void SliceDlg::onTaskFinished(TaskBase* task) {
 bool SliceDlg::getOutputPath() {
     // A typed name that the readers understand keeps its suffix; the writer makes a printer
     // file of a ".gx" name and plain G-code of any other.
-    const QStringList gcode = LoadDlgMgr::gcodeSuffixes();
+    const QStringList gcode = GraphMgr::instance()->gcodeSuffixes();
     const QStringList gx = GraphMgr::instance()->gxSuffixes();
     outPath = LoadDlgMgr::instance()->getSavePath(
         gcode + gx, makeFilter(gcode) + QStringLiteral(";;") + makeFilter(gx));

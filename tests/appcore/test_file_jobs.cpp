@@ -96,30 +96,36 @@ TEST(FileJobs, GcodeSwitchesToPreviewAndOtherSuffixesAreSkipped) {
     TestDir dir;
     const std::string gcode = readBytes(testDataPath("scene_squares.gcode"));
     ASSERT_FALSE(gcode.empty());
-    const std::string skipped = dir.write("a.gcode", gcode);
     const std::string text = dir.write("notes.txt", "not a model");
-    const std::string preview = dir.write("a.G", gcode);
 
     TaskLoadFile job;
-    job.setFiles({qs(skipped), qs(text)});
-    GraphSignalLog log(g);
-    EXPECT_TRUE(outcomes(runJob(&job)) ==
-                std::vector<TaskEvent>{TaskEvent(TaskEvent::Finished, &job)});
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(log.names.empty());
-    EXPECT_EQ(UiStateMgr::instance()->uiMode(), UiStateMgr::ModelEdit);
+    job.setFiles({qs(text)});
+    {
+        GraphSignalLog log(g);
+        EXPECT_TRUE(outcomes(runJob(&job)) ==
+                    std::vector<TaskEvent>{TaskEvent(TaskEvent::Finished, &job)});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(log.names.empty());
+        EXPECT_EQ(UiStateMgr::instance()->uiMode(), UiStateMgr::ModelEdit);
+    }
 
-    job.setFiles({qs(preview)});
-    EXPECT_TRUE(outcomes(runJob(&job)) ==
-                std::vector<TaskEvent>{TaskEvent(TaskEvent::Finished, &job)});
-    ASSERT_TRUE(scenetest::processUntil([&] { return log.names.size() >= 4; }));
-    EXPECT_EQ(log.names, (std::vector<std::string>{"projStateUpdated", "sceneUpdated",
-                                                   "projStateUpdated", "uiModeChanged 1"}));
-    EXPECT_EQ(UiStateMgr::instance()->uiMode(), UiStateMgr::GcodePreview);
-    EXPECT_GT(g->gcodeLayerCount(), 0);
+    // Every suffix the G-code reader takes, whatever its case.
+    for (const char* name : {"a.G", "a.gcode", "b.GCODE"}) {
+        GraphSignalLog log(g);
+        job.setFiles({qs(dir.write(name, gcode))});
+        EXPECT_TRUE(outcomes(runJob(&job)) ==
+                    std::vector<TaskEvent>{TaskEvent(TaskEvent::Finished, &job)})
+            << name;
+        ASSERT_TRUE(scenetest::processUntil([&] { return log.names.size() >= 4; })) << name;
+        EXPECT_EQ(log.names, (std::vector<std::string>{"projStateUpdated", "sceneUpdated",
+                                                       "projStateUpdated", "uiModeChanged 1"}))
+            << name;
+        EXPECT_EQ(UiStateMgr::instance()->uiMode(), UiStateMgr::GcodePreview) << name;
+        EXPECT_GT(g->gcodeLayerCount(), 0) << name;
 
-    UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);
-    EXPECT_EQ(g->gcodeLayerCount(), 0);
+        UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);
+        EXPECT_EQ(g->gcodeLayerCount(), 0) << name;
+    }
 }
 
 TEST(FileJobs, SavesWriteByTheSuffixAndAnUnknownSuffixFails) {

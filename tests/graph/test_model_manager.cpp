@@ -442,6 +442,6 @@ TEST_F(ModelManagerTest, GxStatisticsComeFromTheHeaderOnlyWhenPreviewing) {
 
 TEST_F(ModelManagerTest, SuffixLists) {
     EXPECT_EQ(QStringList({"stl", "obj"}), manager->getModelSuffixes());
-    EXPECT_EQ(QStringList({"g"}), manager->getGcodeSuffixes());
+    EXPECT_EQ(QStringList({"g", "gcode"}), manager->getGcodeSuffixes());
     EXPECT_EQ(QStringList({"gx"}), manager->getGxSuffixes());
 }

@@ -370,8 +370,8 @@ TEST(MainWindow, DroppedFilesLoadByTheModesRule) {
 }
 
 // A G-code file named ".gcode" is offered and taken by the window's load paths, Load File and
-// a drop on the view, and handed to the load job as it is.
-TEST(MainWindow, AGcodeFileGoesToTheLoadJobFromEveryEntry) {
+// a drop on the view, and shows in the preview.
+TEST(MainWindow, AGcodeFileOpensInThePreviewFromEveryEntry) {
     useWidgetFileDialogs();
     MainWindow& w = freshWindow();
     TestDir dir;
@@ -411,6 +411,10 @@ TEST(MainWindow, AGcodeFileGoesToTheLoadJobFromEveryEntry) {
         ASSERT_EQ(posted.size(), 1) << c.what;
         EXPECT_EQ(posted[0].at(0).toString(), file) << c.what;
         EXPECT_EQ(startedJobs(log), std::vector<TaskBase*>({LoadDlgMgr::loadTask()})) << c.what;
+        ASSERT_TRUE(processUntil([&] { return w.windowTitle() == "Ulmasquire - " + file; }))
+            << c.what << ": " << w.windowTitle().toStdString();
+        EXPECT_EQ(UiStateMgr::instance()->uiMode(), UiStateMgr::GcodePreview) << c.what;
+        EXPECT_GT(GraphMgr::instance()->gcodeLayerCount(), 0) << c.what;
     }
     freshWindow();
 }

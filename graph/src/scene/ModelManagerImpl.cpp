@@ -376,7 +376,7 @@ QStringList ModelManagerImpl::getModelSuffixes() {
 }
 
 QStringList ModelManagerImpl::getGcodeSuffixes() {
-    return {"g"};
+    return {"g", "gcode"};
 }
 
 QStringList ModelManagerImpl::getGxSuffixes() {
