@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Set Dimensions</source>
-        <translation>Abmessungen festlegen</translation>
+        <translation>Größe festlegen</translation>
     </message>
     <message>
         <source>Select a file for loading</source>
@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>Move</source>
-        <translation>Verschieben</translation>
+        <translation>Bewegen</translation>
     </message>
     <message>
         <source>Rotate</source>
@@ -305,7 +305,7 @@
     </message>
     <message>
         <source>Add</source>
-        <translation>Hinzufügen</translation>
+        <translation>Neu</translation>
     </message>
     <message>
         <source>Modify</source>
@@ -313,7 +313,7 @@
     </message>
     <message>
         <source>Auto Supports</source>
-        <translation>Automatische Stützen</translation>
+        <translation>Stützen erzeugen</translation>
     </message>
     <message>
         <source>Clear Supports</source>
@@ -321,7 +321,7 @@
     </message>
     <message>
         <source>Stop</source>
-        <translation>Anhalten</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>Center X</source>
@@ -353,7 +353,7 @@
     </message>
     <message>
         <source>Apply</source>
-        <translation>Übernehmen</translation>
+        <translation>Setzen</translation>
     </message>
     <message>
         <source>Save Configuration</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layers</source>
-        <translation>Schichten</translation>
+        <translation>Lagen</translation>
     </message>
     <message>
         <source>Layer Height</source>

@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Set Extruder</source>
-        <translation>Extrudeuse</translation>
+        <translation>Extrudeur</translation>
     </message>
     <message>
         <source>Information</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>Delete</source>
-        <translation>Supprimer</translation>
+        <translation>Effacer</translation>
     </message>
     <message>
         <source>Supports</source>
@@ -261,7 +261,7 @@
     </message>
     <message>
         <source>Extruder</source>
-        <translation>Extrudeuse</translation>
+        <translation>Extrudeur</translation>
     </message>
     <message>
         <source>Reset</source>
@@ -289,11 +289,11 @@
     </message>
     <message>
         <source>Use Right Extruder</source>
-        <translation>Extrudeuse droite</translation>
+        <translation>Extrudeur droit</translation>
     </message>
     <message>
         <source>Use Left Extruder</source>
-        <translation>Extrudeuse gauche</translation>
+        <translation>Extrudeur gauche</translation>
     </message>
     <message>
         <source>Abort</source>
@@ -521,11 +521,11 @@
     </message>
     <message>
         <source>Right Extruder</source>
-        <translation>Extrudeuse droite</translation>
+        <translation>Extrudeur droit</translation>
     </message>
     <message>
         <source>Left Extruder</source>
-        <translation>Extrudeuse gauche</translation>
+        <translation>Extrudeur gauche</translation>
     </message>
     <message>
         <source>Resolution</source>
@@ -657,7 +657,7 @@
     </message>
     <message>
         <source>Extruder Count</source>
-        <translation>Nombre d&apos;extrudeuses</translation>
+        <translation>Nombre d&apos;extrudeurs</translation>
     </message>
     <message>
         <source>Jog Controls</source>
@@ -713,7 +713,7 @@
     </message>
     <message>
         <source>Extruder Controls</source>
-        <translation>Commandes de l&apos;extrudeuse</translation>
+        <translation>Commandes de l&apos;extrudeur</translation>
     </message>
     <message>
         <source>Motor Speed (RPM)</source>
@@ -737,7 +737,7 @@
     </message>
     <message>
         <source>When Extruder and Platform are both need to heat up, Extruder will NOT heat up until Platform reach the given temperature.</source>
-        <translation>Lorsque l&apos;extrudeuse et le plateau doivent chauffer tous les deux, l&apos;extrudeuse ne chauffe PAS tant que le plateau n&apos;a pas atteint la température demandée.</translation>
+        <translation>Lorsque l&apos;extrudeur et le plateau doivent chauffer tous les deux, l&apos;extrudeur ne chauffe PAS tant que le plateau n&apos;a pas atteint la température demandée.</translation>
     </message>
     <message>
         <source>The Ulmasquire authors. All rights reserved.</source>
@@ -753,7 +753,7 @@
     </message>
     <message>
         <source>Extruder Distance</source>
-        <translation>Écart entre extrudeuses</translation>
+        <translation>Écart entre extrudeurs</translation>
     </message>
     <message>
         <source>Language</source>
@@ -933,7 +933,7 @@
     </message>
     <message>
         <source>Left Extruder is unsupported for selected type of machine.</source>
-        <translation>L&apos;extrudeuse gauche n&apos;est pas prise en charge par ce type d&apos;imprimante.</translation>
+        <translation>L&apos;extrudeur gauche n&apos;est pas pris en charge par ce type d&apos;imprimante.</translation>
     </message>
 </context>
 <context>
@@ -969,15 +969,15 @@
     <name>temp</name>
     <message>
         <source>Extruder</source>
-        <translation>Extrudeuse</translation>
+        <translation>Extrudeur</translation>
     </message>
     <message>
         <source>Right Extruder</source>
-        <translation>Extrudeuse droite</translation>
+        <translation>Extrudeur droit</translation>
     </message>
     <message>
         <source>Left Extruder</source>
-        <translation>Extrudeuse gauche</translation>
+        <translation>Extrudeur gauche</translation>
     </message>
     <message>
         <source>Platform</source>
@@ -985,11 +985,11 @@
     </message>
     <message>
         <source>Extruder Current</source>
-        <translation>Extrudeuse: réelle</translation>
+        <translation>Extrudeur: réelle</translation>
     </message>
     <message>
         <source>Extruder Target</source>
-        <translation>Extrudeuse: cible</translation>
+        <translation>Extrudeur: cible</translation>
     </message>
     <message>
         <source>Right Current</source>

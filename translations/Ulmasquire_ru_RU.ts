@@ -305,7 +305,7 @@
     </message>
     <message>
         <source>Add</source>
-        <translation>Добавить</translation>
+        <translation>Создать</translation>
     </message>
     <message>
         <source>Modify</source>
@@ -725,7 +725,7 @@
     </message>
     <message>
         <source>Motor Controls</source>
-        <translation>Управление двигателем</translation>
+        <translation>Двигатель</translation>
     </message>
     <message>
         <source>Temperature Controls</source>
