@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QtMath>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -156,9 +157,13 @@ private:
         report(objectPath(w, root_), text, measure, needed, given);
     }
 
-    // A widget that shows less than its whole text on purpose carries it as tooltip.
-    static bool elidesOnPurpose(const QWidget* w, const QString& text) {
-        return !text.isEmpty() && w->toolTip() == text;
+    // A widget that shows less than its whole text on purpose carries it as tooltip. The log
+    // line lets a translator see which texts a fixed room shortens.
+    bool elidesOnPurpose(const QWidget* w, const QString& text) const {
+        if (text.isEmpty() || w->toolTip() != text)
+            return false;
+        std::printf("shortened: %s \"%s\"\n", qPrintable(objectPath(w, root_)), qPrintable(text));
+        return true;
     }
 
     void checkLabel(QLabel* label) {
