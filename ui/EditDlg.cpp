@@ -3,10 +3,10 @@
 #include "ui/ElideLabel.h"
 #include "ui/ElidePushBtn.h"
 #include "ui/ImgPushBtn.h"
+#include "ui/LayoutUtil.h"
 #include "ui/core/MessageCatalog.h"
 
 #include <QDoubleSpinBox>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
-#include <QtMath>
 #include <algorithm>
 
 namespace {
@@ -42,14 +41,7 @@ public:
             style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), this).width();
         // The text as shown (a shortcut's "&" dropped), measured as the button measures what
         // fits: in whole pixels, rounded up.
-        const QString text = this->text();
-        QString shown;
-        for (int i = 0; i < text.size(); ++i) {
-            if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-                ++i;
-            shown += text[i];
-        }
-        const int needed = margins + qCeil(QFontMetricsF(font()).horizontalAdvance(shown));
+        const int needed = margins + textAdvance(font(), shownMenuText(text()));
         const QSize base = QPushButton::minimumSizeHint();
         return {std::min(needed, base.width()), base.height()};
     }

@@ -1,20 +1,14 @@
 #include "ui/ElideLabel.h"
 
+#include "ui/LayoutUtil.h"
+
 #include <QPainter>
 #include <QStyle>
-#include <QTextLayout>
-#include <QtMath>
 #include <algorithm>
 
 namespace {
 
 const QChar kEllipsis(0x2026);
-
-// Whole pixels, rounded up: a glyph of a fallback font may advance by a fraction, and a line
-// of the rounded-down width would break before its last word.
-int advance(const QFont& font, const QString& text) {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
-}
 
 } // namespace
 
@@ -36,7 +30,7 @@ QSize ElideLabel::sizeHint() const {
     // pleasing shape, which may break a short text into one word a line.
     int widest = 0;
     for (const QString& line : text().split(QLatin1Char('\n')))
-        widest = std::max(widest, advance(font(), line));
+        widest = std::max(widest, textAdvance(font(), line));
     const int extra = 2 * (margin() + frameWidth());
     const int width = std::min(maximumWidth(), widest + extra);
     return {width, heightForWidth(width)};
@@ -53,28 +47,15 @@ QRect ElideLabel::room() const {
 }
 
 QStringList ElideLabel::lines(int width) const {
-    QString text = this->text();
     if (!wordWrap())
-        return text.split(QLatin1Char('\n'));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+        return text().split(QLatin1Char('\n'));
+    return wrappedLines(text(), font(), width);
 }
 
 bool ElideLabel::fits() const {
     const QRect r = room();
     for (const QString& line : lines(r.width()))
-        if (advance(font(), line) > r.width())
+        if (textAdvance(font(), line) > r.width())
             return false;
     return true;
 }

@@ -1,31 +1,11 @@
 #include "ui/ElidePushBtn.h"
 
+#include "ui/LayoutUtil.h"
+
 #include <QResizeEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTextLayout>
-#include <QtMath>
 #include <algorithm>
-
-namespace {
-
-// The text as the button shows it: an accelerator's "&" dropped, "&&" as "&".
-QString shownText(const QString& text) {
-    QString shown;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
-}
-
-// Whole pixels, rounded up: a glyph of a fallback font may advance by a fraction.
-int advance(const QFont& font, const QString& text) {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
-}
-
-} // namespace
 
 ElidePushBtn::ElidePushBtn(const QString& text, Lines lines) : QPushButton(text), lines_(lines) {
     if (lines_ == WrapWords) {
@@ -62,21 +42,10 @@ int ElidePushBtn::room(int width) const {
 }
 
 QStringList ElidePushBtn::lines(int width) const {
-    const QString text = shownText(this->text());
+    const QString text = shownMenuText(this->text());
     if (lines_ == OneLine)
         return {text};
-    QTextLayout layout(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedLines(text, font(), width);
 }
 
 QStringList ElidePushBtn::paintedLines() const {
@@ -90,7 +59,7 @@ QStringList ElidePushBtn::paintedLines() const {
     if (all.size() > fitting)
         shown.back() = QStringList(all.mid(fitting - 1)).join(QLatin1Char(' '));
     for (QString& line : shown)
-        if (advance(font(), line) > width)
+        if (textAdvance(font(), line) > width)
             line = fontMetrics().elidedText(line, Qt::ElideRight, width);
     return shown;
 }
@@ -101,7 +70,7 @@ bool ElidePushBtn::fits() const {
 
 QSize ElidePushBtn::minimumSizeHint() const {
     const QSize base = QPushButton::minimumSizeHint();
-    const int shortest = advance(font(), QString(QChar(0x2026))) + margins().width();
+    const int shortest = textAdvance(font(), QString(QChar(0x2026))) + margins().width();
     return {std::min(base.width(), shortest), base.height()};
 }
 
@@ -125,7 +94,7 @@ void ElidePushBtn::updateToolTip() {
 
 void ElidePushBtn::paintEvent(QPaintEvent* event) {
     const QStringList painted = paintedLines();
-    if (painted.size() == 1 && painted.front() == shownText(text())) {
+    if (painted.size() == 1 && painted.front() == shownMenuText(text())) {
         QPushButton::paintEvent(event);
         return;
     }

@@ -1,18 +1,8 @@
 #include "ui/ImgExpandBtn.h"
 
+#include "ui/LayoutUtil.h"
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-// Events that take the mouse from the button without a leave event surely following: Qt sends
-// one on a modal window or a hide only to the widget that it last saw under the mouse.
-bool losesMouse(const QEvent* e) {
-    return e->type() == QEvent::Hide || e->type() == QEvent::WindowDeactivate ||
-           e->type() == QEvent::WindowBlocked;
-}
-
-} // namespace
 
 ImgExpandBtn::ImgExpandBtn(const QString& normal, const QString& press, const QString& hover,
                            const QString& expand, const QString& disable)

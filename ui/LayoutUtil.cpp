@@ -1,9 +1,13 @@
 #include "ui/LayoutUtil.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
 #include <QWidget>
+#include <QtMath>
 
 void setSameWidth(std::initializer_list<QWidget*> widgets) {
     int width = -1;
@@ -56,6 +60,42 @@ QBoxLayout* createCenterLayout(QWidget* w) {
 QString literalMenuText(const QString& text) {
     QString literal = text;
     return literal.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString shownMenuText(const QString& text) {
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+int textAdvance(const QFont& font, const QString& text) {
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
+}
+
+QStringList wrappedLines(const QString& text, const QFont& font, int width) {
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << laid.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+bool losesMouse(const QEvent* event) {
+    return event->type() == QEvent::Hide || event->type() == QEvent::WindowDeactivate ||
+           event->type() == QEvent::WindowBlocked;
 }
 
 QString caption(MsgId text) {

@@ -1,6 +1,7 @@
 #include "FitCheck.h"
 
 #include "ui/ElidePushBtn.h"
+#include "ui/LayoutUtil.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -106,16 +107,6 @@ QRect labelRoom(const QLabel* label) {
     return room;
 }
 
-QString shownMnemonicText(const QString& text) {
-    QString shown;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
-}
-
 class Finder {
 public:
     explicit Finder(QWidget* root) : root_(root) {}
@@ -206,7 +197,7 @@ private:
     }
 
     void checkPushButton(QPushButton* button) {
-        const QString text = shownMnemonicText(button->text());
+        const QString text = shownMenuText(button->text());
         if (text.isEmpty() || elidesOnPurpose(button, button->text()))
             return;
         QStyleOptionButton option;
@@ -252,7 +243,7 @@ private:
     }
 
     void checkIndicatorButton(QAbstractButton* button) {
-        const QString text = shownMnemonicText(button->text());
+        const QString text = shownMenuText(button->text());
         if (text.isEmpty() || elidesOnPurpose(button, button->text()))
             return;
         QStyleOptionButton option;
@@ -272,7 +263,7 @@ private:
     }
 
     void checkGroupBox(QGroupBox* box) {
-        const QString text = shownMnemonicText(box->title());
+        const QString text = shownMenuText(box->title());
         if (text.isEmpty() || elidesOnPurpose(box, box->title()))
             return;
         QStyleOptionGroupBox option;
@@ -300,7 +291,7 @@ private:
             if (!bar->isTabVisible(i))
                 continue;
             const QString raw = bar->tabText(i);
-            const QString text = shownMnemonicText(raw);
+            const QString text = shownMenuText(raw);
             if (text.isEmpty() || (bar->elideMode() != Qt::ElideNone && bar->tabToolTip(i) == raw))
                 continue;
             QStyleOptionTab option;
@@ -347,8 +338,8 @@ private:
             const int needed =
                 QFontMetrics(bar->font()).size(Qt::TextShowMnemonic, action->text()).width();
             // An entry the bar has no room for goes into its extension menu.
-            report(objectPath(bar, root_) + QStringLiteral("/entry"),
-                   shownMnemonicText(action->text()), "width", needed, place.width());
+            report(objectPath(bar, root_) + QStringLiteral("/entry"), shownMenuText(action->text()),
+                   "width", needed, place.width());
         }
     }
 
