@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,6 +136,8 @@ private:
             checkMenuBar(menus);
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             checkComboBox(combo);
+        else if (auto* value = qobject_cast<QDoubleSpinBox*>(w))
+            checkValueBox(value);
         for (QObject* child : w->children())
             if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
                 visit(static_cast<QWidget*>(child));
@@ -155,6 +159,18 @@ private:
             return false;
         std::printf("shortened: %s \"%s\"\n", qPrintable(objectPath(w, root_)), qPrintable(text));
         return true;
+    }
+
+    // The least and the greatest value, as the box shows them, fit its editor, whatever value it
+    // shows now: the editor scrolls a text wider than its room between its margins (2 px on each
+    // side) and the cursor.
+    void checkValueBox(QDoubleSpinBox* box) {
+        const auto* editor = box->findChild<QLineEdit*>();
+        const int room = editor->contentsRect().width() - 2 * 2 - 1 - hiddenBy(box, root_).width();
+        for (const double value : {box->minimum(), box->maximum()}) {
+            const QString text = box->prefix() + box->textFromValue(value) + box->suffix();
+            report(box, text, "width", editor->fontMetrics().horizontalAdvance(text), room);
+        }
     }
 
     void checkLabel(QLabel* label) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -43,6 +44,17 @@ QTabWidget* tabs(int width) {
     return t;
 }
 
+// A value box whose greatest value is wider than its least one, showing the least.
+QDoubleSpinBox* valueBox(int width) {
+    auto* b = new QDoubleSpinBox;
+    b->setRange(0.01, 99999);
+    b->setSuffix(QStringLiteral("mm"));
+    b->setValue(b->minimum());
+    if (width > 0)
+        b->setFixedWidth(width);
+    return b;
+}
+
 TEST(FitCheck, FindsTheTextsThatTheirWidgetsCutOff) {
     const struct {
         const char* what;
@@ -50,6 +62,8 @@ TEST(FitCheck, FindsTheTextsThatTheirWidgetsCutOff) {
         bool cut;
     } cases[] = {
         {"narrow label", [] { return label(40); }, true},
+        {"value box too narrow for its greatest value", [] { return valueBox(60); }, true},
+        {"value box as wide as its greatest value", [] { return valueBox(0); }, false},
         {"wide label", [] { return label(400); }, false},
         {"narrow label with its text as tooltip",
          [] {

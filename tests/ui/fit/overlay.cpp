@@ -13,7 +13,9 @@
 #include "ui/SupportStateDlg.h"
 #include "ui/core/TaskBase.h"
 
+#include <QDoubleSpinBox>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,17 +72,26 @@ TEST(Fit, OverlayInEveryModeWithEveryEditPanel) {
     EditMenu* menu = w.overlay()->editMenu();
     const char* names[] = {"view", "move", "rotate", "scale", "extruder"};
 
-    // Nothing picked: every panel but the view panel shows the same hint.
-    openPanel(menu, 1);
-    expectOverlayFits(w, "edit-unpicked");
+    // Nothing picked: every panel but the view panel shows the hint under its own title.
+    for (int i = 0; i < 5; ++i) {
+        openPanel(menu, i);
+        expectOverlayFits(w, QStringLiteral("edit-%1-hint").arg(names[i]));
+    }
     loadThroughWindow(dir.write("cube.stl", scenetest::cubeStl()), QMessageBox::No);
     GraphMgr::instance()->pickAll();
     for (int i = 0; i < 5; ++i) {
         openPanel(menu, i);
         expectOverlayFits(w, QStringLiteral("edit-%1").arg(names[i]));
     }
-    // The scale panel's unit button after one conversion, and back.
+    // The greatest values, as the boxes show them after Inches->mm on a large model (every
+    // box's least and greatest value is measured whatever it shows; the picture shows them).
     openPanel(menu, 3);
+    for (QDoubleSpinBox* box : menu->panels()[3]->findChildren<QDoubleSpinBox*>()) {
+        const QSignalBlocker quiet(box);
+        box->setValue(box->maximum());
+    }
+    expectOverlayFits(w, "edit-scale-greatest");
+    // The scale panel's unit button after one conversion, and back.
     QPushButton* unit = nullptr;
     for (QPushButton* b : menu->panels()[3]->findChildren<QPushButton*>())
         if (b->text() == MessageCatalog::text(72))
