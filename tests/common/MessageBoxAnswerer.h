@@ -23,12 +23,13 @@ struct BoxSeen {
     QMessageBox::StandardButtons buttons;
 };
 
-// Runs show on this thread; every box that opens meanwhile is answered with the next button
-// of answers (the last one repeats). Returns the boxes in the order they opened.
+// Runs show on this thread; every box that opens meanwhile is handed to look (with its
+// number, counted from 1), when given, then answered with the next button of answers (the
+// last one repeats). Returns the boxes in the order they opened.
 inline std::vector<BoxSeen>
 answerBoxes(const std::function<void()>& show,
             std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Ok},
-            int deadlineMs = kStuckMs) {
+            int deadlineMs = kStuckMs, const std::function<void(QMessageBox*, size_t)>& look = {}) {
     std::vector<BoxSeen> seen;
     QTimer poll;
     QDeadlineTimer deadline(deadlineMs);
@@ -38,6 +39,8 @@ answerBoxes(const std::function<void()>& show,
             if (!box || !box->isVisible())
                 continue;
             seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            if (look)
+                look(box, seen.size());
             const size_t index = std::min(seen.size(), answers.size()) - 1;
             if (QAbstractButton* button = box->button(answers[index]))
                 button->click();

@@ -12,12 +12,10 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -62,31 +60,9 @@ inline void expectOverlayFits(MainWindow& window, const QString& name) {
 // showed.
 inline std::vector<BoxSeen> answerChecked(const std::function<void()>& show, const QString& name,
                                           std::vector<QMessageBox::StandardButton> answers) {
-    std::vector<BoxSeen> seen;
-    QTimer poll;
-    QDeadlineTimer deadline(kStuckMs);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible())
-                continue;
-            seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-            expectFits(box, QStringLiteral("%1-%2").arg(name).arg(seen.size()));
-            const size_t index = std::min(seen.size(), answers.size()) - 1;
-            if (QAbstractButton* button = box->button(answers[index]))
-                button->click();
-            else
-                box->close();
-            return;
-        }
-        if (deadline.hasExpired())
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<QDialog*>(w) && w->isVisible())
-                    w->close();
+    return answerBoxes(show, std::move(answers), kStuckMs, [&](QMessageBox* box, size_t n) {
+        expectFits(box, QStringLiteral("%1-%2").arg(name).arg(n));
     });
-    poll.start(5);
-    show();
-    return seen;
 }
 
 } // namespace fittest
