@@ -6,9 +6,9 @@
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 
+#include "geometry/Mesh.h"
 #include "geometry/StdoutRedirect.h"
 #include "interface/ManagerFactory.h"
-#include "interface/Mesh.h"
 #include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
 #include "scene/Scene.h"

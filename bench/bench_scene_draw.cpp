@@ -6,10 +6,10 @@
 
 #include "BenchMesh.h"
 #include "BenchUtil.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshPickIndex.h"
 #include "geometry/OffscreenView.h"
 #include "interface/ManagerFactory.h"
-#include "interface/Mesh.h"
 #include "scene/DrawingMemory.h"
 #include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"

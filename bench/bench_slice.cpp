@@ -8,9 +8,9 @@
 #include "engine/src/EngineFolder.h"
 #include "engine/src/Slicer.h"
 #include "engine/src/ZkConverter.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
 #include "interface/ManagerFactory.h"
-#include "interface/MeshInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

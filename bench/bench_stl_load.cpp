@@ -7,9 +7,9 @@
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 
+#include "geometry/Mesh.h"
 #include "geometry/ModelFileIo.h"
 #include "geometry/ModelLoader.h"
-#include "interface/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

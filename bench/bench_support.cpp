@@ -14,9 +14,9 @@
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 
+#include "geometry/Mesh.h"
 #include "geometry/ModelLoader.h"
 #include "geometry/StdoutRedirect.h"
-#include "interface/Mesh.h"
 #include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
 #include "scene/SupportNode.h"

@@ -2,7 +2,7 @@
 
 // Shared by the fuzz targets: a reader must fail cleanly or give a mesh whose indices,
 // normals and coordinates are sound.
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // links that form trees.
 #include "FuzzMeshCheck.h"
 #include "geometry/Matrix3.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/FaceModel.h"
 #include "scene/ProjectFileReader.h"
 #include "scene/ProjectModelBuilder.h"

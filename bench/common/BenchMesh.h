@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <QSharedPointer>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/MeshInstance.h"
+#include "geometry/MeshInstance.h"
 
 #include <QString>
 #include <vector>

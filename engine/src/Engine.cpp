@@ -4,8 +4,8 @@
 #include "engine/src/Exception.h"
 #include "engine/src/TempFileMgr.h"
 #include "geometry/Log.h"
+#include "geometry/MeshInstance.h"
 #include "interface/ManagerFactory.h"
-#include "interface/MeshInstance.h"
 #include "interface/ModelManager.h"
 
 #include <QDir>

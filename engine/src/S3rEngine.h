@@ -2,7 +2,7 @@
 
 #include "engine/src/Engine.h"
 #include "engine/src/S3rCaller.h"
-#include "interface/MeshInstance.h"
+#include "geometry/MeshInstance.h"
 
 #include <QString>
 #include <vector>

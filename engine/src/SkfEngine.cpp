@@ -2,7 +2,7 @@
 
 #include "engine/src/Exception.h"
 #include "engine/src/TempFileMgr.h"
-#include "interface/MeshInstance.h"
+#include "geometry/MeshInstance.h"
 #include "interface/ModelManager.h"
 
 #include <QDir>

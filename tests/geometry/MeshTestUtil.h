@@ -1,7 +1,7 @@
 #pragma once
 
+#include "geometry/Mesh.h"
 #include "geometry/Triangle.h"
-#include "interface/Mesh.h"
 
 // Small builders for meshes made in tests.
 namespace meshtest {

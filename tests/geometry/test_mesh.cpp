@@ -1,5 +1,5 @@
 #include "MeshTestUtil.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <cfloat>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "GlTestContext.h"
 #include "MeshTestUtil.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <QGLWidget>
 #include <algorithm>
@@ -213,7 +213,7 @@ TEST(MeshDisplayLists, WithoutAContextTheBuildFailsAndSaysSo) {
     gl.view().makeCurrent();
     EXPECT_FALSE(built);
     EXPECT_TRUE(mesh.displayLists.empty());
-    EXPECT_EQ(out.rfind("[graph/src/interface/Mesh.cpp ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("[geometry/Mesh.cpp ", 0), 0u) << out;
     EXPECT_NE(out.find("]: Unable To Generate Display List!\n"), std::string::npos) << out;
     // Geometry stays usable, and a later draw with a context builds the lists.
     EXPECT_EQ(mesh.faceCount(), 1u);

@@ -1,7 +1,7 @@
 #include "geometry/GcodeParser.h"
+#include "geometry/Mesh.h"
 #include "geometry/ModelFileIo.h"
 #include "geometry/ModelLoader.h"
-#include "interface/Mesh.h"
 
 #include "FileLimitTestUtil.h"
 #include "MeshTestUtil.h"

@@ -1,5 +1,5 @@
+#include "geometry/Mesh.h"
 #include "geometry/ModelLoader.h"
-#include "interface/Mesh.h"
 
 #include "GlTestContext.h"
 #include "TestFiles.h"

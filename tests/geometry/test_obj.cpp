@@ -1,5 +1,5 @@
+#include "geometry/Mesh.h"
 #include "geometry/ObjParser.h"
-#include "interface/Mesh.h"
 
 #include "DecimalCommaLocale.h"
 #include "TestFiles.h"
@@ -156,7 +156,7 @@ TEST(ObjRead, MessagesNameTheReadersSourceFile) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(readMemory(mesh, kSquareVertices), -1);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("[graph/src/geometry/ObjParser.cpp, ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("[geometry/ObjParser.cpp, ", 0), 0u) << out;
 }
 
 TEST(ObjRead, InputWithoutUsableFacesOrWithBadNumbersFails) {

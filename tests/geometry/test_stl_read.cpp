@@ -1,5 +1,5 @@
+#include "geometry/Mesh.h"
 #include "geometry/StlParser.h"
-#include "interface/Mesh.h"
 
 #include "DecimalCommaLocale.h"
 #include "TestFiles.h"
@@ -242,7 +242,7 @@ TEST(StlRead, MessagesNameTheReadersSourceFile) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(readMemory(mesh, binaryStl({})), -1);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("[graph/src/geometry/StlParser.cpp, ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("[geometry/StlParser.cpp, ", 0), 0u) << out;
 }
 
 // Every malformed input fails with -1 and leaves no half-read mesh behind.

@@ -1,5 +1,5 @@
+#include "geometry/Mesh.h"
 #include "geometry/StlParser.h"
-#include "interface/Mesh.h"
 
 #include "DecimalCommaLocale.h"
 #include "TestFiles.h"

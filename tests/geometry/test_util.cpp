@@ -32,8 +32,8 @@ TEST(PrintLog, NamesRepositoryFilesFromTheRepositoryRoot) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[tests/geometry/test_util.cpp, 7]: x\n");
 
     testing::internal::CaptureStdout();
-    printLog(ULM_SOURCE_DIR "/graph/src/geometry/StlParser.cpp", 8, "y\n");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[graph/src/geometry/StlParser.cpp, 8]: y\n");
+    printLog(ULM_SOURCE_DIR "/geometry/StlParser.cpp", 8, "y\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[geometry/StlParser.cpp, 8]: y\n");
 }
 
 TEST(PathUtil, FileExtensionAndFolder) {

@@ -3,7 +3,7 @@
 #include "../geometry/MeshTestUtil.h"
 #include "geometry/Matrix3.h"
 #include "geometry/Matrix4.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <QSharedPointer>
 

@@ -1,6 +1,6 @@
 #include "../geometry/MeshTestUtil.h"
 #include "GlSuiteTest.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/MeshClusters.h"
 #include "scene/ViewerPosition.h"
 

@@ -1,5 +1,5 @@
 #include "GlTestContext.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/ColorTable.h"
 #include "scene/FaceModel.h"
 #include "scene/MeshClusters.h"

@@ -1,6 +1,6 @@
 #include "../geometry/MeshTestUtil.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshPickIndex.h"
-#include "interface/Mesh.h"
 
 #include <functional>
 #include <gtest/gtest.h>

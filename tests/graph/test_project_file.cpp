@@ -1,7 +1,7 @@
 #include "FileLimitTestUtil.h"
 #include "SceneTestUtil.h"
+#include "geometry/Mesh.h"
 #include "interface/ManagerFactory.h"
-#include "interface/Mesh.h"
 #include "scene/CommandStack.h"
 #include "scene/ModelRegistry.h"
 #include "scene/SupportData.h"

@@ -1,6 +1,6 @@
 #include "SceneGlTestUtil.h"
 #include "TestFiles.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/ModelManagerImpl.h"
 #include "scene/ModelRegistry.h"
 

@@ -2,7 +2,7 @@
 
 #include "FaceModelTestUtil.h"
 #include "geometry/MathConst.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/FaceModel.h"
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"

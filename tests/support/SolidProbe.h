@@ -2,7 +2,7 @@
 
 #include "geometry/Intersect.h"
 #include "geometry/MathConst.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/FaceModel.h"
 
 #include <algorithm>

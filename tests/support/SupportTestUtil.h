@@ -2,7 +2,7 @@
 
 #include "../geometry/MeshTestUtil.h"
 #include "geometry/MathConst.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
 #include "scene/SupportNode.h"

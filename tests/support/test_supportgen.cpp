@@ -2,8 +2,8 @@
 
 #include "SupportTestUtil.h"
 #include "TestFiles.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
-#include "interface/MeshInstance.h"
 #include "interface/SupportParam.h"
 #include "scene/SupportNode.h"
 #include "support/SupportGenerator.h"

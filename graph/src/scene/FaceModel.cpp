@@ -1,8 +1,8 @@
 #include "scene/FaceModel.h"
 
 #include "geometry/MathConst.h"
+#include "geometry/Mesh.h"
 #include "geometry/Transforms.h"
-#include "interface/Mesh.h"
 #include "scene/ListOps.h"
 #include "scene/MeshPick.h"
 #include "scene/PickResult.h"

@@ -3,8 +3,8 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/Matrix3.h"
 #include "geometry/Matrix4.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/Vec3.h"
-#include "interface/MeshInstance.h"
 
 #include <QSharedPointer>
 #include <cstdint>

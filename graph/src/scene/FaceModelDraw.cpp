@@ -1,7 +1,7 @@
 #include "scene/FaceModel.h"
 
 #include "geometry/MathConst.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/ColorTable.h"
 #include "scene/FloorShaders.h"
 #include "scene/MeshClusters.h"

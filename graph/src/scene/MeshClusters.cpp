@@ -1,7 +1,7 @@
 #include "scene/MeshClusters.h"
 
 #include "geometry/BoundingBox.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/ViewerPosition.h"
 
 #include <GL/gl.h>

@@ -1,9 +1,9 @@
 #include "scene/MeshPick.h"
 
+#include "geometry/Mesh.h"
 #include "geometry/MeshPickIndex.h"
 #include "geometry/Ray.h"
 #include "geometry/Transforms.h"
-#include "interface/Mesh.h"
 #include "scene/PickResult.h"
 
 bool pickMesh(const Mesh& mesh, const Matrix4& toFrame, const Matrix4& view, const float point[2],

@@ -2,11 +2,11 @@
 
 #include "geometry/HalfEdgeMesh.h"
 #include "geometry/Log.h"
+#include "geometry/Mesh.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/MeshPickIndex.h"
 #include "geometry/ModelLoader.h"
 #include "geometry/PathUtil.h"
-#include "interface/Mesh.h"
-#include "interface/MeshInstance.h"
 #include "scene/FaceModel.h"
 #include "scene/GcodeModel.h"
 #include "scene/ModelRegistry.h"

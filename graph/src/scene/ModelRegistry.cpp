@@ -1,6 +1,6 @@
 #include "scene/ModelRegistry.h"
 
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/FaceModel.h"
 
 #include <algorithm>

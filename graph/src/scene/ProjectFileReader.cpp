@@ -1,8 +1,8 @@
 #include "scene/ProjectFileReader.h"
 
 #include "geometry/Matrix3.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshArrays.h"
-#include "interface/Mesh.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "scene/ProjectFileWriter.h"
 
+#include "geometry/Mesh.h"
 #include "geometry/TextUtil.h"
-#include "interface/Mesh.h"
 #include "scene/FaceModel.h"
 #include "scene/SupportNode.h"
 

@@ -3,7 +3,7 @@
 #include "geometry/Intersect.h"
 #include "geometry/Log.h"
 #include "geometry/MathConst.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "scene/SupportNode.h"
 
 #include "geometry/MathConst.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/ColorTable.h"
 #include "scene/FaceModel.h"
 #include "scene/ListOps.h"

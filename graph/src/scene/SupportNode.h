@@ -1,8 +1,8 @@
 #pragma once
 
 #include "geometry/Matrix4.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/Vec3.h"
-#include "interface/MeshInstance.h"
 
 #include <QSharedPointer>
 #include <QWeakPointer>

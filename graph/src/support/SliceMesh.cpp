@@ -1,6 +1,6 @@
 #include "support/SliceMesh.h"
 
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 #include "scene/FaceModel.h"
 #include "support/IntPolygon.h"
 

@@ -1,7 +1,7 @@
 #include "geometry/MeshPickIndex.h"
 
 #include "geometry/Intersect.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <algorithm>
 #include <cfloat>

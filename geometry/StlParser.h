@@ -1,10 +1,10 @@
 #pragma once
 
 #include "geometry/BoundingBox.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/ModelFileIo.h"
 #include "geometry/ModelFileParser.h"
 #include "geometry/Progress.h"
-#include "interface/MeshInstance.h"
 
 #include <QSharedPointer>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "geometry/ModelLoader.h"
 
+#include "geometry/Mesh.h"
 #include "geometry/ObjParser.h"
 #include "geometry/PathUtil.h"
 #include "geometry/StlParser.h"
-#include "interface/Mesh.h"
 
 #include <cstdio>
 

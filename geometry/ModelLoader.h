@@ -1,8 +1,8 @@
 #pragma once
 
 #include "geometry/BoundingBox.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/Progress.h"
-#include "interface/MeshInstance.h"
 
 #include <QSharedPointer>
 #include <string>

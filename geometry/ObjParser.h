@@ -1,9 +1,9 @@
 #pragma once
 
+#include "geometry/MeshInstance.h"
 #include "geometry/ModelFileIo.h"
 #include "geometry/ModelFileParser.h"
 #include "geometry/Progress.h"
-#include "interface/MeshInstance.h"
 
 #include <QSharedPointer>
 #include <cstdint>

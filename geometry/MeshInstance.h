@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/Matrix4.h"
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include <QSharedPointer>
 #include <vector>

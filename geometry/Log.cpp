@@ -8,10 +8,10 @@ namespace {
 
 // The repository root as the compiler spelled it, found from this file's own path.
 constexpr std::string_view kThisFile = __FILE__;
-constexpr std::string_view kThisFileInRepo = "graph/src/geometry/Log.cpp";
+constexpr std::string_view kThisFileInRepo = "geometry/Log.cpp";
 static_assert(kThisFile.size() >= kThisFileInRepo.size() &&
                   kThisFile.substr(kThisFile.size() - kThisFileInRepo.size()) == kThisFileInRepo,
-              "Log.cpp must stay at graph/src/geometry to find the repository root");
+              "Log.cpp must stay at geometry/ to find the repository root");
 constexpr std::string_view kRepoRoot =
     kThisFile.substr(0, kThisFile.size() - kThisFileInRepo.size());
 

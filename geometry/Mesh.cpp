@@ -1,4 +1,4 @@
-#include "interface/Mesh.h"
+#include "geometry/Mesh.h"
 
 #include "geometry/Intersect.h"
 #include "geometry/MathConst.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kSourceName = "graph/src/interface/Mesh.cpp";
+const char* const kSourceName = "geometry/Mesh.cpp";
 // A list holds this many triangles plus the one after which the counter is tested, so that
 // each compiles within the driver's limits.
 constexpr int kTrianglesPerList = 10000;

@@ -1,12 +1,12 @@
 #include "geometry/StlParser.h"
 
 #include "geometry/Log.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshArrays.h"
 #include "geometry/PathUtil.h"
 #include "geometry/ProgressMeter.h"
 #include "geometry/TextUtil.h"
 #include "geometry/VertexWelder.h"
-#include "interface/Mesh.h"
 
 #include <cctype>
 #include <chrono>

@@ -1,10 +1,10 @@
 #include "geometry/ObjParser.h"
 
 #include "geometry/Log.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshArrays.h"
 #include "geometry/ProgressMeter.h"
 #include "geometry/TextUtil.h"
-#include "interface/Mesh.h"
 
 #include <algorithm>
 #include <cmath>
