@@ -5,8 +5,8 @@
 //   bench_gcode_preview [FILE]   without FILE a 100 MB G-code file is generated and removed
 #include "BenchUtil.h"
 #include "geometry/OffscreenView.h"
-#include "interface/ManagerFactory.h"
 #include "scene/GcodeModel.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

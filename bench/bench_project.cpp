@@ -8,11 +8,11 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/StdoutRedirect.h"
-#include "interface/ManagerFactory.h"
-#include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
 #include "scene/Scene.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/ManagerFactory.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 

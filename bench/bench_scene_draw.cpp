@@ -9,11 +9,11 @@
 #include "geometry/Mesh.h"
 #include "geometry/MeshPickIndex.h"
 #include "geometry/OffscreenView.h"
-#include "interface/ManagerFactory.h"
 #include "scene/DrawingMemory.h"
 #include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"
 #include "scene/Scene.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <GL/gl.h>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "engine/src/ZkConverter.h"
 #include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ui/GraphicsScene.h"
 
-#include "interface/SceneLabel.h"
+#include "scene/interface/SceneLabel.h"
 #include "ui/SceneInput.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/UiStateMgr.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/Handles.h"
+#include "scene/interface/Handles.h"
 #include "ui/core/Singleton.h"
 
 #include <QObject>

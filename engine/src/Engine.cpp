@@ -5,8 +5,8 @@
 #include "engine/src/TempFileMgr.h"
 #include "geometry/Log.h"
 #include "geometry/MeshInstance.h"
-#include "interface/ManagerFactory.h"
-#include "interface/ModelManager.h"
+#include "scene/interface/ManagerFactory.h"
+#include "scene/interface/ModelManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "engine/src/PrintAudit.h"
 #include "engine/src/SliceParam.h"
 #include "geometry/Progress.h"
-#include "interface/Handles.h"
+#include "scene/interface/Handles.h"
 
 #include <QString>
 #include <atomic>

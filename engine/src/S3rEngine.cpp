@@ -4,7 +4,7 @@
 #include "engine/src/Exception.h"
 #include "engine/src/S3rConverter.h"
 #include "engine/src/TempFileMgr.h"
-#include "interface/ModelManager.h"
+#include "scene/interface/ModelManager.h"
 
 #include <QFile>
 

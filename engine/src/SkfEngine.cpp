@@ -3,7 +3,7 @@
 #include "engine/src/Exception.h"
 #include "engine/src/TempFileMgr.h"
 #include "geometry/MeshInstance.h"
-#include "interface/ModelManager.h"
+#include "scene/interface/ModelManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "engine/src/SliceParam.h"
 #include "geometry/Progress.h"
-#include "interface/Handles.h"
+#include "scene/interface/Handles.h"
 
 #include <QString>
 #include <vector>

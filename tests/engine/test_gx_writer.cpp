@@ -6,7 +6,7 @@
 #include "engine/src/ZkConverter.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "ToolManagers.h"
 #include "engine/src/EngineFolder.h"
 #include "engine/src/Slicer.h"
-#include "interface/SupportParam.h"
 #include "scene/BaseFrame.h"
 #include "scene/Scene.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportEditBackendImpl.h"
 
 #include <QStringList>

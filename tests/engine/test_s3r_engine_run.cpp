@@ -6,7 +6,7 @@
 #include "engine/src/S3rEngine.h"
 #include "engine/src/Slicer.h"
 #include "geometry/GxHeader.h"
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QDir>
 #include <atomic>

@@ -5,7 +5,7 @@
 #include "EngineTestUtil.h"
 #include "engine/src/EngineFolder.h"
 #include "engine/src/Slicer.h"
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QImage>
 #include <QProcess>

@@ -6,7 +6,7 @@
 #include "engine/src/Slicer.h"
 #include "engine/src/ZkEngine.h"
 #include "geometry/GxHeader.h"
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,14 +2,14 @@
 // pushes, where, and that a refusal changes nothing.
 
 #include "CommandTestUtil.h"
-#include "interface/Handles.h"
-#include "interface/ManagerFactory.h"
-#include "interface/SupportParam.h"
 #include "scene/BaseFrame.h"
 #include "scene/EditManagerImpl.h"
 #include "scene/ModelRegistry.h"
 #include "scene/SupportEditBackend.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/Handles.h"
+#include "scene/interface/ManagerFactory.h"
+#include "scene/interface/SupportParam.h"
 
 #include <QCoreApplication>
 #include <functional>

@@ -4,11 +4,11 @@
 #include "../geometry/MeshTestUtil.h"
 #include "CommandTestUtil.h"
 #include "SceneGlTestUtil.h"
-#include "interface/SupportParam.h"
 #include "scene/EditManagerImpl.h"
 #include "scene/SupportData.h"
 #include "scene/SupportEditBackend.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/SupportParam.h"
 
 #include <cmath>
 

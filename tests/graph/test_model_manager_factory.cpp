@@ -1,7 +1,7 @@
-#include "interface/ManagerFactory.h"
 #include "scene/MaterialManagerImpl.h"
 #include "scene/ModelManagerImpl.h"
 #include "scene/SceneManagerImpl.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <gtest/gtest.h>
 

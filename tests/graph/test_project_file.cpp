@@ -1,11 +1,11 @@
 #include "FileLimitTestUtil.h"
 #include "SceneTestUtil.h"
 #include "geometry/Mesh.h"
-#include "interface/ManagerFactory.h"
 #include "scene/CommandStack.h"
 #include "scene/ModelRegistry.h"
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QFile>
 #include <QTemporaryDir>

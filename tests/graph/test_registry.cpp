@@ -1,7 +1,7 @@
 #include "FaceModelTestUtil.h"
-#include "interface/Handles.h"
 #include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"
+#include "scene/interface/Handles.h"
 
 #include <atomic>
 #include <cfloat>

@@ -1,6 +1,5 @@
 #include "SceneTestUtil.h"
 #include "TestFiles.h"
-#include "interface/ManagerFactory.h"
 #include "scene/BaseFrame.h"
 #include "scene/Camera.h"
 #include "scene/CommandStack.h"
@@ -8,6 +7,7 @@
 #include "scene/ModelRegistry.h"
 #include "scene/SceneManagerImpl.h"
 #include "scene/SupportEditExit.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportPath.h"
 #include "support/SupportSliceData.h"
 

@@ -3,9 +3,9 @@
 #include "../geometry/MeshTestUtil.h"
 #include "geometry/MathConst.h"
 #include "geometry/Mesh.h"
-#include "interface/SupportParam.h"
 #include "scene/FaceModel.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 

@@ -5,7 +5,7 @@
 #include "PlannerTestUtil.h"
 #include "SolidProbe.h"
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/SupportParam.h"
 #include "support/PathPlanner.h"
 #include "support/SupportSliceData.h"
 

@@ -1,8 +1,6 @@
 // The edit manager generating columns through the support layer's backend.
 
 #include "SupportTestUtil.h"
-#include "interface/Handles.h"
-#include "interface/SupportParam.h"
 #include "scene/CommandStack.h"
 #include "scene/EditManagerImpl.h"
 #include "scene/ModelRegistry.h"
@@ -10,6 +8,8 @@
 #include "scene/Scene.h"
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/Handles.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportEditBackendImpl.h"
 #include "support/SupportSliceData.h"
 

@@ -1,6 +1,6 @@
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
 #include "scene/SupportEditExit.h"
+#include "scene/interface/SupportParam.h"
 #include "support/MeshSlicer.h"
 #include "support/OutlineGaps.h"
 #include "support/PolygonOps.h"

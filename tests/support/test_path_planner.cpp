@@ -3,7 +3,7 @@
 
 #include "PlannerTestUtil.h"
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/SupportParam.h"
 #include "support/ClosestPairQueue.h"
 #include "support/NeighbourGrid.h"
 #include "support/PathPlanner.h"

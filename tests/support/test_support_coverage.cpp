@@ -4,8 +4,8 @@
 
 #include "SolidProbe.h"
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/SupportParam.h"
 #include "support/IntPolygon.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportLayout.h"

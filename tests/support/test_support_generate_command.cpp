@@ -3,11 +3,11 @@
 
 #include "SupportCommandTestUtil.h"
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
 #include "scene/CommandStack.h"
 #include "scene/PickSet.h"
 #include "scene/Scene.h"
 #include "scene/SupportData.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportGenerateCommand.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"

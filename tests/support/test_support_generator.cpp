@@ -2,9 +2,9 @@
 // failures, and the single column of the support editor.
 
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 

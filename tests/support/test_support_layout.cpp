@@ -1,5 +1,5 @@
 #include "SupportTestUtil.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/SupportParam.h"
 #include "support/PolygonOps.h"
 #include "support/SupportLayout.h"
 #include "support/SupportSliceData.h"

@@ -6,8 +6,8 @@
 #include "SolidProbe.h"
 #include "SupportTestUtil.h"
 #include "geometry/Intersect.h"
-#include "interface/SupportParam.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 

@@ -6,9 +6,9 @@
 #include "TestFiles.h"
 #include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
-#include "interface/SupportParam.h"
 #include "scene/PickSet.h"
 #include "scene/SupportData.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 

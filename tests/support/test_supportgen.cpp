@@ -4,8 +4,8 @@
 #include "TestFiles.h"
 #include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
-#include "interface/SupportParam.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportGenerator.h"
 #include "support/SupportSliceData.h"
 

@@ -3,7 +3,7 @@
 // mode, buttons and modifiers; window points count y upwards from the view's bottom.
 
 #include "ViewTestUtil.h"
-#include "interface/SceneLabel.h"
+#include "scene/interface/SceneLabel.h"
 #include "ui/SceneInput.h"
 
 #include <QFocusEvent>

@@ -3,7 +3,7 @@
 // camera with the mouse.
 
 #include "ViewTestUtil.h"
-#include "interface/SceneLabel.h"
+#include "scene/interface/SceneLabel.h"
 
 #include <GL/gl.h>
 #include <QOpenGLContext>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 // The graph managers one tool run asks for, made by the factory in the order scene, models,
 // edit, project and destroyed in the reverse order; a manager not asked for stays null.

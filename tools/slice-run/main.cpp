@@ -8,12 +8,12 @@
 #include "com/Platform.h"
 #include "engine/src/EngineFolder.h"
 #include "engine/src/Slicer.h"
-#include "interface/ManagerFactory.h"
-#include "interface/SupportParam.h"
 #include "scene/BaseFrame.h"
 #include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"
 #include "scene/Scene.h"
+#include "scene/interface/ManagerFactory.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportEditBackendImpl.h"
 
 #include <QCoreApplication>

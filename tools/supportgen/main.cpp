@@ -8,10 +8,10 @@
 #include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
 #include "geometry/StdoutRedirect.h"
-#include "interface/ManagerFactory.h"
 #include "scene/FaceModel.h"
 #include "scene/ModelRegistry.h"
 #include "scene/SupportNode.h"
+#include "scene/interface/ManagerFactory.h"
 #include "support/SupportGenerator.h"
 
 #include <cstdio>

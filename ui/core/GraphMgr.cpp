@@ -1,7 +1,7 @@
 #include "ui/core/GraphMgr.h"
 
-#include "interface/ManagerFactory.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/ManagerFactory.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportEditBackendImpl.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/BuiltinTables.h"

@@ -3,9 +3,9 @@
 
 #include "ui/core/GraphMgr.h"
 
-#include "interface/ManagerFactory.h"
-#include "interface/SceneLabel.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/ManagerFactory.h"
+#include "scene/interface/SceneLabel.h"
+#include "scene/interface/SupportParam.h"
 
 #include <QImage>
 #include <cmath>

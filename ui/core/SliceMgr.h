@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/src/SliceParam.h"
-#include "interface/Handles.h"
+#include "scene/interface/Handles.h"
 #include "ui/core/Singleton.h"
 
 #include <QMutex>

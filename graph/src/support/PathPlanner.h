@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/Progress.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SlopeMetric.h"
 #include "support/SupportPath.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "geometry/Progress.h"
-#include "interface/SupportParam.h"
 #include "scene/EditCommand.h"
 #include "scene/SupportRoots.h"
+#include "scene/interface/SupportParam.h"
 
 #include <atomic>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "geometry/Progress.h"
 #include "geometry/Vec3.h"
-#include "interface/SupportParam.h"
+#include "scene/interface/SupportParam.h"
 #include "support/SupportPath.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "support/SupportLayout.h"
 
-#include "interface/SupportParam.h"
+#include "scene/interface/SupportParam.h"
 #include "support/PathSimplify.h"
 #include "support/PolygonOps.h"
 #include "support/TipReach.h"

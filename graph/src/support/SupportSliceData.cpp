@@ -1,7 +1,7 @@
 #include "support/SupportSliceData.h"
 
-#include "interface/SupportParam.h"
 #include "scene/SupportEditExit.h"
+#include "scene/interface/SupportParam.h"
 #include "support/MeshSlicer.h"
 #include "support/PolygonOps.h"
 

@@ -1,4 +1,4 @@
-#include "interface/Handles.h"
+#include "scene/interface/Handles.h"
 
 #include "scene/GcodeModel.h"
 

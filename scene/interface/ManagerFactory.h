@@ -1,10 +1,10 @@
 #pragma once
 
-#include "interface/EditManager.h"
-#include "interface/MaterialManager.h"
-#include "interface/ModelManager.h"
-#include "interface/ProjectManager.h"
-#include "interface/SceneManager.h"
+#include "scene/interface/EditManager.h"
+#include "scene/interface/MaterialManager.h"
+#include "scene/interface/ModelManager.h"
+#include "scene/interface/ProjectManager.h"
+#include "scene/interface/SceneManager.h"
 
 namespace graph {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "geometry/Progress.h"
-#include "interface/Handles.h"
+#include "scene/interface/Handles.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "interface/Handles.h"
 #include "scene/SceneMode.h"
 #include "scene/ViewType.h"
+#include "scene/interface/Handles.h"
 
 class QImage;
 

@@ -1,4 +1,4 @@
-#include "interface/ManagerFactory.h"
+#include "scene/interface/ManagerFactory.h"
 
 #include "geometry/Log.h"
 #include "scene/EditManagerImpl.h"
