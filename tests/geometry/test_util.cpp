@@ -10,10 +10,10 @@
 
 TEST(PrintLog, PrefixesFileAndLine) {
     testing::internal::CaptureStdout();
-    const int count = printLog("graph/src/support/SupportGenerator.cpp", 61,
+    const int count = printLog("support/SupportGenerator.cpp", 61,
                                "SupportGenerator::generateSupport Exception!\n");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "[graph/src/support/SupportGenerator.cpp, 61]: "
+    EXPECT_EQ(out, "[support/SupportGenerator.cpp, 61]: "
                    "SupportGenerator::generateSupport Exception!\n");
     EXPECT_EQ(count,
               static_cast<int>(std::strlen("SupportGenerator::generateSupport Exception!\n")));
