@@ -1,7 +1,7 @@
 // Generated support columns on screen: the scene-shot program shows a model file with its
 // supports, and the scene draws and picks the generated columns, read back as pixels.
 
-#include "../graph/SceneGlTestUtil.h"
+#include "../scene/SceneGlTestUtil.h"
 #include "SupportTestUtil.h"
 #include "TestFiles.h"
 #include "geometry/MeshInstance.h"
