@@ -5,9 +5,9 @@
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
 #include "BenchMesh.h"
 #include "BenchUtil.h"
-#include "engine/src/EngineFolder.h"
-#include "engine/src/Slicer.h"
-#include "engine/src/ZkConverter.h"
+#include "engine/EngineFolder.h"
+#include "engine/Slicer.h"
+#include "engine/ZkConverter.h"
 #include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
 #include "scene/interface/ManagerFactory.h"

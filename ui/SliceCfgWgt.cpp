@@ -1,6 +1,6 @@
 #include "ui/SliceCfgWgt.h"
 
-#include "engine/src/SliceParam.h"
+#include "engine/SliceParam.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
 #include "ui/SliceMoreTab.h"

@@ -1,7 +1,7 @@
 #include "ui/SliceDlg.h"
 
-#include "engine/src/EngineFolder.h"
-#include "engine/src/SliceParam.h"
+#include "engine/EngineFolder.h"
+#include "engine/SliceParam.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
 #include "ui/LoadDlgMgr.h"

@@ -1,6 +1,6 @@
 #include "ui/SliceMoreTab.h"
 
-#include "engine/src/SliceParam.h"
+#include "engine/SliceParam.h"
 #include "ui/LayoutUtil.h"
 #include "ui/core/AppSettings.h"
 #include "ui/core/BuiltinTables.h"

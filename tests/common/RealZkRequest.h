@@ -2,7 +2,7 @@
 
 // For the tests of layers that link the engine: it includes the engine's parameter record.
 
-#include "engine/src/SliceParam.h"
+#include "engine/SliceParam.h"
 
 #include <QString>
 #include <string>

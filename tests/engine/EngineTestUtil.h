@@ -5,7 +5,7 @@
 // writes.
 
 #include "TestFiles.h"
-#include "engine/src/SliceParam.h"
+#include "engine/SliceParam.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"

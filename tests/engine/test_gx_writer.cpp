@@ -2,8 +2,8 @@
 // the preview reader's own estimate of the file; failures leave the old output in place.
 
 #include "EngineTestUtil.h"
-#include "engine/src/GxWriter.h"
-#include "engine/src/ZkConverter.h"
+#include "engine/GxWriter.h"
+#include "engine/ZkConverter.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"
 #include "scene/interface/ManagerFactory.h"

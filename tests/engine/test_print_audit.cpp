@@ -2,8 +2,8 @@
 // alone, and the output writer refuses it with the fault named.
 
 #include "EngineTestUtil.h"
-#include "engine/src/GxWriter.h"
-#include "engine/src/PrintAudit.h"
+#include "engine/GxWriter.h"
+#include "engine/PrintAudit.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "EngineTestUtil.h"
 #include "ToolManagers.h"
-#include "engine/src/EngineFolder.h"
-#include "engine/src/Slicer.h"
+#include "engine/EngineFolder.h"
+#include "engine/Slicer.h"
 #include "scene/BaseFrame.h"
 #include "scene/Scene.h"
 #include "scene/interface/SupportParam.h"

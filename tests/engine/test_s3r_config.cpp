@@ -2,11 +2,11 @@
 // of the stage lines, the printer's code around the program's moves, and the AMF document.
 
 #include "EngineTestUtil.h"
-#include "engine/src/AmfWriter.h"
-#include "engine/src/Exception.h"
-#include "engine/src/S3rCaller.h"
-#include "engine/src/S3rConverter.h"
-#include "engine/src/TempFileMgr.h"
+#include "engine/AmfWriter.h"
+#include "engine/Exception.h"
+#include "engine/S3rCaller.h"
+#include "engine/S3rConverter.h"
+#include "engine/TempFileMgr.h"
 #include "geometry/GxHeader.h"
 
 #include <QBuffer>

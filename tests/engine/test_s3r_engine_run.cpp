@@ -3,8 +3,8 @@
 
 #include "EngineTestUtil.h"
 #include "WaitLimits.h"
-#include "engine/src/S3rEngine.h"
-#include "engine/src/Slicer.h"
+#include "engine/S3rEngine.h"
+#include "engine/Slicer.h"
 #include "geometry/GxHeader.h"
 #include "scene/interface/ManagerFactory.h"
 

@@ -3,9 +3,9 @@
 // reader with the moves where the models stand, and each extruder prints its own models.
 
 #include "EngineTestUtil.h"
-#include "engine/src/AmfWriter.h"
-#include "engine/src/S3rCaller.h"
-#include "engine/src/TempFileMgr.h"
+#include "engine/AmfWriter.h"
+#include "engine/S3rCaller.h"
+#include "engine/TempFileMgr.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"

@@ -2,8 +2,8 @@
 // stage lines, and the conversion of marked G-code into one or two-extruder output.
 
 #include "EngineTestUtil.h"
-#include "engine/src/SkfCaller.h"
-#include "engine/src/SkfConverter.h"
+#include "engine/SkfCaller.h"
+#include "engine/SkfConverter.h"
 #include "geometry/GxHeader.h"
 
 #include <QFile>

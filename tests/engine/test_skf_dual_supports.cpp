@@ -3,8 +3,8 @@
 // its output ends with the raft, so the supports were lost while the header claimed them.
 
 #include "EngineTestUtil.h"
-#include "engine/src/EngineFolder.h"
-#include "engine/src/Slicer.h"
+#include "engine/EngineFolder.h"
+#include "engine/Slicer.h"
 #include "scene/interface/ManagerFactory.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // models stand; the program's faults fail or abort the request cleanly.
 
 #include "EngineTestUtil.h"
-#include "engine/src/EngineFolder.h"
-#include "engine/src/Slicer.h"
+#include "engine/EngineFolder.h"
+#include "engine/Slicer.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"

@@ -4,7 +4,7 @@
 
 #include "EngineTestUtil.h"
 #include "RealZkRequest.h"
-#include "engine/src/Slicer.h"
+#include "engine/Slicer.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"

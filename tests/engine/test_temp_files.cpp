@@ -2,7 +2,7 @@
 // holds its lock keeps its files, one that has exited (however it ended) loses them.
 
 #include "TestFiles.h"
-#include "engine/src/TempFileMgr.h"
+#include "engine/TempFileMgr.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // used to stretch it. Either passed for done.
 
 #include "EngineTestUtil.h"
-#include "engine/src/EngineFolder.h"
-#include "engine/src/Slicer.h"
+#include "engine/EngineFolder.h"
+#include "engine/Slicer.h"
 #include "scene/interface/ManagerFactory.h"
 
 #include <QFile>

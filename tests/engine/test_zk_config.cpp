@@ -2,7 +2,7 @@
 // the texts of failures, and libConfuse's messages kept off standard error.
 
 #include "TestFiles.h"
-#include "engine/src/ZkConfig.h"
+#include "engine/ZkConfig.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 
 #include "EngineTestUtil.h"
 #include "WaitLimits.h"
-#include "engine/src/Slicer.h"
-#include "engine/src/ZkEngine.h"
+#include "engine/Slicer.h"
+#include "engine/ZkEngine.h"
 #include "geometry/GxHeader.h"
 #include "scene/interface/ManagerFactory.h"
 

@@ -1,6 +1,6 @@
 #include "SignalAbort.h"
 
-#include "engine/src/Slicer.h"
+#include "engine/Slicer.h"
 
 #include <cerrno>
 #include <fcntl.h>

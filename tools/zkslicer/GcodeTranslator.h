@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/src/PrinterCode.h"
+#include "engine/PrinterCode.h"
 
 #include <cstdio>
 #include <string>

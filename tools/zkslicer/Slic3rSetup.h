@@ -2,7 +2,7 @@
 
 #include "StlMesh.h"
 #include "ZkOptions.h"
-#include "engine/src/ZkConfigValues.h"
+#include "engine/ZkConfigValues.h"
 
 #include <string>
 #include <vector>

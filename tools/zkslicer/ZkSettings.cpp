@@ -1,6 +1,6 @@
 #include "ZkSettings.h"
 
-#include "engine/src/ZkConfig.h"
+#include "engine/ZkConfig.h"
 #include "geometry/StdoutRedirect.h"
 
 #include <unistd.h>

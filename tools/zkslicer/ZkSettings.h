@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/src/ZkConfigValues.h"
+#include "engine/ZkConfigValues.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "TestFiles.h"
 #include "ZkOptions.h"
 #include "ZkSettings.h"
-#include "engine/src/ZkConfig.h"
+#include "engine/ZkConfig.h"
 #include "geometry/GcodeParser.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ui/core/SliceMgr.h"
 
-#include "engine/src/Slicer.h"
+#include "engine/Slicer.h"
 #include "ui/core/TaskSlice.h"
 
 #include <QMutexLocker>

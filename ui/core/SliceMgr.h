@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/src/SliceParam.h"
+#include "engine/SliceParam.h"
 #include "scene/interface/Handles.h"
 #include "ui/core/Singleton.h"
 

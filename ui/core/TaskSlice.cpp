@@ -1,6 +1,6 @@
 #include "ui/core/TaskSlice.h"
 
-#include "engine/src/Slicer.h"
+#include "engine/Slicer.h"
 #include "ui/core/GraphMgr.h"
 #include "ui/core/MessageCatalog.h"
 #include "ui/core/SliceMgr.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/src/SliceParam.h"
+#include "engine/SliceParam.h"
 #include "ui/core/TaskBase.h"
 
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "TestFiles.h"
 #include "ViewTestUtil.h"
 
-#include "engine/src/SliceParam.h"
+#include "engine/SliceParam.h"
 #include "ui/SliceCfgWgt.h"
 #include "ui/SliceMoreTab.h"
 #include "ui/core/AppSettings.h"

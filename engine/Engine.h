@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/PrintAudit.h"
+#include "engine/SliceParam.h"
+#include "geometry/Progress.h"
+#include "scene/interface/Handles.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+class QImage;
+
+namespace graph {
+class ModelManager;
+}
+
+namespace engine {
+
+class Caller;
+
+// The base of the slicing back-ends: a model manager for exporting meshes, the request's
+// progress callback and the abort flag that the wait loop polls. A back-end serves one
+// request; an abort that arrives before its request starts is kept and stops it at once.
+class Engine {
+public:
+    Engine();
+    explicit Engine(int type);
+    virtual ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Runs one request; returns a SliceResult of Slicer.
+    virtual int slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                      const SliceParam* param, const QImage* thumbnail0,
+                      const QImage* thumbnail1) = 0;
+    // Sets the abort flag; safe from any thread. Returns 0.
+    virtual int abort();
+    virtual int pause();
+    virtual int resume();
+    virtual int type() const { return type_; }
+    virtual void setUserData(void* user) { user_ = user; }
+    virtual void setProgressCallback(ProgressCallback callback) { callback_ = callback; }
+    virtual void createModelManager();
+    virtual void setType(int type) { type_ = type; }
+
+    bool isAborted() const { return aborted_.load(); }
+
+protected:
+    void report(int percent) const {
+        if (callback_)
+            callback_(percent, user_);
+    }
+    // Polls caller until its program has ended, reporting from + span x its progress after
+    // every poll; true then. The abort flag is tested before every poll: when it is set the
+    // program is killed and the result is false.
+    bool waitForCaller(Caller& caller, int from, int span);
+
+    // The steps of one request that differ between the back-ends, in calling order.
+    struct Request {
+        std::function<void()> prepare; // exports the meshes and starts the programs
+        int started = -1;              // reported after prepare, unless -1
+        std::function<bool()> wait;    // false: aborted
+        int waited = 0;                // reported after the wait
+        std::function<void()> convert;
+        std::function<void()> kill; // ends the programs after a failure
+        std::function<void()> removeTempFiles;
+        // A failure prints "[file, line]: " before its message when file is given, and
+        // unknown for an exception that is not an Exception.
+        const char* file = nullptr;
+        int line = 0;
+        const char* unknown = "Unknown Exception!";
+    };
+    // Runs request inside one guard and reports 100 when it is done; returns 0 then, 1 when
+    // the wait was aborted (temporary files removed), otherwise the code of the Exception that
+    // escaped (-1 for any other, and for a missing param), printed, after the programs are
+    // killed and the temporary files removed. The abort flag is not cleared: a back-end
+    // serves one request, and an abort that arrived before its programs started stops them.
+    int runRequest(const SliceParam* param, const Request& request);
+
+    // Makes the request's work folder (the system's temporary folder when it names none) the
+    // folder of TempFileMgr, creating it when missing.
+    static void useWorkDir(const SliceParam* param);
+    // Removes every file of paths that exists, so that nothing from an earlier run passes for
+    // this run's output; throws Exception 3 naming a file that cannot be removed.
+    static void removeStale(std::initializer_list<QString> paths);
+    // Saves image as BMP to *path; without an image *path is cleared. Throws Exception 3 when
+    // the file cannot be written.
+    static void saveThumbnail(const QImage* image, QString* path);
+    // The heights the models promise the print: the tallest model and the highest top above
+    // the plate (or above the lowest bottom, when a model reaches below the plate).
+    PrintShape printShape(const std::vector<graph::MeshId*>& models, const SliceParam* param) const;
+    // A path or text as the messages carry it, in the local 8-bit encoding.
+    static std::string text(const QString& s);
+
+    std::atomic<bool> aborted_{false};
+    std::atomic<bool> paused_{false};
+    int type_ = 0;
+    ProgressCallback callback_ = nullptr;
+    void* user_ = nullptr;
+    bool rightUsed_ = true;
+    bool leftUsed_ = false;
+    graph::ModelManager* models_ = nullptr;
+    PrintShape shape_; // of the request's models, from its preparation
+};
+
+} // namespace engine

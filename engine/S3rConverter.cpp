@@ -1,0 +1,99 @@
+#include "engine/S3rConverter.h"
+
+#include "engine/GxWriter.h"
+#include "engine/PrinterCode.h"
+#include "geometry/PathUtil.h"
+
+#include <QFile>
+
+namespace {
+
+bool rightHeated(bool rightUsed, const SliceParam* param) {
+    return rightUsed || param->support == 2;
+}
+
+bool leftHeated(bool leftUsed, const SliceParam* param) {
+    return leftUsed || param->support == 3;
+}
+
+} // namespace
+
+QString S3rConverter::startCode(bool rightUsed, bool leftUsed, const SliceParam* param) {
+    return printerStartCode(param, rightHeated(rightUsed, param), leftHeated(leftUsed, param), true,
+                            leftUsed && !rightUsed);
+}
+
+QString S3rConverter::endCode(bool rightUsed, bool leftUsed, const SliceParam* param) {
+    return printerEndCode(param, rightHeated(rightUsed, param), leftHeated(leftUsed, param));
+}
+
+qint64 S3rConverter::copyMoves(QIODevice* out, QIODevice* in, bool swapTools) {
+    qint64 moves = 0;
+    QByteArray kept;
+    while (!in->atEnd()) {
+        const QByteArray line = in->readLine();
+        if (line.startsWith("G1")) {
+            kept += line;
+            if (!line.endsWith('\n'))
+                kept += '\n';
+            const int comment = line.indexOf(';');
+            const QByteArray words = comment < 0 ? line : line.left(comment);
+            if (words.contains('X') || words.contains('Y'))
+                ++moves;
+        } else if (line.startsWith("M108")) {
+            if (swapTools && line.startsWith("M108 T0"))
+                kept += "M108 T1\n";
+            else if (swapTools && line.startsWith("M108 T1"))
+                kept += "M108 T0\n";
+            else
+                kept += line.endsWith('\n') ? line : line + '\n';
+        }
+        if (kept.size() >= (1 << 20)) {
+            if (out->write(kept) != kept.size())
+                return -1;
+            kept.clear();
+        }
+    }
+    if (out->write(kept) != kept.size())
+        return -1;
+    return moves;
+}
+
+bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, bool rightUsed,
+                           bool leftUsed, const SliceParam* param, const QString& thumb0Path,
+                           const QString& thumb1Path) {
+    error_.clear();
+    QFile in(gcodePath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error_ = "cannot read the program's G-code " + toNativePath(gcodePath) + ": " +
+                 toNativePath(in.errorString());
+        return false;
+    }
+    // The printer's code around the program's moves, beside the program's G-code; the output
+    // is made from it whole or not at all.
+    const QString bodyPath = gcodePath + ".body";
+    QFile body(bodyPath);
+    if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = "cannot write " + toNativePath(bodyPath) + ": " + toNativePath(body.errorString());
+        return false;
+    }
+    const QByteArray start = startCode(rightUsed, leftUsed, param).toLocal8Bit();
+    const QByteArray end = endCode(rightUsed, leftUsed, param).toLocal8Bit();
+    qint64 moves = -1;
+    if (body.write(start) == start.size())
+        moves = copyMoves(&body, &in, leftUsed && !rightUsed);
+    const bool written = moves >= 0 && body.write(end) == end.size() && body.flush();
+    body.close();
+    bool done = false;
+    if (!written) {
+        error_ = "cannot write " + toNativePath(bodyPath) + ": " + toNativePath(body.errorString());
+    } else if (moves == 0) {
+        error_ = "the program's G-code " + toNativePath(gcodePath) + " holds no move";
+    } else {
+        done = writeOutputFile(outPath, bodyPath, param, thumb0Path, thumb1Path,
+                               gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_,
+                               shape_ ? &*shape_ : nullptr);
+    }
+    QFile::remove(bodyPath);
+    return done;
+}

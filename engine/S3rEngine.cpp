@@ -1,0 +1,141 @@
+#include "engine/S3rEngine.h"
+
+#include "engine/AmfWriter.h"
+#include "engine/Exception.h"
+#include "engine/S3rConverter.h"
+#include "engine/TempFileMgr.h"
+#include "scene/interface/ModelManager.h"
+
+#include <QFile>
+
+namespace engine {
+
+S3rEngine::S3rEngine() : Engine(1) {}
+
+S3rEngine::~S3rEngine() = default;
+
+int S3rEngine::slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                     const SliceParam* param, const QImage* thumb0, const QImage* thumb1) {
+    Request request;
+    request.prepare = [&] { prepare(outPath, models, param, thumb0, thumb1); };
+    request.started = 5;
+    request.wait = [this] { return waitCaller(5, 90); };
+    request.waited = 95;
+    request.convert = [&] { convert(outPath, param); };
+    request.kill = [this] { m_caller.kill(); };
+    request.removeTempFiles = [this] { removeTempFiles(); };
+    request.file = __FILE__;
+    request.line = __LINE__;
+    return runRequest(param, request);
+}
+
+bool S3rEngine::waitCaller(int from, int span) {
+    return waitForCaller(m_caller, from, span);
+}
+
+void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                        const SliceParam* param, const QImage* thumb0, const QImage* thumb1) {
+    useWorkDir(param);
+    makeTempNames();
+    // The program writes its G-code beside the model file.
+    removeStale({m_gcodePath});
+    saveStl(models, param);
+    shape_ = printShape(models, param);
+    saveThumbnail(thumb0, &m_smallThumbPath);
+    saveThumbnail(thumb1, &m_bigThumbPath);
+    if (isAborted())
+        return;
+    if (m_caller.start(m_modelPath, param, rightUsed_, leftUsed_) != 0)
+        throw Exception(4, "S3r Caller Start Fail! " + text(param->engine.program) + ": " +
+                               text(m_caller.startError()));
+}
+
+void S3rEngine::makeTempNames() {
+    TempFileMgr& temp = TempFileMgr::instance();
+    temp.cleanup("S3rTemp");
+    m_stlPath = temp.fileName("S3rTemp") + ".stl";
+    m_amfPath = temp.fileName("S3rTemp") + ".amf";
+    m_gcodePath = temp.fileName("S3rTemp") + ".gcode";
+    m_smallThumbPath = temp.fileName("S3rSmallThumb") + ".bmp";
+    m_bigThumbPath = temp.fileName("S3rBigThumb") + ".bmp";
+    for (const QString& path : {m_stlPath, m_amfPath, m_smallThumbPath, m_bigThumbPath})
+        QFile::remove(path);
+}
+
+bool S3rEngine::supportsLeft(int extruder, const SliceParam* param) {
+    if (param->support == 2)
+        return false;
+    if (param->support == 3)
+        return true;
+    return extruder == 1;
+}
+
+void S3rEngine::saveStl(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
+    if (!models_)
+        throw Exception(3, "No Model Manager For The Mesh Export!");
+    if (models.empty())
+        throw Exception(3, "No Model To Slice!");
+    rightUsed_ = false;
+    leftUsed_ = false;
+    for (graph::MeshId* id : models) {
+        const int extruder = models_->getExtruder(id);
+        (extruder == 1 ? leftUsed_ : rightUsed_) = true;
+        if (param->stlSupport && models_->getSupportCount(id) > 0)
+            (supportsLeft(extruder, param) ? leftUsed_ : rightUsed_) = true;
+    }
+    if (rightUsed_ && leftUsed_) {
+        saveAmf(models, param);
+        m_modelPath = m_amfPath;
+        return;
+    }
+    const int saved = param->stlSupport
+                          ? models_->saveModels(m_stlPath, models, true, nullptr, nullptr)
+                          : models_->saveModelMeshes(m_stlPath, models, true, nullptr, nullptr);
+    if (saved != 0)
+        throw Exception(3, "Fail To Save Mesh In Temp Stl File " + text(m_stlPath) + "!");
+    m_modelPath = m_stlPath;
+}
+
+void S3rEngine::saveAmf(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
+    std::vector<MeshInstance> right;
+    std::vector<MeshInstance> left;
+    for (graph::MeshId* id : models) {
+        const int extruder = models_->getExtruder(id);
+        MeshInstance instance;
+        if (models_->getModelMesh(&instance, id) != 0)
+            throw Exception(3, "Fail To Save Mesh In Temp Amf File: A Model Has No Mesh!");
+        (extruder == 1 ? left : right).push_back(instance);
+        if (!param->stlSupport)
+            continue;
+        std::vector<MeshInstance> supports;
+        if (models_->getSupportMeshes(&supports, id) != 0)
+            throw Exception(3, "Fail To Save Mesh In Temp Amf File: No Supports Of A Model!");
+        std::vector<MeshInstance>& list = supportsLeft(extruder, param) ? left : right;
+        list.insert(list.end(), supports.begin(), supports.end());
+    }
+    if (saveMesh(m_amfPath, right, left) < 1)
+        throw Exception(3, "Fail To Save Mesh In Temp Amf File " + text(m_amfPath) + "!");
+}
+
+void S3rEngine::convert(const QString& outPath, const SliceParam* param) {
+    m_caller.waitForFinished();
+    if (!m_caller.endedCleanly())
+        throw Exception(4, "Slic3r Failed: " + text(m_caller.endReport()));
+    S3rConverter converter;
+    converter.setShape(shape_);
+    const bool done = converter.convert(outPath, m_gcodePath, rightUsed_, leftUsed_, param,
+                                        m_smallThumbPath, m_bigThumbPath);
+    removeTempFiles();
+    if (!done)
+        throw Exception(2, "S3rConverter Fail! " + converter.error());
+}
+
+void S3rEngine::removeTempFiles() {
+    for (const QString& path : {m_stlPath, m_amfPath, m_gcodePath, m_smallThumbPath, m_bigThumbPath,
+                                m_caller.configPath()}) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/S3rCaller.h"
+#include "geometry/MeshInstance.h"
+
+#include <QString>
+#include <vector>
+
+namespace engine {
+
+// The back-end of the Slic3r console program: exports the models to one STL file when one
+// extruder prints, or to an AMF document with a volume per extruder when both do, writes the
+// per-run configuration, runs the program and turns its G-code into the output. Supports of
+// the scene go with the extruder the support choice names (2 right, 3 left), otherwise with
+// their model's. Before the run every file the program is to write is removed, so nothing
+// stale can pass for a result; the output replaces a file already there only when it is
+// whole. A program that crashed, failed or wrote no move fails the request. Temporary files are
+// removed however the request ends.
+class S3rEngine : public Engine {
+public:
+    S3rEngine();
+    ~S3rEngine() override;
+
+    int slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
+              const SliceParam* param, const QImage* thumb0, const QImage* thumb1) override;
+
+    // The files and extruders of the latest request (for tests).
+    const QString& modelPath() const { return m_modelPath; }
+    const QString& gcodePath() const { return m_gcodePath; }
+    bool rightUsed() const { return rightUsed_; }
+    bool leftUsed() const { return leftUsed_; }
+
+private:
+    void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                 const SliceParam* param, const QImage* thumb0, const QImage* thumb1);
+    void makeTempNames();
+    void saveStl(const std::vector<graph::MeshId*>& models, const SliceParam* param);
+    void saveAmf(const std::vector<graph::MeshId*>& models, const SliceParam* param);
+    // Whether the supports of a model on extruder go to the left extruder.
+    static bool supportsLeft(int extruder, const SliceParam* param);
+    bool waitCaller(int from, int span);
+    void convert(const QString& outPath, const SliceParam* param);
+    void removeTempFiles();
+
+    QString m_stlPath;
+    QString m_amfPath;
+    QString m_modelPath;
+    QString m_gcodePath;
+    QString m_smallThumbPath;
+    QString m_bigThumbPath;
+    S3rCaller m_caller;
+};
+
+} // namespace engine

@@ -1,0 +1,274 @@
+#include "engine/SkfConverter.h"
+
+#include "engine/GxWriter.h"
+#include "engine/PrinterCode.h"
+#include "geometry/PathUtil.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// A failure inside a conversion, with its message.
+struct ConvertError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void write(QFile& out, const QByteArray& bytes) {
+    if (out.write(bytes) != bytes.size())
+        throw ConvertError("cannot write " + toNativePath(out.fileName()) + ": " +
+                           toNativePath(out.errorString()));
+}
+
+void write(QFile& out, const QString& s) {
+    write(out, s.toLatin1());
+}
+
+void openInput(QFile& in, const QString& path, const char* what) {
+    in.setFileName(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw ConvertError(std::string("cannot read the ") + what + " program's G-code " +
+                           toNativePath(path) + ": " + toNativePath(in.errorString()));
+    if (in.size() == 0)
+        throw ConvertError(std::string("the ") + what + " program's G-code " + toNativePath(path) +
+                           " is empty");
+}
+
+QString fixed2(float v) {
+    return QString::number(v, 'f', 2);
+}
+
+} // namespace
+
+QString SkfConverter::bodyFor(const QString& outPath) const {
+    return bodyPath_.isEmpty() ? outPath + ".body" : bodyPath_;
+}
+
+QString SkfConverter::startCode(const SliceParam* p, bool right, bool left) {
+    return printerStartCode(p, right, left, false, !right);
+}
+
+QString SkfConverter::endCode(const SliceParam* p, bool right, bool left) {
+    return printerEndCode(p, right, left);
+}
+
+bool SkfConverter::wordValue(const QString& line, const QString& letter, float* value) {
+    const int semi = line.indexOf(';');
+    const QString code = semi < 0 ? line : line.left(semi);
+    const int at = code.indexOf(letter);
+    if (at < 0)
+        return false;
+    const int end = code.indexOf(' ', at + letter.size());
+    const QString number = code.mid(at + letter.size(), end < 0 ? -1 : end - at - letter.size());
+    bool ok = false;
+    const float v = number.toFloat(&ok);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+qint64 SkfConverter::appendFile(QFile& out, const QString& path) {
+    if (path.isEmpty())
+        return 0;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw ConvertError("cannot read " + toNativePath(path) + ": " +
+                           toNativePath(in.errorString()));
+    qint64 total = 0;
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        write(out, chunk);
+        total += chunk.size();
+    }
+    return total;
+}
+
+QString SkfConverter::resetExtrusion(bool toRight, float oldE, float newE) {
+    QString s = "G1 E" + fixed2(oldE - 5) + "\n";
+    s += toRight ? "M108 T0\n" : "M108 T1\n";
+    s += "G92 E" + fixed2(newE - 5) + "\n";
+    s += "G1 E" + (toRight ? QString::number(newE, 'g', 6) : fixed2(newE)) + "\n";
+    return s;
+}
+
+void SkfConverter::readLayer(QTextStream& in, QString* layer, float* lastE, float* lastZ,
+                             long* moves) {
+    layer->clear();
+    *lastE = 0.0f;
+    *lastZ = 0.0f;
+    bool any = false;
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line.isEmpty())
+            break;
+        if (line.startsWith("(</layer>") && any)
+            break;
+        if (line.startsWith('(') || line.startsWith(';'))
+            continue;
+        any = true;
+        layer->append(line);
+        layer->append('\n');
+        if (moves && line.startsWith("G1"))
+            ++*moves;
+        wordValue(line, "E", lastE);
+        wordValue(line, "Z", lastZ);
+    }
+}
+
+long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SliceParam* param) {
+    const char* marker = param->raft != 0 ? "(<raftLayerEnd>" : "(</skirt>)";
+    QFile file;
+    openInput(file, raftGcode, "raft");
+    QTextStream in(&file);
+    long moves = 0;
+    bool marked = false;
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line.isEmpty())
+            break;
+        if (line.startsWith(marker)) {
+            marked = true;
+            break;
+        }
+        if (line.startsWith("G1")) {
+            write(out, line + '\n');
+            ++moves;
+        }
+    }
+    // Without its end marker the file is not a finished raft run: everything after the raft
+    // would print twice.
+    if (!marked)
+        throw ConvertError("the raft program's G-code " + toNativePath(raftGcode) + " has no " +
+                           marker + " line");
+    if (param->raft != 0)
+        write(out, QString("G92 Z%1\nG92 E0\n").arg(fixed2(-0.25f * param->layerHeight)));
+    else
+        write(out, QByteArray("G92 E0\n"));
+    return moves;
+}
+
+void SkfConverter::mergeLayers(QFile& out, const QString& rightGcode, const QString& leftGcode,
+                               long* rightMoves, long* leftMoves) {
+    QFile rightFile;
+    QFile leftFile;
+    openInput(rightFile, rightGcode, "right extruder");
+    openInput(leftFile, leftGcode, "left extruder");
+    QTextStream right(&rightFile);
+    QTextStream left(&leftFile);
+    QString r;
+    QString l;
+    float rE = 0, rZ = 0, lE = 0, lZ = 0;
+    float savedRight = 0, savedLeft = 0;
+    readLayer(right, &r, &rE, &rZ, rightMoves);
+    readLayer(left, &l, &lE, &lZ, leftMoves);
+    for (;;) {
+        while (!r.isEmpty() && (rZ <= lZ || l.isEmpty())) {
+            write(out, r);
+            savedRight = rE;
+            readLayer(right, &r, &rE, &rZ, rightMoves);
+        }
+        if (l.isEmpty())
+            return;
+        write(out, resetExtrusion(false, savedRight, savedLeft));
+        while (!l.isEmpty() && (lZ <= rZ || r.isEmpty())) {
+            write(out, l);
+            savedLeft = lE;
+            readLayer(left, &l, &lE, &lZ, leftMoves);
+        }
+        if (r.isEmpty())
+            return;
+        write(out, resetExtrusion(true, savedLeft, savedRight));
+    }
+}
+
+bool SkfConverter::finish(const QString& outPath, const QString& body, const SliceParam* param,
+                          const QString& thumb0Path, const QString& thumb1Path,
+                          std::uint16_t flags) {
+    const bool done = writeOutputFile(outPath, body, param, thumb0Path, thumb1Path, flags, &error_,
+                                      shape_ ? &*shape_ : nullptr);
+    QFile::remove(body);
+    return done;
+}
+
+bool SkfConverter::assemble(const QString& outPath, const char* what,
+                            const std::function<void(QFile& out)>& moves, const SliceParam* param,
+                            bool right, bool left, const QString& thumb0Path,
+                            const QString& thumb1Path, std::uint16_t flags) {
+    error_.clear();
+    const QString body = bodyFor(outPath);
+    try {
+        QFile out(body);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ConvertError("cannot write " + toNativePath(body) + ": " +
+                               toNativePath(out.errorString()));
+        write(out, startCode(param, right, left));
+        moves(out);
+        write(out, endCode(param, right, left));
+        out.close();
+        if (out.error() != QFile::NoError)
+            throw ConvertError("cannot write " + toNativePath(body) + ": " +
+                               toNativePath(out.errorString()));
+    } catch (const std::exception& e) {
+        std::printf("Error In %s!\n", what);
+        error_ = e.what();
+        QFile::remove(body);
+        return false;
+    }
+    return finish(outPath, body, param, thumb0Path, thumb1Path, flags);
+}
+
+bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodePath,
+                                   const SliceParam* param, bool isRight, const QString& thumb0Path,
+                                   const QString& thumb1Path) {
+    const auto moves = [&](QFile& out) {
+        QFile in;
+        openInput(in, gcodePath, isRight ? "right extruder" : "left extruder");
+        long count = 0;
+        char line[4096];
+        for (;;) {
+            const qint64 n = in.readLine(line, sizeof line);
+            if (n <= 0)
+                break;
+            if (n == sizeof line - 1 && line[n - 1] != '\n')
+                throw ConvertError("the program's G-code " + toNativePath(gcodePath) +
+                                   " has a line longer than " + std::to_string(n) + " bytes");
+            if (n >= 2 && line[0] == 'G' && line[1] == '1') {
+                write(out, QByteArray::fromRawData(line, static_cast<int>(n)));
+                if (line[n - 1] != '\n')
+                    write(out, QByteArray("\n"));
+                ++count;
+            }
+        }
+        if (count == 0)
+            throw ConvertError("the program's G-code " + toNativePath(gcodePath) +
+                               " holds no move");
+    };
+    return assemble(outPath, "convertStartEnd", moves, param, isRight, !isRight, thumb0Path,
+                    thumb1Path, gxFlags(isRight, !isRight, false, param->support != 0));
+}
+
+bool SkfConverter::convertStartEndDual(const QString& outPath, const QString& rightGcode,
+                                       const QString& leftGcode, const QString& raftGcode,
+                                       const SliceParam* param, const QString& thumb0Path,
+                                       const QString& thumb1Path) {
+    const auto moves = [&](QFile& out) {
+        copyRaft(out, raftGcode, param);
+        long rightMoves = 0;
+        long leftMoves = 0;
+        mergeLayers(out, rightGcode, leftGcode, &rightMoves, &leftMoves);
+        if (rightMoves == 0)
+            throw ConvertError("the right extruder program's G-code " + toNativePath(rightGcode) +
+                               " holds no move");
+        if (leftMoves == 0)
+            throw ConvertError("the left extruder program's G-code " + toNativePath(leftGcode) +
+                               " holds no move");
+    };
+    return assemble(outPath, "convertStartEndDual", moves, param, true, true, thumb0Path,
+                    thumb1Path, gxFlags(true, true, true, param->support != 0));
+}

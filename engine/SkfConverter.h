@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/PrintAudit.h"
+#include "engine/SliceParam.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QFile;
+class QTextStream;
+
+// Turns the Skeinforge programs' G-code into the requested output, a ".gx" printer file (the
+// suffix in any case) or plain G-code. One extruder: the program's moves between the
+// printer's start and end code. Two extruders: the raft program's moves up to the end of its
+// raft (or skirt), then the two extruder programs' layers interleaved by height with a tool
+// change between them, each extruder's filament position kept continuous.
+//
+// The output is assembled in a body file (bodyPath, or the output's path with ".body") and
+// then written whole; it appears only complete. A program output that is missing or holds no
+// move fails the conversion, so start and end code alone never pass for a print.
+class SkfConverter {
+public:
+    // One extruder: isRight tells which. False, with error() naming the file and the cause,
+    // when the output was not written.
+    bool convertStartEnd(const QString& outPath, const QString& gcodePath, const SliceParam* param,
+                         bool isRight, const QString& thumb0Path, const QString& thumb1Path);
+    bool convertStartEndDual(const QString& outPath, const QString& rightGcode,
+                             const QString& leftGcode, const QString& raftGcode,
+                             const SliceParam* param, const QString& thumb0Path,
+                             const QString& thumb1Path);
+
+    static QString startCode(const SliceParam* param, bool right, bool left);
+    static QString endCode(const SliceParam* param, bool right, bool left);
+    // The moves of the raft program up to its raft end (raft on) or skirt end, then the
+    // height and filament resets; returns the number of moves copied.
+    long copyRaft(QFile& out, const QString& raftGcode, const SliceParam* param);
+    // Returns the number of moves written of each program.
+    void mergeLayers(QFile& out, const QString& rightGcode, const QString& leftGcode,
+                     long* rightMoves, long* leftMoves);
+    // Reads one layer: its lines without comments, and the last E and Z values in it (0 for
+    // none); moves counts its lines.
+    static void readLayer(QTextStream& in, QString* layer, float* lastE, float* lastZ,
+                          long* moves = nullptr);
+    // The four lines of a tool change: retract the leaving extruder 5 mm, change, declare the
+    // arriving one 5 mm behind its last position and prime it back.
+    static QString resetExtrusion(bool toRight, float oldE, float newE);
+    // The value of the letter's word in line (before any ";"); false when absent or not a
+    // number.
+    static bool wordValue(const QString& line, const QString& letter, float* value);
+    // Appends the whole file; returns the bytes written (0 for an empty path).
+    static qint64 appendFile(QFile& out, const QString& path);
+
+    void setBodyPath(const QString& path) { bodyPath_ = path; }
+    const std::string& error() const { return error_; }
+    // The heights the models promise: an output whose layers do not fit them is refused.
+    void setShape(const PrintShape& shape) { shape_ = shape; }
+
+private:
+    // Writes the start code, what moves writes and the end code to the body file, then the
+    // output from it; on a failure prints "Error In <what>!" and keeps its message.
+    bool assemble(const QString& outPath, const char* what,
+                  const std::function<void(QFile& out)>& moves, const SliceParam* param, bool right,
+                  bool left, const QString& thumb0Path, const QString& thumb1Path,
+                  std::uint16_t flags);
+    bool finish(const QString& outPath, const QString& body, const SliceParam* param,
+                const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags);
+    QString bodyFor(const QString& outPath) const;
+
+    QString bodyPath_;
+    std::string error_;
+    std::optional<PrintShape> shape_;
+};

@@ -1,0 +1,215 @@
+#include "engine/SkfEngine.h"
+
+#include "engine/Exception.h"
+#include "engine/TempFileMgr.h"
+#include "geometry/MeshInstance.h"
+#include "scene/interface/ModelManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+// Layers of the models that the raft program slices under its raft.
+constexpr float kRaftModelLayers = 3.0f;
+
+} // namespace
+
+SkfEngine::SkfEngine() : Engine(0) {}
+
+SkfEngine::~SkfEngine() = default;
+
+int SkfEngine::slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                     const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1) {
+    Request request;
+    request.prepare = [&] { prepare(outPath, models, param, thumbnail0, thumbnail1); };
+    request.wait = [this] { return waitCallers(1, 98); };
+    request.waited = 99;
+    request.convert = [&] { convert(outPath, param); };
+    request.kill = [this] { killAll(); };
+    request.removeTempFiles = [this] { removeTempFiles(); };
+    request.unknown = "Unknown Exception While Slice!";
+    return runRequest(param, request);
+}
+
+void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                        const SliceParam* param, const QImage* thumbnail0,
+                        const QImage* thumbnail1) {
+    useWorkDir(param);
+    makeTempNames();
+    removeStale({rightGcode_, leftGcode_, raftGcode_});
+    saveMeshes(models, param);
+    // Each extruder's program sees only that extruder's models and so can support only them:
+    // a plate's own supports on both extruders print with each model's extruder (choice 1).
+    if (!param->stlSupport && (param->support == 2 || param->support == 3) && raftUsed_)
+        throw Exception(5, "Skeinforge Cannot Print The Supports Of Both Extruders' Models With "
+                           "One Extruder: Choose Supports On, Or The Scene's Supports!");
+    converter_.setShape(printShape(models, param));
+    saveThumbnail(thumbnail0, &thumb0Path_);
+    saveThumbnail(thumbnail1, &thumb1Path_);
+    if (isAborted())
+        return;
+
+    // With several programs the wait loop polls each in turn; their waits together stay
+    // well under a second, so that an abort is seen in time.
+    const int running = int(rightUsed_) + int(leftUsed_) + int(raftUsed_);
+    for (SkfCaller* caller : {&rightCaller_, &leftCaller_, &raftCaller_})
+        caller->setPollWait(Caller::kPollWaitMs / std::max(running, 1));
+    SliceParam own = *param;
+    if (raftUsed_) {
+        if (raftCaller_.start(raftStl_, own) != 0)
+            throw Exception(4, "Raft Progress Start Fail! " + text(param->engine.interpreter) +
+                                   ": " + text(raftCaller_.startError()));
+        // The raft program's output ends with its raft: the plate's own supports come from
+        // the two extruders' programs, which keep the support choice.
+        own.raft = 0;
+        if (param->stlSupport)
+            own.support = 0;
+        own.skirt = false;
+    }
+    if (rightUsed_ && rightCaller_.start(rightStl_, own) != 0)
+        throw Exception(4, "Right Progress Start Fail! " + text(param->engine.interpreter) + ": " +
+                               text(rightCaller_.startError()));
+    if (leftUsed_ && leftCaller_.start(leftStl_, own) != 0)
+        throw Exception(4, "Left Progress Start Fail! " + text(param->engine.interpreter) + ": " +
+                               text(leftCaller_.startError()));
+}
+
+void SkfEngine::makeTempNames() {
+    TempFileMgr& temp = TempFileMgr::instance();
+    temp.cleanup("SkfTemp");
+    const QString right = temp.fileName("SkfTemp0");
+    const QString left = temp.fileName("SkfTemp1");
+    const QString raft = temp.fileName("SkfTempRaft");
+    rightStl_ = right + ".stl";
+    rightGcode_ = right + ".gcode";
+    leftStl_ = left + ".stl";
+    leftGcode_ = left + ".gcode";
+    raftStl_ = raft + ".stl";
+    raftGcode_ = raft + ".gcode";
+    thumb0Path_ = temp.fileName("SkfTempThumb0") + ".bmp";
+    thumb1Path_ = temp.fileName("SkfTempThumb1") + ".bmp";
+    bodyPath_ = temp.fileName("SkfTempOut") + ".gcode";
+    converter_.setBodyPath(bodyPath_);
+    removeTempFiles();
+}
+
+void SkfEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
+    if (!models_)
+        throw Exception(3, "No Model Manager For The Mesh Export!");
+    std::vector<MeshInstance> right;
+    std::vector<MeshInstance> left;
+    for (graph::MeshId* id : models) {
+        MeshInstance instance;
+        if (models_->getModelMesh(&instance, id) != 0)
+            throw Exception(3, "Fail To Find A Model To Slice!");
+        const bool onLeft = models_->getExtruder(id) == 1;
+        (onLeft ? left : right).push_back(instance);
+        if (param->stlSupport && param->support != 0) {
+            std::vector<MeshInstance> supports;
+            if (models_->getSupportMeshes(&supports, id) != 0)
+                throw Exception(3, "Fail To Find A Model's Supports!");
+            // Choice 1 puts them with their model's extruder, also on the right.
+            const bool supportsLeft = param->support == 3 || (param->support == 1 && onLeft);
+            std::vector<MeshInstance>& list = supportsLeft ? left : right;
+            list.insert(list.end(), supports.begin(), supports.end());
+        }
+    }
+    rightUsed_ = !right.empty();
+    leftUsed_ = !left.empty();
+    raftUsed_ = rightUsed_ && leftUsed_;
+    if (!rightUsed_ && !leftUsed_)
+        throw Exception(3, "No Model To Slice!");
+    if (rightUsed_ && models_->saveMeshes(rightStl_, right, false, nullptr, nullptr) != 0)
+        throw Exception(3, "Fail To Save Right Extruder Mesh " + text(rightStl_) + "!");
+    if (leftUsed_ && models_->saveMeshes(leftStl_, left, false, nullptr, nullptr) != 0)
+        throw Exception(3, "Fail To Save Left Extruder Mesh " + text(leftStl_) + "!");
+    // The raft program's output ends with the raft, so its models need only be as high as
+    // the program needs to put a raft under them: more than two layers.
+    if (raftUsed_ &&
+        models_->saveModelsPressed(raftStl_, models, kRaftModelLayers * param->layerHeight, false,
+                                   nullptr, nullptr) != 0)
+        throw Exception(3, "Fail To Save Raft Mesh " + text(raftStl_) + "!");
+}
+
+bool SkfEngine::waitCallers(int from, int span) {
+    bool rightDone = !rightUsed_;
+    bool leftDone = !leftUsed_;
+    bool raftDone = !raftUsed_;
+    float rightFraction = 1.0f;
+    float leftFraction = 1.0f;
+    float raftFraction = 1.0f;
+    for (;;) {
+        if (rightDone && leftDone && raftDone)
+            return true;
+        if (isAborted()) {
+            killAll();
+            return false;
+        }
+        if (rightUsed_ && !rightDone)
+            rightFraction = rightCaller_.poll(&rightDone);
+        if (leftUsed_ && !leftDone)
+            leftFraction = leftCaller_.poll(&leftDone);
+        if (raftUsed_ && !raftDone)
+            raftFraction = raftCaller_.poll(&raftDone);
+        const float least = std::min({rightFraction, leftFraction, raftFraction, 1.0f});
+        report(from + static_cast<int>(span * least));
+    }
+}
+
+void SkfEngine::convert(const QString& outPath, const SliceParam* param) {
+    const struct {
+        bool used;
+        SkfCaller* caller;
+        const char* name;
+    } programs[] = {{rightUsed_, &rightCaller_, "Right"},
+                    {leftUsed_, &leftCaller_, "Left"},
+                    {raftUsed_, &raftCaller_, "Raft"}};
+    for (const auto& program : programs) {
+        if (!program.used)
+            continue;
+        program.caller->waitForFinished();
+        if (!program.caller->endedCleanly())
+            throw Exception(4, std::string(program.name) +
+                                   " Skeinforge Failed: " + text(program.caller->endReport()));
+    }
+    const bool done =
+        rightUsed_ && leftUsed_
+            ? converter_.convertStartEndDual(outPath, rightGcode_, leftGcode_, raftGcode_, param,
+                                             thumb0Path_, thumb1Path_)
+            : converter_.convertStartEnd(outPath, rightUsed_ ? rightGcode_ : leftGcode_, param,
+                                         rightUsed_, thumb0Path_, thumb1Path_);
+    removeTempFiles();
+    if (!done) {
+        std::printf("Error In m_converter.convert*()!\n");
+        throw Exception(2, "Gcode File Convert Fail! " + converter_.error());
+    }
+}
+
+void SkfEngine::killAll() {
+    for (SkfCaller* caller : {&rightCaller_, &leftCaller_, &raftCaller_})
+        caller->kill();
+}
+
+void SkfEngine::removeTempFiles() {
+    // The programs' own side files share their model's name: "SkfTemp0_<pid>.*".
+    const QDir dir(TempFileMgr::instance().dir());
+    for (const QString& stl : {rightStl_, leftStl_, raftStl_}) {
+        if (stl.isEmpty())
+            continue;
+        const QString stem = QFileInfo(stl).completeBaseName();
+        for (const QString& name : dir.entryList({stem + ".*"}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
+    }
+    for (const QString& path : {thumb0Path_, thumb1Path_, bodyPath_}) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/ZkEngine.h"
+
+#include "engine/Exception.h"
+#include "engine/TempFileMgr.h"
+#include "engine/ZkConverter.h"
+#include "scene/interface/ModelManager.h"
+
+#include <QFile>
+
+namespace engine {
+
+ZkEngine::ZkEngine() : Engine(2) {}
+
+ZkEngine::~ZkEngine() = default;
+
+int ZkEngine::slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                    const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1) {
+    Request request;
+    request.prepare = [&] { prepare(outPath, models, param, thumbnail0, thumbnail1); };
+    request.wait = [this] { return waitCaller(1, 98); };
+    request.waited = 99;
+    request.convert = [&] { convert(outPath, param); };
+    request.kill = [this] { caller_.kill(); };
+    request.removeTempFiles = [this] { removeTempFiles(); };
+    request.unknown = "Unknown Exception While Slicing!";
+    return runRequest(param, request);
+}
+
+void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
+                       const SliceParam* param, const QImage* thumbnail0,
+                       const QImage* thumbnail1) {
+    useWorkDir(param);
+    makeTempNames();
+    removeStale({gcodePath_, confPath_});
+    saveMeshes(models, param);
+    shape_ = printShape(models, param);
+    QFile source(param->engine.config);
+    if (!source.copy(confPath_))
+        throw Exception(5, "Fail To Copy Config File " + text(param->engine.config) + " To " +
+                               text(confPath_) + ": " + text(source.errorString()));
+    QFile::setPermissions(confPath_, QFile::ReadOwner | QFile::WriteOwner);
+    saveThumbnail(thumbnail0, &thumb0Path_);
+    saveThumbnail(thumbnail1, &thumb1Path_);
+    SliceParam own = *param;
+    own.engine.config = confPath_;
+    if (isAborted())
+        return;
+    if (caller_.start(gcodePath_, meshFiles_, own) != 0)
+        throw Exception(4, "rududoze Caller Start Fail! " + text(param->engine.program) + ": " +
+                               text(caller_.startError()));
+}
+
+void ZkEngine::makeTempNames() {
+    TempFileMgr& temp = TempFileMgr::instance();
+    temp.cleanup("ZkTemp");
+    meshFiles_.assign(4, ZkMeshFile());
+    const char* names[4] = {"ZkTemp0", "ZkTemp1", "ZkTempSup0", "ZkTempSup1"};
+    for (int i = 0; i < 4; ++i) {
+        meshFiles_[i].path = temp.fileName(names[i]) + ".stl";
+        meshFiles_[i].kind = i < 2 ? 0 : 1;
+        meshFiles_[i].extruder = i % 2;
+    }
+    gcodePath_ = temp.fileName("ZkTemp") + ".gcode";
+    thumb0Path_ = temp.fileName("ZkTempThumb0") + ".bmp";
+    thumb1Path_ = temp.fileName("ZkTempThumb1") + ".bmp";
+    confPath_ = temp.fileName("ZkTempConf") + ".conf";
+    for (const ZkMeshFile& file : meshFiles_)
+        QFile::remove(file.path);
+    QFile::remove(thumb0Path_);
+    QFile::remove(thumb1Path_);
+}
+
+void ZkEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
+    if (!models_)
+        throw Exception(3, "No Model Manager For The Mesh Export!");
+    std::vector<graph::MeshId*> right;
+    std::vector<graph::MeshId*> left;
+    for (graph::MeshId* id : models)
+        (models_->getExtruder(id) == 1 ? left : right).push_back(id);
+    if (right.empty() && left.empty())
+        throw Exception(3, "No Model To Slice!");
+    if (!right.empty()) {
+        if (models_->saveModelMeshes(meshFiles_[0].path, right, true, nullptr, nullptr) != 0)
+            throw Exception(3,
+                            "Fail To Save Right Extruder Mesh " + text(meshFiles_[0].path) + "!");
+    } else {
+        meshFiles_[0].path.clear();
+    }
+    if (!left.empty()) {
+        if (models_->saveModelMeshes(meshFiles_[1].path, left, true, nullptr, nullptr) != 0)
+            throw Exception(3, "Fail To Save Left Extruder Mesh " + text(meshFiles_[1].path) + "!");
+    } else {
+        meshFiles_[1].path.clear();
+    }
+    bool hasSupports = false;
+    for (graph::MeshId* id : models)
+        hasSupports = hasSupports || models_->getSupportCount(id) > 0;
+    if (param->stlSupport && hasSupports && param->support != 0) {
+        // Choice 1 prints them with the models' extruder, the left one when only it prints.
+        const bool onLeft = param->support == 3 || (param->support == 1 && right.empty());
+        const int used = onLeft ? 3 : 2;
+        meshFiles_[used == 3 ? 2 : 3].path.clear();
+        if (models_->saveSupportMeshes(meshFiles_[used].path, models, true, nullptr, nullptr) != 0)
+            throw Exception(3, "Fail To Save Support Mesh " + text(meshFiles_[used].path) + "!");
+    } else {
+        meshFiles_[2].path.clear();
+        meshFiles_[3].path.clear();
+    }
+}
+
+bool ZkEngine::waitCaller(int from, int span) {
+    return waitForCaller(caller_, from, span);
+}
+
+void ZkEngine::convert(const QString& outPath, const SliceParam* param) {
+    caller_.waitForFinished();
+    if (!caller_.endedCleanly())
+        throw Exception(4, "rududoze Failed: " + text(caller_.endReport()));
+    const bool right = !meshFiles_[0].path.isEmpty() || !meshFiles_[2].path.isEmpty();
+    const bool left = !meshFiles_[1].path.isEmpty() || !meshFiles_[3].path.isEmpty();
+    const bool supports = !meshFiles_[2].path.isEmpty() || !meshFiles_[3].path.isEmpty();
+    ZkConverter converter;
+    converter.setShape(shape_);
+    const bool done = converter.convert(outPath, gcodePath_, right, left, supports, param,
+                                        thumb0Path_, thumb1Path_);
+    removeTempFiles();
+    if (!done)
+        throw Exception(2, "ZkConverter Fail! " + converter.error());
+}
+
+void ZkEngine::removeTempFiles() {
+    for (const ZkMeshFile& file : meshFiles_) {
+        if (!file.path.isEmpty())
+            QFile::remove(file.path);
+    }
+    for (const QString& path : {gcodePath_, thumb0Path_, thumb1Path_, confPath_}) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+}
+
+} // namespace engine
