@@ -10,9 +10,9 @@
 #include "EmuTcpServer.h"
 #include "PrinterEmulator.h"
 
-#include "ui/core/AppPaths.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComMgr.h"
+#include "appcore/AppPaths.h"
+#include "appcore/ComCmd.h"
+#include "appcore/ComMgr.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,10 +11,10 @@
 #include "EmuTcpServer.h"
 #include "PrinterEmulator.h"
 
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
 #include "ui/CtrlPanelDlg.h"
 #include "ui/UiImages.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,15 +6,15 @@
 //
 //   bench_preview_scrub [FILE]   without FILE a ".gx" file is generated and removed
 #include "BenchUtil.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/UiStateMgr.h"
 #include "geometry/GxHeader.h"
 #include "ui/GlayerWgt.h"
 #include "ui/GraphicsView.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/MainWindow.h"
 #include "ui/UiImages.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <GL/gl.h>
 #include <QApplication>

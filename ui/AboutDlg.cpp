@@ -1,7 +1,7 @@
 #include "ui/AboutDlg.h"
 
+#include "appcore/MessageCatalog.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QBoxLayout>
 #include <QLabel>

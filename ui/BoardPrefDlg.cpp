@@ -1,11 +1,11 @@
 #include "ui/BoardPrefDlg.h"
 
+#include "appcore/ComCmd.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QBoxLayout>
 #include <QDoubleSpinBox>

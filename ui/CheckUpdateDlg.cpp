@@ -1,7 +1,7 @@
 #include "ui/CheckUpdateDlg.h"
 
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QBoxLayout>
 #include <QDesktopServices>

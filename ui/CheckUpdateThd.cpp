@@ -1,8 +1,8 @@
 #include "ui/CheckUpdateThd.h"
 
+#include "appcore/FirmwareMgr.h"
+#include "appcore/HttpGet.h"
 #include "ui/AboutDlg.h"
-#include "ui/core/FirmwareMgr.h"
-#include "ui/core/HttpGet.h"
 
 #include <QSettings>
 #include <QStringList>

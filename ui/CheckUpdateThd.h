@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/HttpGet.h"
+#include "appcore/HttpGet.h"
 
 #include <QByteArray>
 #include <QReadWriteLock>

@@ -1,6 +1,6 @@
 #include "ui/ConfigDlg.h"
 
-#include "ui/core/MessageCatalog.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QBoxLayout>
 #include <QFrame>

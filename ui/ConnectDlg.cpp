@@ -1,10 +1,10 @@
 #include "ui/ConnectDlg.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/Ip4Edit.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

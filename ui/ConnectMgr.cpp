@@ -1,9 +1,9 @@
 #include "ui/ConnectMgr.h"
 
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskAbortMgr.h"
 #include "ui/ConnectDlg.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskAbortMgr.h"
 
 #include <QEventLoop>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/Singleton.h"
+#include "appcore/Singleton.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "ui/CtrlExtruderWgt.h"
 
+#include "appcore/ComCmd.h"
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/ElideLabel.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

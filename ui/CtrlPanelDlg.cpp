@@ -1,5 +1,11 @@
 #include "ui/CtrlPanelDlg.h"
 
+#include "appcore/ComCmd.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/TaskStartPrint.h"
 #include "ui/ConnectMgr.h"
 #include "ui/CtrlExtruderWgt.h"
 #include "ui/CtrlTempPlot.h"
@@ -9,12 +15,6 @@
 #include "ui/ImgPushBtn.h"
 #include "ui/IntValidator.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/TaskStartPrint.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ui/CtrlTempPlot.h"
 
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QFont>
 #include <QPainter>

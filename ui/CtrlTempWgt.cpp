@@ -1,12 +1,12 @@
 #include "ui/CtrlTempWgt.h"
 
+#include "appcore/ComCmd.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/ElideLabel.h"
 #include "ui/ElidePushBtn.h"
 #include "ui/IntValidator.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

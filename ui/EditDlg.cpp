@@ -1,10 +1,10 @@
 #include "ui/EditDlg.h"
 
+#include "appcore/MessageCatalog.h"
 #include "ui/ElideLabel.h"
 #include "ui/ElidePushBtn.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>

@@ -1,5 +1,7 @@
 #include "ui/EditMenu.h"
 
+#include "appcore/MessageCatalog.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/ElideLabel.h"
 #include "ui/ExpandBtnGrp.h"
 #include "ui/ExtruderDlg.h"
@@ -8,8 +10,6 @@
 #include "ui/RotateDlg.h"
 #include "ui/ScaleDlg.h"
 #include "ui/ViewDlg.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

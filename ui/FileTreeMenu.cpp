@@ -1,7 +1,7 @@
 #include "ui/FileTreeMenu.h"
 
+#include "appcore/PathUtil.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/PathUtil.h"
 
 #include <QAction>
 #include <QDir>

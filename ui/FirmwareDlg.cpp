@@ -1,15 +1,15 @@
 #include "ui/FirmwareDlg.h"
 
+#include "appcore/BuiltinTables.h"
+#include "appcore/ComMgr.h"
+#include "appcore/FirmwareMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskFirmware.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/UiStateMgr.h"
 #include "geometry/RegularFile.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/FirmwareMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskFirmware.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QComboBox>
 #include <QFile>

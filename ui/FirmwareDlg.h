@@ -1,7 +1,7 @@
 #pragma once
 
+#include "appcore/FirmwareInfo.h"
 #include "ui/ConfigDlg.h"
-#include "ui/core/FirmwareInfo.h"
 
 #include <QList>
 

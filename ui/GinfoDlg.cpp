@@ -1,13 +1,13 @@
 #include "ui/GinfoDlg.h"
 
+#include "appcore/ComDatMgr.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/TaskStartPrint.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/TaskStartPrint.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "ui/GlayerWgt.h"
 
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/ElideLabel.h"
 #include "ui/IntValidator.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QLabel>
 #include <QLineEdit>

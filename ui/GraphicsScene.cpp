@@ -1,9 +1,9 @@
 #include "ui/GraphicsScene.h"
 
+#include "appcore/GraphMgr.h"
+#include "appcore/UiStateMgr.h"
 #include "scene/interface/SceneLabel.h"
 #include "ui/SceneInput.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <GL/gl.h>
 #include <QFontMetrics>

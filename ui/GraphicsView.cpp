@@ -1,9 +1,9 @@
 #include "ui/GraphicsView.h"
 
+#include "appcore/GraphMgr.h"
+#include "appcore/TaskMgr.h"
 #include "ui/GraphicsScene.h"
 #include "ui/LoadDlgMgr.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/TaskMgr.h"
 
 #include <QDragEnterEvent>
 #include <QGLWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/MessageCatalog.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QBoxLayout>
 #include <QString>

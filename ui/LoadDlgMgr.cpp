@@ -1,14 +1,14 @@
 #include "ui/LoadDlgMgr.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/PathUtil.h"
+#include "appcore/TaskLoadFile.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/TaskSaveFile.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/PathUtil.h"
-#include "ui/core/TaskLoadFile.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/TaskSaveFile.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QEventLoop>
 #include <QFileDialog>

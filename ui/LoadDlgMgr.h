@@ -1,7 +1,7 @@
 #pragma once
 
+#include "appcore/Singleton.h"
 #include "scene/interface/Handles.h"
-#include "ui/core/Singleton.h"
 
 #include <QObject>
 #include <QString>

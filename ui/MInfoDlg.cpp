@@ -1,10 +1,10 @@
 #include "ui/MInfoDlg.h"
 
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QLabel>
 

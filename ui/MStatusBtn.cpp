@@ -1,6 +1,6 @@
 #include "ui/MStatusBtn.h"
 
-#include "ui/core/ComMgr.h"
+#include "appcore/ComMgr.h"
 
 #include <QPainter>
 

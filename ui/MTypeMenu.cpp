@@ -1,9 +1,9 @@
 #include "ui/MTypeMenu.h"
 
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/UiStateMgr.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
+#include "appcore/UiStateMgr.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/MachineType.h"
+#include "appcore/MachineType.h"
 
 #include <QMenu>
 #include <vector>

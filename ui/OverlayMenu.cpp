@@ -1,5 +1,9 @@
 #include "ui/OverlayMenu.h"
 
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/EditMenu.h"
 #include "ui/ElideLabel.h"
 #include "ui/GinfoDlg.h"
@@ -11,10 +15,6 @@
 #include "ui/SnapDlg.h"
 #include "ui/StatusBar.h"
 #include "ui/SupportMenu.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QLabel>
 #include <QMessageBox>

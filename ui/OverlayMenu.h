@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/TaskGenSupport.h"
+#include "appcore/TaskGenSupport.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "ui/PrefDlg.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "ui/RecentMenu.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/LayoutUtil.h"
 #include "ui/LoadDlgMgr.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ui/RotateDlg.h"
 
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>

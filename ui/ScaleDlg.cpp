@@ -1,7 +1,7 @@
 #include "ui/ScaleDlg.h"
 
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,8 +1,8 @@
 #include "ui/SceneInput.h"
 
-#include "ui/core/GraphMgr.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/UiStateMgr.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/UiStateMgr.h"
 
 SceneInput::~SceneInput() = default;
 

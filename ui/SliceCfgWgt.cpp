@@ -1,16 +1,16 @@
 #include "ui/SliceCfgWgt.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/ComMgr.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/PathUtil.h"
+#include "appcore/UiStateMgr.h"
 #include "engine/SliceParam.h"
 #include "ui/ConnectMgr.h"
 #include "ui/LayoutUtil.h"
 #include "ui/SliceMoreTab.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/PathUtil.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

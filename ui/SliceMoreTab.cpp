@@ -1,10 +1,10 @@
 #include "ui/SliceMoreTab.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/MessageCatalog.h"
 #include "engine/SliceParam.h"
 #include "ui/LayoutUtil.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

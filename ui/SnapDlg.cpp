@@ -1,7 +1,7 @@
 #include "ui/SnapDlg.h"
 
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/UiStateMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/UiStateMgr.h"
 
 #include <QLabel>
 #include <QPushButton>

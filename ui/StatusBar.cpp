@@ -1,15 +1,15 @@
 #include "ui/StatusBar.h"
 
+#include "appcore/BuiltinTables.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskAbortMgr.h"
+#include "appcore/TaskBase.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/ElideLabel.h"
 #include "ui/MStatusBtn.h"
 #include "ui/MStatusDlg.h"
 #include "ui/ProgressBar.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskAbortMgr.h"
-#include "ui/core/TaskBase.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "appcore/TaskError.h"
+#include "appcore/TaskStatus.h"
 #include "ui/OverlayDlg.h"
-#include "ui/core/TaskError.h"
-#include "ui/core/TaskStatus.h"
 
 class ElideLabel;
 class MStatusBtn;

@@ -1,9 +1,9 @@
 #include "ui/SupportMenu.h"
 
+#include "appcore/MessageCatalog.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/ElideLabel.h"
 #include "ui/ImgRdoBtn.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

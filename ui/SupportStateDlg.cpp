@@ -1,9 +1,9 @@
 #include "ui/SupportStateDlg.h"
 
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/LoadDlgMgr.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QMessageBox>
 

@@ -1,8 +1,8 @@
 #include "ui/ViewDlg.h"
 
+#include "appcore/GraphMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/ElidePushBtn.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/BuiltinTables.h"
+#include "appcore/BuiltinTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "FakeUsbApi.h"
 #include "PrinterEmulator.h"
 
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComMgr.h"
+#include "appcore/ComCmd.h"
+#include "appcore/ComMgr.h"
 
 #include "com/UsbDevice.h"
 

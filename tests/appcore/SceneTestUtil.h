@@ -7,8 +7,8 @@
 #include "TaskTestUtil.h"
 #include "TestFiles.h"
 #include "WaitLimits.h"
-#include "ui/core/GraphMgr.h"
-#include "ui/core/UiStateMgr.h"
+#include "appcore/GraphMgr.h"
+#include "appcore/UiStateMgr.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

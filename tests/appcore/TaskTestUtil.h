@@ -2,8 +2,8 @@
 
 #include "TemporaryHome.h"
 #include "WaitLimits.h"
-#include "ui/core/TaskBase.h"
-#include "ui/core/TaskMgr.h"
+#include "appcore/TaskBase.h"
+#include "appcore/TaskMgr.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "CatalogTestUtil.h"
-#include "ui/core/AppPaths.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/AppPaths.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // them as written, and Qt's own catalog of every offered language loads from the data folder.
 
 #include "CatalogTestUtil.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
 #include "CatalogTestUtil.h"
-#include "ui/core/AppPaths.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/AppPaths.h"
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QCoreApplication>
 #include <QDir>

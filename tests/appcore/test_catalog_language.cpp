@@ -4,9 +4,9 @@
 // source texts), and Qt's own texts from Qt's catalog of the same language.
 
 #include "CatalogTestUtil.h"
-#include "ui/core/AppPaths.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/AppPaths.h"
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #include "ComMgrTestUtil.h"
 
-#include "ui/core/ComDatMgr.h"
+#include "appcore/ComDatMgr.h"
 
 namespace {
 

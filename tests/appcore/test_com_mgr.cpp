@@ -1,7 +1,7 @@
 #include "ComMgrTestUtil.h"
 
-#include "ui/core/ComCmdQueue.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/ComCmdQueue.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QElapsedTimer>
 #include <atomic>

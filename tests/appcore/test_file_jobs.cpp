@@ -4,9 +4,9 @@
 
 #include "FileLimitTestUtil.h"
 #include "SceneTestUtil.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskLoadFile.h"
-#include "ui/core/TaskSaveFile.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskLoadFile.h"
+#include "appcore/TaskSaveFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "JobTestUtil.h"
 
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskFirmware.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskFirmware.h"
 
 namespace {
 

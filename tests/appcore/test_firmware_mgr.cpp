@@ -2,8 +2,8 @@
 #include "TaskTestUtil.h"
 #include "UpdateServerTestUtil.h"
 
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/FirmwareMgr.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/FirmwareMgr.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

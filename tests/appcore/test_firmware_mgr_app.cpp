@@ -1,9 +1,9 @@
 #include "TaskTestUtil.h"
 #include "UpdateServerTestUtil.h"
 
-#include "ui/core/AppPaths.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/FirmwareMgr.h"
+#include "appcore/AppPaths.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/FirmwareMgr.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

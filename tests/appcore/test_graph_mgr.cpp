@@ -3,7 +3,7 @@
 // and the job's own calls go on.
 
 #include "SceneTestUtil.h"
-#include "ui/core/MessageCatalog.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QFile>
 #include <QSemaphore>

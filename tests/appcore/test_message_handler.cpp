@@ -1,5 +1,5 @@
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/MessageHandler.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/MessageHandler.h"
 
 #include "MessageBoxAnswerer.h"
 #include "OffscreenApplication.h"

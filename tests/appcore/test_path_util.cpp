@@ -1,4 +1,4 @@
-#include "ui/core/PathUtil.h"
+#include "appcore/PathUtil.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

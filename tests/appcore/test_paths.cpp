@@ -1,4 +1,4 @@
-#include "ui/core/AppPaths.h"
+#include "appcore/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "JobTestUtil.h"
 
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskStartPrint.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskStartPrint.h"
 
 #include <QCoreApplication>
 #include <chrono>

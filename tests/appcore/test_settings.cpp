@@ -1,6 +1,6 @@
-#include "ui/core/AppPaths.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/BuiltinTables.h"
+#include "appcore/AppPaths.h"
+#include "appcore/AppSettings.h"
+#include "appcore/BuiltinTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "RealZkRequest.h"
 #include "SceneTestUtil.h"
-#include "ui/core/SliceMgr.h"
-#include "ui/core/TaskSlice.h"
+#include "appcore/SliceMgr.h"
+#include "appcore/TaskSlice.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,8 +2,8 @@
 // interface thread before the job's end does, and an abort that changes nothing.
 
 #include "SceneTestUtil.h"
-#include "ui/core/TaskAbortMgr.h"
-#include "ui/core/TaskGenSupport.h"
+#include "appcore/TaskAbortMgr.h"
+#include "appcore/TaskGenSupport.h"
 
 #include <QThread>
 #include <atomic>

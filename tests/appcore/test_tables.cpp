@@ -1,4 +1,4 @@
-#include "ui/core/BuiltinTables.h"
+#include "appcore/BuiltinTables.h"
 
 #include <gtest/gtest.h>
 

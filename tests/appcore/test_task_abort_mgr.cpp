@@ -6,14 +6,14 @@
 #include "OffscreenApplication.h"
 #include "RealZkRequest.h"
 #include "SceneTestUtil.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskAbortMgr.h"
-#include "ui/core/TaskFirmware.h"
-#include "ui/core/TaskGenSupport.h"
-#include "ui/core/TaskLoadFile.h"
-#include "ui/core/TaskSaveFile.h"
-#include "ui/core/TaskSlice.h"
-#include "ui/core/TaskStartPrint.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskAbortMgr.h"
+#include "appcore/TaskFirmware.h"
+#include "appcore/TaskGenSupport.h"
+#include "appcore/TaskLoadFile.h"
+#include "appcore/TaskSaveFile.h"
+#include "appcore/TaskSlice.h"
+#include "appcore/TaskStartPrint.h"
 
 #include <QApplication>
 #include <QFile>

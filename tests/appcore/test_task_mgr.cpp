@@ -1,6 +1,6 @@
 #include "TaskTestUtil.h"
 
-#include "ui/core/MessageCatalog.h"
+#include "appcore/MessageCatalog.h"
 
 #include <QSemaphore>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "ui/core/Singleton.h"
+#include "appcore/Singleton.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // a stored machine type outside the table that is never used as an index.
 
 #include "SceneTestUtil.h"
+#include "appcore/AppSettings.h"
+#include "appcore/BuiltinTables.h"
 #include "scene/Scene.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/BuiltinTables.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "../appcore/ComMgrTestUtil.h"
 #include "GlTestContext.h"
 
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
 #include "ui/Ip4Edit.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -6,10 +6,10 @@
 #include "../appcore/SceneTestUtil.h"
 #include "GlTestContext.h"
 #include "Screenshots.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/MainWindow.h"
 #include "ui/UiImages.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QGLWidget>
 #include <QGuiApplication>

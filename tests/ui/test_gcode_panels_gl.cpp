@@ -6,15 +6,15 @@
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
 #include "ViewTestUtil.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskStartPrint.h"
 #include "geometry/GxHeader.h"
 #include "scene/GcodeModel.h"
 #include "scene/Scene.h"
 #include "ui/GinfoDlg.h"
 #include "ui/GlayerWgt.h"
 #include "ui/LoadDlgMgr.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskStartPrint.h"
 
 #include <QIntValidator>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "FileDialogAnswerer.h"
 #include "GlTestContext.h"
 #include "QtPrinters.h"
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/LoadDlgMgr.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,6 +7,10 @@
 #include "MessageBoxAnswerer.h"
 #include "QtPrinters.h"
 #include "WindowTestUtil.h"
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskGenSupport.h"
+#include "appcore/TaskLoadFile.h"
 #include "ui/EditDlg.h"
 #include "ui/EditMenu.h"
 #include "ui/ImgExpandBtn.h"
@@ -15,10 +19,6 @@
 #include "ui/MainWindow.h"
 #include "ui/SupportMenu.h"
 #include "ui/UiImages.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskGenSupport.h"
-#include "ui/core/TaskLoadFile.h"
 
 #include <QCloseEvent>
 #include <QDeadlineTimer>

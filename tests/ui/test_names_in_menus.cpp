@@ -4,10 +4,10 @@
 #include "../appcore/SceneTestUtil.h"
 #include "OffscreenApplication.h"
 #include "QtPrinters.h"
+#include "appcore/AppSettings.h"
 #include "ui/FileTreeMenu.h"
 #include "ui/LoadDlgMgr.h"
 #include "ui/RecentMenu.h"
-#include "ui/core/AppSettings.h"
 
 #include <QAction>
 #include <QDir>

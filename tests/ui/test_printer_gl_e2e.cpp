@@ -7,6 +7,7 @@
 #include "MessageBoxAnswerer.h"
 #include "PrinterTestUtil.h"
 #include "WindowTestUtil.h"
+#include "appcore/TaskStartPrint.h"
 #include "geometry/GxHeader.h"
 #include "ui/ConnectDlg.h"
 #include "ui/CtrlPanelDlg.h"
@@ -18,7 +19,6 @@
 #include "ui/MStatusBtn.h"
 #include "ui/MStatusDlg.h"
 #include "ui/StatusBar.h"
-#include "ui/core/TaskStartPrint.h"
 
 #include <QComboBox>
 #include <QDir>

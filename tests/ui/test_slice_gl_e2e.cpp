@@ -9,11 +9,11 @@
 #include "MessageBoxAnswerer.h"
 #include "PrinterTestUtil.h"
 #include "WindowTestUtil.h"
+#include "appcore/AppPaths.h"
 #include "slicedlg/SliceDlgTestUtil.h"
 #include "ui/GinfoDlg.h"
 #include "ui/GlayerWgt.h"
 #include "ui/ImgPushBtn.h"
-#include "ui/core/AppPaths.h"
 
 #include <QCheckBox>
 #include <QComboBox>

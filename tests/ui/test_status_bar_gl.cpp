@@ -4,13 +4,13 @@
 #include "../appcore/SceneTestUtil.h"
 #include "GlTestContext.h"
 #include "MessageBoxAnswerer.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskAbortMgr.h"
+#include "appcore/TaskSlice.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/ProgressBar.h"
 #include "ui/StatusBar.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskAbortMgr.h"
-#include "ui/core/TaskSlice.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QLabel>
 #include <QPushButton>

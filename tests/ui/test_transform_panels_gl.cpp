@@ -4,12 +4,12 @@
 // extent no factor can fill.
 
 #include "ViewTestUtil.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/EditMenu.h"
 #include "ui/ImgExpandBtn.h"
 #include "ui/MoveDlg.h"
 #include "ui/RotateDlg.h"
 #include "ui/ScaleDlg.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

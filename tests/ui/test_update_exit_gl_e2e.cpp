@@ -6,8 +6,8 @@
 #include "AppDriver.h"
 #include "Screenshots.h"
 
+#include "appcore/FirmwareMgr.h"
 #include "ui/CheckUpdateThd.h"
-#include "ui/core/FirmwareMgr.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
+#include "appcore/MessageHandler.h"
+#include "appcore/TaskMgr.h"
 #include "ui/MainWindow.h"
 #include "ui/UiImages.h"
-#include "ui/core/MessageHandler.h"
-#include "ui/core/TaskMgr.h"
 
 #include <QApplication>
 #include <exception>

@@ -4,7 +4,7 @@
 // handled once it shows, and screenshots kept for a person to look at.
 
 #include "WaitLimits.h"
-#include "ui/core/AppSettings.h"
+#include "appcore/AppSettings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -4,8 +4,8 @@
 #include "DialogTestUtil.h"
 #include "Screenshots.h"
 
+#include "appcore/MessageCatalog.h"
 #include "ui/AboutDlg.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -10,10 +10,10 @@
 #include "DialogTestUtil.h"
 #include "MessageBoxAnswerer.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/FirmwareMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/CheckUpdateDlg.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/FirmwareMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "TemporaryHome.h"
 #include "WindowTestUtil.h"
 
-#include "ui/core/FirmwareMgr.h"
+#include "appcore/FirmwareMgr.h"
 
 #include <gtest/gtest.h>
 

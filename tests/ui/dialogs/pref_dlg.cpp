@@ -6,10 +6,10 @@
 #include "MessageBoxAnswerer.h"
 #include "Screenshots.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/PrefDlg.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QComboBox>
 #include <QFile>

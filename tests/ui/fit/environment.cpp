@@ -3,8 +3,8 @@
 #include "TemporaryHome.h"
 #include "WindowTestUtil.h"
 
-#include "ui/core/AppPaths.h"
-#include "ui/core/FirmwareMgr.h"
+#include "appcore/AppPaths.h"
+#include "appcore/FirmwareMgr.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

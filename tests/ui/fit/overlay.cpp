@@ -5,13 +5,13 @@
 #include "FitTestUtil.h"
 #include "WindowTestUtil.h"
 
+#include "appcore/TaskBase.h"
 #include "geometry/GxHeader.h"
 #include "ui/EditDlg.h"
 #include "ui/EditMenu.h"
 #include "ui/ImgExpandBtn.h"
 #include "ui/StatusBar.h"
 #include "ui/SupportStateDlg.h"
-#include "ui/core/TaskBase.h"
 
 #include <QDoubleSpinBox>
 #include <QMenuBar>

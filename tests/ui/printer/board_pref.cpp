@@ -8,10 +8,10 @@
 #include "MessageBoxAnswerer.h"
 #include "QtPrinters.h"
 
+#include "appcore/ComCmd.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
 #include "ui/BoardPrefDlg.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

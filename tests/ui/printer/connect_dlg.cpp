@@ -7,11 +7,11 @@
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/ConnectDlg.h"
 #include "ui/ConnectMgr.h"
 #include "ui/Ip4Edit.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,11 +7,11 @@
 #include "OffscreenApplication.h"
 #include "QtPrinters.h"
 
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskAbortMgr.h"
+#include "appcore/TaskStartPrint.h"
 #include "ui/ConnectDlg.h"
 #include "ui/ConnectMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskAbortMgr.h"
-#include "ui/core/TaskStartPrint.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -5,16 +5,16 @@
 #include "MessageBoxAnswerer.h"
 #include "PrinterTestUtil.h"
 
+#include "appcore/ComCmd.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskMgr.h"
+#include "appcore/TaskStartPrint.h"
 #include "ui/ConnectMgr.h"
 #include "ui/CtrlExtruderWgt.h"
 #include "ui/CtrlPanelDlg.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/UiImages.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskMgr.h"
-#include "ui/core/TaskStartPrint.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,11 +5,11 @@
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
 
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/CtrlTempPlot.h"
 #include "ui/CtrlTempWgt.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -7,12 +7,12 @@
 #include "QtPrinters.h"
 #include "ViewTestUtil.h"
 
+#include "appcore/AppPaths.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/FirmwareMgr.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/TaskFirmware.h"
 #include "ui/FirmwareDlg.h"
-#include "ui/core/AppPaths.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/FirmwareMgr.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/TaskFirmware.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -9,16 +9,16 @@
 #include "QtPrinters.h"
 #include "ViewTestUtil.h"
 
+#include "appcore/BuiltinTables.h"
+#include "appcore/ComCmd.h"
+#include "appcore/ComDatMgr.h"
+#include "appcore/ComMgr.h"
+#include "appcore/UiStateMgr.h"
 #include "ui/BoardPrefDlg.h"
 #include "ui/ConnectDlg.h"
 #include "ui/ConnectMgr.h"
 #include "ui/MInfoDlg.h"
 #include "ui/MTypeMenu.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/ComCmd.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/UiStateMgr.h"
 
 #include <QAction>
 #include <QBoxLayout>

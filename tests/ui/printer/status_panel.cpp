@@ -6,13 +6,13 @@
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
 
+#include "appcore/ComDatMgr.h"
+#include "appcore/MessageCatalog.h"
 #include "ui/ImgPushBtn.h"
 #include "ui/MStatusBtn.h"
 #include "ui/MStatusDlg.h"
 #include "ui/StatusBar.h"
 #include "ui/UiImages.h"
-#include "ui/core/ComDatMgr.h"
-#include "ui/core/MessageCatalog.h"
 
 #include <QLabel>
 #include <QPainter>

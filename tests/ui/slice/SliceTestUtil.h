@@ -6,12 +6,12 @@
 #include "TestFiles.h"
 #include "ViewTestUtil.h"
 
+#include "appcore/AppSettings.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/GraphMgr.h"
 #include "engine/SliceParam.h"
 #include "ui/SliceCfgWgt.h"
 #include "ui/SliceMoreTab.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/GraphMgr.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,11 +6,11 @@
 
 #include "../ViewTestUtil.h"
 #include "FileDialogAnswerer.h"
+#include "appcore/AppSettings.h"
+#include "appcore/MessageCatalog.h"
+#include "appcore/PathUtil.h"
+#include "appcore/TaskMgr.h"
 #include "ui/SliceDlg.h"
-#include "ui/core/AppSettings.h"
-#include "ui/core/MessageCatalog.h"
-#include "ui/core/PathUtil.h"
-#include "ui/core/TaskMgr.h"
 
 #include <QAbstractButton>
 #include <QApplication>

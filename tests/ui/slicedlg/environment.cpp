@@ -1,6 +1,6 @@
 #include "FileDialogAnswerer.h"
 #include "ViewTestEnvironment.h"
-#include "ui/core/AppPaths.h"
+#include "appcore/AppPaths.h"
 
 namespace {
 

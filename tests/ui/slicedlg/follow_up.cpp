@@ -6,9 +6,9 @@
 #include "../PrinterTestUtil.h"
 #include "MessageBoxAnswerer.h"
 #include "SliceDlgTestUtil.h"
-#include "ui/core/TaskLoadFile.h"
-#include "ui/core/TaskSlice.h"
-#include "ui/core/TaskStartPrint.h"
+#include "appcore/TaskLoadFile.h"
+#include "appcore/TaskSlice.h"
+#include "appcore/TaskStartPrint.h"
 
 #include <QDir>
 

@@ -4,9 +4,9 @@
 // Also what an opening shows when "Print When Slice Done" is stored but no printer is there.
 
 #include "SliceDlgTestUtil.h"
-#include "ui/core/BuiltinTables.h"
-#include "ui/core/ComMgr.h"
-#include "ui/core/PathUtil.h"
+#include "appcore/BuiltinTables.h"
+#include "appcore/ComMgr.h"
+#include "appcore/PathUtil.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // type and the chosen program's paths in the engine folder. Each request is aborted at once.
 
 #include "SliceDlgTestUtil.h"
-#include "ui/core/AppPaths.h"
-#include "ui/core/TaskSlice.h"
+#include "appcore/AppPaths.h"
+#include "appcore/TaskSlice.h"
 
 #include <QDir>
 #include <set>
