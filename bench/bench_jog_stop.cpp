@@ -13,8 +13,8 @@
 
 #include "appcore/ComDatMgr.h"
 #include "appcore/ComMgr.h"
-#include "ui/CtrlPanelDlg.h"
-#include "ui/UiImages.h"
+#include "ui/kit/UiImages.h"
+#include "ui/printer/CtrlPanelDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

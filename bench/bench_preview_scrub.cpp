@@ -10,11 +10,11 @@
 #include "appcore/TaskMgr.h"
 #include "appcore/UiStateMgr.h"
 #include "geometry/GxHeader.h"
-#include "ui/GlayerWgt.h"
-#include "ui/GraphicsView.h"
-#include "ui/LoadDlgMgr.h"
-#include "ui/MainWindow.h"
-#include "ui/UiImages.h"
+#include "ui/kit/UiImages.h"
+#include "ui/main/GraphicsView.h"
+#include "ui/main/LoadDlgMgr.h"
+#include "ui/main/MainWindow.h"
+#include "ui/overlay/GlayerWgt.h"
 
 #include <GL/gl.h>
 #include <QApplication>

@@ -1,6 +1,6 @@
 # The program's images are drawn at build time by tools/draw-images into images/ of the build
 # tree, compiled by rcc into the resource "ulm_images" and linked into ulm_ui; initUiImages()
-# (ui/UiImages.h) registers them, so that QPixmap(":/menu-load") finds its picture.
+# (ui/kit/UiImages.h) registers them, so that QPixmap(":/menu-load") finds its picture.
 set(_img_tool_source ${CMAKE_SOURCE_DIR}/tools/draw-images/draw_images.cpp)
 set(_img_dir ${CMAKE_BINARY_DIR}/images)
 

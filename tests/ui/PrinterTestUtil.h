@@ -9,7 +9,7 @@
 
 #include "appcore/ComDatMgr.h"
 #include "appcore/ComMgr.h"
-#include "ui/Ip4Edit.h"
+#include "ui/kit/Ip4Edit.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

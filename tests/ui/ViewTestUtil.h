@@ -6,10 +6,10 @@
 
 #include "../appcore/SceneTestUtil.h"
 #include "GlTestContext.h"
-#include "ui/GraphicsScene.h"
-#include "ui/GraphicsView.h"
-#include "ui/LoadDlgMgr.h"
-#include "ui/OverlayMenu.h"
+#include "ui/main/GraphicsScene.h"
+#include "ui/main/GraphicsView.h"
+#include "ui/main/LoadDlgMgr.h"
+#include "ui/overlay/OverlayMenu.h"
 
 #include <QApplication>
 #include <QGLWidget>

@@ -7,9 +7,9 @@
 #include "GlTestContext.h"
 #include "Screenshots.h"
 #include "appcore/MessageCatalog.h"
-#include "ui/LoadDlgMgr.h"
-#include "ui/MainWindow.h"
-#include "ui/UiImages.h"
+#include "ui/kit/UiImages.h"
+#include "ui/main/LoadDlgMgr.h"
+#include "ui/main/MainWindow.h"
 
 #include <QGLWidget>
 #include <QGuiApplication>

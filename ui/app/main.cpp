@@ -1,7 +1,7 @@
 #include "appcore/MessageHandler.h"
 #include "appcore/TaskMgr.h"
-#include "ui/MainWindow.h"
-#include "ui/UiImages.h"
+#include "ui/kit/UiImages.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <exception>

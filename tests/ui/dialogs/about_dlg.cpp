@@ -5,7 +5,7 @@
 #include "Screenshots.h"
 
 #include "appcore/MessageCatalog.h"
-#include "ui/AboutDlg.h"
+#include "ui/dialogs/AboutDlg.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -13,7 +13,7 @@
 #include "appcore/AppSettings.h"
 #include "appcore/FirmwareMgr.h"
 #include "appcore/MessageCatalog.h"
-#include "ui/CheckUpdateDlg.h"
+#include "ui/dialogs/CheckUpdateDlg.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "appcore/AppSettings.h"
 #include "appcore/BuiltinTables.h"
 #include "appcore/MessageCatalog.h"
-#include "ui/PrefDlg.h"
+#include "ui/dialogs/PrefDlg.h"
 
 #include <QComboBox>
 #include <QFile>

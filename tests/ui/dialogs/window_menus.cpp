@@ -6,9 +6,9 @@
 #include "MessageBoxAnswerer.h"
 #include "WindowTestUtil.h"
 
-#include "ui/AboutDlg.h"
-#include "ui/CheckUpdateDlg.h"
-#include "ui/PrefDlg.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/CheckUpdateDlg.h"
+#include "ui/dialogs/PrefDlg.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "FitCheck.h"
 
-#include "ui/ElidePushBtn.h"
-#include "ui/LayoutUtil.h"
+#include "ui/kit/ElidePushBtn.h"
+#include "ui/kit/LayoutUtil.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

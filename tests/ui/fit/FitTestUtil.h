@@ -9,7 +9,7 @@
 #include "MessageBoxAnswerer.h"
 #include "Screenshots.h"
 #include "WaitLimits.h"
-#include "ui/MainWindow.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -7,11 +7,11 @@
 #include "FitTestUtil.h"
 #include "WindowTestUtil.h"
 
-#include "ui/AboutDlg.h"
-#include "ui/CheckUpdateDlg.h"
-#include "ui/FirmwareDlg.h"
-#include "ui/PrefDlg.h"
-#include "ui/SliceDlg.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/CheckUpdateDlg.h"
+#include "ui/dialogs/PrefDlg.h"
+#include "ui/printer/FirmwareDlg.h"
+#include "ui/slicing/SliceDlg.h"
 
 #include <QComboBox>
 #include <QPushButton>

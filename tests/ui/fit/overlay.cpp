@@ -7,11 +7,11 @@
 
 #include "appcore/TaskBase.h"
 #include "geometry/GxHeader.h"
-#include "ui/EditDlg.h"
-#include "ui/EditMenu.h"
-#include "ui/ImgExpandBtn.h"
-#include "ui/StatusBar.h"
-#include "ui/SupportStateDlg.h"
+#include "ui/dialogs/SupportStateDlg.h"
+#include "ui/kit/ImgExpandBtn.h"
+#include "ui/overlay/EditDlg.h"
+#include "ui/overlay/EditMenu.h"
+#include "ui/overlay/StatusBar.h"
 
 #include <QDoubleSpinBox>
 #include <QMenuBar>

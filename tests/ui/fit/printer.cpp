@@ -8,11 +8,11 @@
 #include "PrinterTestUtil.h"
 #include "WindowTestUtil.h"
 
-#include "ui/BoardPrefDlg.h"
-#include "ui/ConnectDlg.h"
-#include "ui/CtrlPanelDlg.h"
-#include "ui/MInfoDlg.h"
-#include "ui/MStatusDlg.h"
+#include "ui/overlay/MStatusDlg.h"
+#include "ui/printer/BoardPrefDlg.h"
+#include "ui/printer/ConnectDlg.h"
+#include "ui/printer/CtrlPanelDlg.h"
+#include "ui/printer/MInfoDlg.h"
 
 #include <QComboBox>
 #include <QMenuBar>

@@ -11,7 +11,7 @@
 #include "appcore/ComCmd.h"
 #include "appcore/ComDatMgr.h"
 #include "appcore/ComMgr.h"
-#include "ui/BoardPrefDlg.h"
+#include "ui/printer/BoardPrefDlg.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -9,9 +9,9 @@
 
 #include "appcore/AppSettings.h"
 #include "appcore/MessageCatalog.h"
-#include "ui/ConnectDlg.h"
-#include "ui/ConnectMgr.h"
-#include "ui/Ip4Edit.h"
+#include "ui/kit/Ip4Edit.h"
+#include "ui/printer/ConnectDlg.h"
+#include "ui/printer/ConnectMgr.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include "appcore/MessageCatalog.h"
 #include "appcore/TaskAbortMgr.h"
 #include "appcore/TaskStartPrint.h"
-#include "ui/ConnectDlg.h"
-#include "ui/ConnectMgr.h"
+#include "ui/printer/ConnectDlg.h"
+#include "ui/printer/ConnectMgr.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -10,11 +10,11 @@
 #include "appcore/MessageCatalog.h"
 #include "appcore/TaskMgr.h"
 #include "appcore/TaskStartPrint.h"
-#include "ui/ConnectMgr.h"
-#include "ui/CtrlExtruderWgt.h"
-#include "ui/CtrlPanelDlg.h"
-#include "ui/ImgPushBtn.h"
-#include "ui/UiImages.h"
+#include "ui/kit/ImgPushBtn.h"
+#include "ui/kit/UiImages.h"
+#include "ui/printer/ConnectMgr.h"
+#include "ui/printer/CtrlExtruderWgt.h"
+#include "ui/printer/CtrlPanelDlg.h"
 
 #include <QAction>
 #include <QApplication>

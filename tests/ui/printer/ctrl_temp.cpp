@@ -8,8 +8,8 @@
 #include "appcore/ComDatMgr.h"
 #include "appcore/ComMgr.h"
 #include "appcore/MessageCatalog.h"
-#include "ui/CtrlTempPlot.h"
-#include "ui/CtrlTempWgt.h"
+#include "ui/printer/CtrlTempPlot.h"
+#include "ui/printer/CtrlTempWgt.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

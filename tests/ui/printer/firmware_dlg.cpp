@@ -12,7 +12,7 @@
 #include "appcore/FirmwareMgr.h"
 #include "appcore/MessageCatalog.h"
 #include "appcore/TaskFirmware.h"
-#include "ui/FirmwareDlg.h"
+#include "ui/printer/FirmwareDlg.h"
 
 #include <QComboBox>
 #include <QDir>

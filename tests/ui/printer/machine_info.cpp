@@ -14,11 +14,11 @@
 #include "appcore/ComDatMgr.h"
 #include "appcore/ComMgr.h"
 #include "appcore/UiStateMgr.h"
-#include "ui/BoardPrefDlg.h"
-#include "ui/ConnectDlg.h"
-#include "ui/ConnectMgr.h"
-#include "ui/MInfoDlg.h"
-#include "ui/MTypeMenu.h"
+#include "ui/printer/BoardPrefDlg.h"
+#include "ui/printer/ConnectDlg.h"
+#include "ui/printer/ConnectMgr.h"
+#include "ui/printer/MInfoDlg.h"
+#include "ui/printer/MTypeMenu.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -8,11 +8,11 @@
 
 #include "appcore/ComDatMgr.h"
 #include "appcore/MessageCatalog.h"
-#include "ui/ImgPushBtn.h"
-#include "ui/MStatusBtn.h"
-#include "ui/MStatusDlg.h"
-#include "ui/StatusBar.h"
-#include "ui/UiImages.h"
+#include "ui/kit/ImgPushBtn.h"
+#include "ui/kit/UiImages.h"
+#include "ui/overlay/MStatusBtn.h"
+#include "ui/overlay/MStatusDlg.h"
+#include "ui/overlay/StatusBar.h"
 
 #include <QLabel>
 #include <QPainter>
