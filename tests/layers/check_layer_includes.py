@@ -1,38 +1,23 @@
 #!/usr/bin/env python3
 """Fails when a source file includes a header of a layer above its own.
 
-The layers, bottom to top, and the folders that hold them are those of ARCHITECTURE.md.
-An include is resolved against the including file's folder, graph/src and the root, as the
-compiler resolves it; includes that name no file of the tree (Qt, the standard library) are
-not layered and pass.
+Each layer of ARCHITECTURE.md is the top-level folder of its name. An include is resolved
+against the including file's folder and the root, as the compiler resolves it; includes that
+name no file of the tree (Qt, the standard library) are not layered and pass.
 """
 import os
 import re
 import sys
 
-# (layer, path prefix); the first matching prefix decides, so exceptions come first.
-LAYER_OF_PATH = [
-    ("geometry", "graph/src/interface/Mesh."),
-    ("geometry", "graph/src/interface/MeshInstance.h"),
-    ("geometry", "graph/src/geometry/"),
-    ("com", "com/"),
-    ("graph", "graph/src/interface/"),
-    ("graph", "graph/src/scene/"),
-    ("support", "graph/src/support/"),
-    ("engine", "engine/src/"),
-    ("appcore", "ui/core/"),
-    ("ui", "ui/"),
-]
-
-# What each layer may include besides itself.
+# What each layer may include besides itself, bottom to top.
 ALLOWED = {
     "geometry": set(),
     "com": set(),
-    "graph": {"geometry"},
-    "support": {"geometry", "graph"},
-    "engine": {"geometry", "graph", "support"},
-    "appcore": {"geometry", "graph", "support", "engine", "com"},
-    "ui": {"geometry", "graph", "support", "engine", "com", "appcore"},
+    "scene": {"geometry"},
+    "support": {"geometry", "scene"},
+    "engine": {"geometry", "scene", "support"},
+    "appcore": {"geometry", "scene", "support", "engine", "com"},
+    "ui": {"geometry", "scene", "support", "engine", "com", "appcore"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -40,14 +25,12 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
 def layer_of(rel):
-    for layer, prefix in LAYER_OF_PATH:
-        if rel.startswith(prefix):
-            return layer
-    return None
+    top = rel.split("/", 1)[0]
+    return top if top in ALLOWED and "/" in rel else None
 
 
 def resolve(root, including_dir, name):
-    for base in (including_dir, os.path.join(root, "graph/src"), root):
+    for base in (including_dir, root):
         path = os.path.normpath(os.path.join(base, name))
         if os.path.isfile(path):
             return os.path.relpath(path, root)
@@ -56,7 +39,7 @@ def resolve(root, including_dir, name):
 
 def violations(root):
     found = []
-    for top in ("graph", "com", "engine", "ui"):
+    for top in ALLOWED:
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if not name.endswith(SOURCE_SUFFIXES):
@@ -79,22 +62,27 @@ def violations(root):
 
 
 def self_test():
-    """The checker itself must see an include that reaches up, by any of the three roots."""
+    """The checker itself must see an include that reaches up, by either root or relatively."""
     import tempfile
 
     tree = {
-        "graph/src/geometry/Vec3.h": "",
-        "graph/src/geometry/Bad.cpp": '#include "scene/Scene.h"\n#include "Vec3.h"\n',
-        "graph/src/scene/Scene.h": '#include "geometry/Vec3.h"\n#include <QString>\n',
-        "graph/src/support/Gen.cpp": '#include "../scene/Scene.h"\n',
-        "com/Com.cpp": '#  include "graph/src/geometry/Vec3.h"\n',
-        "ui/core/Task.h": '#include "ui/Window.h"\n',
-        "ui/Window.h": '#include "core/Task.h"\n#include "com/Com.cpp"\n',
+        "geometry/Vec3.h": "",
+        "geometry/Bad.cpp": '#include "scene/Scene.h"\n#include "Vec3.h"\n',
+        "scene/Scene.h": '#include "geometry/Vec3.h"\n#include <QString>\n',
+        "support/Gen.cpp": '#include "../scene/Scene.h"\n',
+        "support/Gen.h": "",
+        "scene/Up.h": '#include "../support/Gen.h"\n',
+        "com/Com.cpp": '#  include "geometry/Vec3.h"\n',
+        "appcore/Task.h": '#include "ui/main/Window.h"\n',
+        "ui/main/Window.h": '#include "appcore/Task.h"\n#include "com/Com.cpp"\n',
+        "ui/kit/Button.h": '#include "../main/Window.h"\n',
+        "tests/scene/test_scene.cpp": '#include "ui/main/Window.h"\n',
     }
     expected = [
-        "com/Com.cpp:1: layer com includes graph/src/geometry/Vec3.h of layer geometry",
-        "graph/src/geometry/Bad.cpp:1: layer geometry includes graph/src/scene/Scene.h of layer graph",
-        "ui/core/Task.h:1: layer appcore includes ui/Window.h of layer ui",
+        "appcore/Task.h:1: layer appcore includes ui/main/Window.h of layer ui",
+        "com/Com.cpp:1: layer com includes geometry/Vec3.h of layer geometry",
+        "geometry/Bad.cpp:1: layer geometry includes scene/Scene.h of layer scene",
+        "scene/Up.h:1: layer scene includes support/Gen.h of layer support",
     ]
     with tempfile.TemporaryDirectory() as root:
         for rel, text in tree.items():
