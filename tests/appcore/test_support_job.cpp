@@ -102,6 +102,9 @@ TEST(SupportJob, TheAbortManagerStopsARun) {
     QObject::connect(mgr, &TaskMgr::taskAborted, &receiver,
                      [&](TaskBase* task) { outcome.emplace_back(TaskEvent::Aborted, task); });
     QObject::connect(mgr, &TaskMgr::taskStoped, &receiver, [&] { stopped = true; });
+    // The abort manager hears of the start through the event loop, just before this does.
+    bool started = false;
+    QObject::connect(mgr, &TaskMgr::taskStarted, &receiver, [&] { started = true; });
     // The generator holds inside its first progress report until the abort is asked for,
     // or the manager has returned without asking.
     std::atomic<bool> reached{false}, released{false};
@@ -115,7 +118,7 @@ TEST(SupportJob, TheAbortManagerStopsARun) {
         },
         Qt::DirectConnection);
     ASSERT_TRUE(mgr->addTask(&job));
-    ASSERT_TRUE(scenetest::processUntil([&] { return reached.load(); }));
+    ASSERT_TRUE(scenetest::processUntil([&] { return reached.load() && started; }));
     EXPECT_TRUE(abortMgr->abortAll());
     released.store(true);
     ASSERT_TRUE(scenetest::processUntil([&] { return stopped; }));
