@@ -1,8 +1,8 @@
-# ulm_add_layer(NAME DIRS dir... [FILES file...] [EXCLUDE file...] [EXCLUDE_DIRS dir...] DEPS lib...)
+# ulm_add_layer(NAME DIRS dir... [FILES file...] [EXCLUDE_DIRS dir...] DEPS lib...)
 # Makes the static library ulm_NAME from the sources found in DIRS; a layer with no sources
 # yet is an interface library, so layers above can already name it.
 function(ulm_add_layer name)
-    cmake_parse_arguments(L "" "" "DIRS;FILES;EXCLUDE;EXCLUDE_DIRS;DEPS" ${ARGN})
+    cmake_parse_arguments(L "" "" "DIRS;FILES;EXCLUDE_DIRS;DEPS" ${ARGN})
     set(_sources)
     foreach(_dir ${L_DIRS})
         file(GLOB_RECURSE _found CONFIGURE_DEPENDS
@@ -12,9 +12,6 @@ function(ulm_add_layer name)
     endforeach()
     foreach(_file ${L_FILES})
         list(APPEND _sources ${CMAKE_SOURCE_DIR}/${_file})
-    endforeach()
-    foreach(_file ${L_EXCLUDE})
-        list(REMOVE_ITEM _sources ${CMAKE_SOURCE_DIR}/${_file})
     endforeach()
     foreach(_dir ${L_EXCLUDE_DIRS})
         list(FILTER _sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${_dir}/")

@@ -46,18 +46,15 @@ def violations(root):
                     continue
                 path = os.path.join(folder, name)
                 rel = os.path.relpath(path, root)
-                own = layer_of(rel)
-                if own is None:
-                    continue
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 for match in INCLUDE.finditer(text):
                     target = resolve(root, folder, match.group(1))
                     other = layer_of(target) if target else None
-                    if other is None or other == own or other in ALLOWED[own]:
+                    if other is None or other == top or other in ALLOWED[top]:
                         continue
                     line = text.count("\n", 0, match.start()) + 1
-                    found.append(f"{rel}:{line}: layer {own} includes {target} of layer {other}")
+                    found.append(f"{rel}:{line}: layer {top} includes {target} of layer {other}")
     return found
 
 
