@@ -1,11 +1,17 @@
 // Slicing through each back-end (zkslicer, Slic3r, Skeinforge): a 200,000-triangle model
 // sliced into a ".gx" file against Debian's slic3r run directly with the same command line
-// and input files, and the conversion of a 100 MB G-code file into a ".gx" file.
+// and input files, and the conversion of a 100 MB G-code file of a sound print into a ".gx"
+// file, with the writer's check of the print and without it. A figure that cannot be
+// measured is named on standard error and makes the exit code 1; the other figures are
+// measured all the same.
 //
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 #include "engine/EngineFolder.h"
+#include "engine/GxWriter.h"
+#include "engine/PrintAudit.h"
+#include "engine/PrinterCode.h"
 #include "engine/Slicer.h"
 #include "engine/ZkConverter.h"
 #include "geometry/MeshInstance.h"
@@ -19,47 +25,169 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr long kGcodeBytes = 100L * 1000 * 1000;
+constexpr double kPi = 3.14159265358979323846;
 
-// Layers of two perimeter rings and a zigzag infill, every tenth layer on the other tool.
-bool writeGcode(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    long written = std::fprintf(file, "; generated for the slicing benchmark\nG92 E0\n"
-                                      "G1 X0 Y0 Z0.2 F3000\n");
-    double e = 0.0;
-    int tool = 0;
-    for (int layer = 1; written < kGcodeBytes; ++layer) {
-        written += std::fprintf(file, "G1 Z%.2f F600\n", 0.2 * layer);
-        if (layer % 10 == 0) {
-            tool = 1 - tool;
-            written += std::fprintf(file, "M108 T%d\nG92 E0\n", tool);
-            e = 0.0;
-        }
-        for (int ring = 0; ring < 2; ++ring) {
-            const double r = 40.0 - 0.4 * ring;
-            for (int i = 0; i <= 240; ++i) {
-                const double a = i * 2.0 * M_PI / 240.0;
-                e += 0.035;
-                written += std::fprintf(file, "G1 X%.3f Y%.3f E%.5f F1800\n", r * std::cos(a),
-                                        r * std::sin(a), e);
-            }
-        }
-        for (int row = 0; row < 140; ++row) {
-            e += 1.9;
-            written += std::fprintf(file, "G1 X%.3f Y%.3f E%.5f\n", row % 2 ? -28.0 : 28.0,
-                                    -28.0 + 0.4 * row, e);
+// The synthetic print of the writer's figures, as a slicing program would make it for six
+// solid cylinders 50 mm across on the 230 x 150 mm plate: the engines' start code heats both
+// extruders, then the layers rise from the plate at the first layer's height one layer at a
+// time, each printed over the one below by both tools (the right extruder, T0, the front row;
+// the left one, T1, the back row), until the file holds kGcodeBytes; then the end code.
+class SyntheticPrint {
+public:
+    static constexpr double kFirstLayer = 0.3; // mm, as SliceParam's defaults
+    static constexpr double kLayer = 0.2;
+    // The print stays well below the 140 mm of the build volume.
+    static constexpr double kHighest = 130.0;
+
+    explicit SyntheticPrint(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+    ~SyntheticPrint() {
+        if (file_)
+            std::fclose(file_);
+    }
+    SyntheticPrint(const SyntheticPrint&) = delete;
+    SyntheticPrint& operator=(const SyntheticPrint&) = delete;
+
+    // Writes the whole print; false, with error, when the file cannot be written or the bytes
+    // would take it above kHighest.
+    bool write(std::string* error);
+    // The height of the top layer written, mm.
+    double top() const { return top_; }
+
+private:
+    static constexpr double kRadius = 25.0;   // of a cylinder, mm
+    static constexpr double kWidth = 0.4;     // of an extruded line, mm
+    static constexpr int kSegments = 360;     // of a perimeter ring
+    static constexpr double kFilament = 1.75; // mm across
+
+    void put(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Filament for a line of length mm at the current layer height.
+    double filament(double length) const { return length * ePerMm_; }
+    void extrudeTo(double x, double y);
+    void travelTo(double x, double y);
+    void selectTool(int tool);
+    void cylinder(double cx, double cy, bool rowsAlongX);
+
+    std::FILE* file_;
+    long bytes_ = 0;
+    bool failed_ = false;
+    int tool_ = 0;
+    double e_[2] = {0.0, 0.0}; // each tool's filament position, absolute as the engines write it
+    double x_ = 0.0;
+    double y_ = 0.0;
+    double ePerMm_ = 0.0;
+    double top_ = 0.0;
+};
+
+void SyntheticPrint::put(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vfprintf(file_, format, args);
+    va_end(args);
+    if (n < 0)
+        failed_ = true;
+    else
+        bytes_ += n;
+}
+
+void SyntheticPrint::extrudeTo(double x, double y) {
+    e_[tool_] += filament(std::hypot(x - x_, y - y_));
+    x_ = x;
+    y_ = y;
+    put("G1 X%.3f Y%.3f E%.5f\n", x, y, e_[tool_]);
+}
+
+// A travel retracts a millimetre of filament and pushes it back at its end.
+void SyntheticPrint::travelTo(double x, double y) {
+    put("G1 E%.5f F1800\n", e_[tool_] - 1.0);
+    put("G1 X%.3f Y%.3f F6000\n", x, y);
+    put("G1 E%.5f F1800\n", e_[tool_]);
+    x_ = x;
+    y_ = y;
+}
+
+void SyntheticPrint::selectTool(int tool) {
+    if (tool == tool_)
+        return;
+    put("G1 E%.5f F1800\n", e_[tool_] - 1.0);
+    put("M108 T%d\n", tool);
+    tool_ = tool;
+}
+
+// Two perimeter rings, then a zigzag infill filling the inside, its rows along X or Y.
+void SyntheticPrint::cylinder(double cx, double cy, bool rowsAlongX) {
+    for (int ring = 0; ring < 2; ++ring) {
+        const double r = kRadius - kWidth / 2 - ring * kWidth;
+        travelTo(cx + r, cy);
+        for (int i = 1; i <= kSegments; ++i) {
+            const double a = i * 2.0 * kPi / kSegments;
+            extrudeTo(cx + r * std::cos(a), cy + r * std::sin(a));
         }
     }
-    return std::fclose(file) == 0;
+    const double inner = kRadius - 2.5 * kWidth;
+    const int rows = static_cast<int>(2.0 * inner / kWidth);
+    for (int row = 0; row < rows; ++row) {
+        const double v = -inner + kWidth * (row + 0.5);
+        const double u = std::sqrt(inner * inner - v * v);
+        const double from = row % 2 ? u : -u;
+        const auto point = [&](double along, double across, bool extrude) {
+            const double x = cx + (rowsAlongX ? along : across);
+            const double y = cy + (rowsAlongX ? across : along);
+            if (extrude)
+                extrudeTo(x, y);
+            else
+                travelTo(x, y);
+        };
+        point(from, v, row > 0);
+        point(-from, v, true);
+    }
+}
+
+bool SyntheticPrint::write(std::string* error) {
+    if (!file_) {
+        *error = "cannot open the G-code file";
+        return false;
+    }
+    PrinterCodeJob job;
+    job.heated[0] = job.heated[1] = true;
+    put("; a print generated for the slicing benchmark\n%sM82\n", printerStartText(job).c_str());
+    const double filamentArea = kPi * kFilament * kFilament / 4.0;
+    const double columns[] = {-75.0, 0.0, 75.0};
+    const double rows[] = {-40.0, 40.0}; // of tool 0 and tool 1
+    for (int layer = 0; bytes_ < kGcodeBytes && !failed_; ++layer) {
+        const double z = kFirstLayer + layer * kLayer;
+        if (z > kHighest) {
+            *error = "the print would rise above " + std::to_string(kHighest) + " mm";
+            return false;
+        }
+        ePerMm_ = kWidth * (layer == 0 ? kFirstLayer : kLayer) / filamentArea;
+        top_ = z;
+        put("G1 Z%.2f F600\n", z);
+        // The tool that ended the layer below begins this one, as the programs save a change.
+        for (int i = 0; i < 2; ++i) {
+            const int tool = (layer + i) % 2;
+            selectTool(tool);
+            for (double x : columns)
+                cylinder(x, rows[tool], (layer + tool) % 2 == 0);
+        }
+    }
+    put("%s", printerEndText(job).c_str());
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (failed_ || !closed) {
+        *error = "cannot write the G-code file";
+        return false;
+    }
+    return true;
 }
 
 void warmUp(const QString& path) {
@@ -70,44 +198,72 @@ void warmUp(const QString& path) {
     }
 }
 
-int failed(const char* what) {
-    std::fprintf(stderr, "bench_slice: %s\n", what);
-    return 1;
+// Names what could not be measured on standard error; false.
+bool failed(const std::string& what) {
+    std::fprintf(stderr, "bench_slice: %s\n", what.c_str());
+    return false;
 }
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
+    ~ScopedEnv() { qunsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+};
 
 // One engine on the sphere into a ".gx" file against slic3r run directly with the command
 // line and input files that the engine's program handed it (kept by the pass-through
 // wrapper, which the engine's slic3r variable names), so both runs do the same work.
-// Prints <prefix>_s, <prefix>_plain_s and <prefix>_ratio.
-int engineFigures(const char* prefix, int engineNumber, const char* slic3rVariable,
-                  const QString& appDir, const QString& work, const QString& wrapper) {
-    qputenv(slic3rVariable, wrapper.toUtf8());
-    graph::ManagerFactory factory;
-    graph::ModelManager* models = factory.createModelManager();
-    graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
-    if (!id)
-        return failed("cannot load the model");
+// Prints <prefix>_s, <prefix>_plain_s and <prefix>_ratio; false, after a message, when they
+// cannot be measured.
+bool engineFigures(const char* prefix, int engineNumber, const char* slic3rVariable,
+                   const QString& appDir, const QString& work, const QString& wrapper) {
+    const std::string name(prefix);
     SliceParam param;
     param.sizeZ = 140;
     param.materialRight = 1;
     param.engine = engine::engineFolderParam(engineNumber, appDir + "/engine", work + "/work");
     if (!QFileInfo(param.engine.program).isFile())
-        return failed(qPrintable("no program " + param.engine.program + " (build the tools)"));
+        return failed(name + ": no program " + param.engine.program.toStdString() +
+                      " (build the tools)");
     QImage thumb(80, 60, QImage::Format_RGB32);
     thumb.fill(Qt::gray);
     QFile::remove(work + "/direct.args");
-    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
-    bench::Stopwatch ours;
-    const int result =
-        slicer->slice(work + "/sphere-" + prefix + ".gx", {id}, &param, &thumb, nullptr, nullptr);
-    const double oursSeconds = ours.seconds();
-    factory.destroyModelManager(models);
-    qunsetenv(slic3rVariable);
-    if (result != 0)
-        return failed("slicing through the back-end failed");
+    int result = engine::kSliceUnknownFail;
+    QString resultText;
+    double oursSeconds = 0.0;
+    {
+        const ScopedEnv passThrough(slic3rVariable, wrapper.toUtf8());
+        graph::ManagerFactory factory;
+        graph::ModelManager* models = factory.createModelManager();
+        graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
+        if (!id) {
+            factory.destroyModelManager(models);
+            return failed(name + ": cannot load the model");
+        }
+        std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+        if (!slicer) {
+            factory.destroyModelManager(models);
+            return failed(name + ": cannot make the slicer");
+        }
+        bench::Stopwatch ours;
+        result = slicer->slice(work + "/sphere-" + prefix + ".gx", {id}, &param, &thumb, nullptr,
+                               nullptr);
+        oursSeconds = ours.seconds();
+        resultText = slicer->errorString(result);
+        factory.destroyModelManager(models);
+    }
+    if (result != engine::kSliceDone)
+        return failed(name + ": slicing through the back-end failed with code " +
+                      std::to_string(result) + " " + resultText.toStdString());
     QFile argsFile(work + "/direct.args");
     if (!argsFile.open(QIODevice::ReadOnly))
-        return failed("the slicing program did not run slic3r");
+        return failed(name + ": the slicing program did not run slic3r");
     const QStringList directArgs =
         QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
     std::fprintf(stderr, "%s: slic3r %s\n", prefix, qPrintable(directArgs.join(' ')));
@@ -118,39 +274,83 @@ int engineFigures(const char* prefix, int engineNumber, const char* slic3rVariab
     direct.start("slic3r", directArgs);
     direct.waitForFinished(-1);
     const double slic3rSeconds = theirs.seconds();
+    if (direct.error() == QProcess::FailedToStart)
+        return failed(name + ": cannot start slic3r: " + direct.errorString().toStdString());
     if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
-        return failed("slic3r failed");
-    const QByteArray name(prefix);
-    bench::printFigure((name + "_s").constData(), oursSeconds, "s");
-    bench::printFigure((name + "_plain_s").constData(), slic3rSeconds, "s");
-    bench::printFigure((name + "_ratio").constData(), oursSeconds / slic3rSeconds, "");
-    return 0;
+        return failed(name + ": slic3r run directly failed");
+    bench::printFigure(name + "_s", oursSeconds, "s");
+    bench::printFigure(name + "_plain_s", slic3rSeconds, "s");
+    bench::printFigure(name + "_ratio", oursSeconds / slic3rSeconds, "");
+    return true;
 }
 
-} // namespace
+// The ".gx" writer on the synthetic print, read once before timing: gx_write_s the whole
+// writer as the engines run it (the print's check, then the file), gx_write_nocheck_s the
+// file alone, gx_audit_s the check alone, and gx_gcode_mb the size of the G-code. False,
+// after a message, when a figure cannot be measured.
+bool writerFigures(const QString& work) {
+    const QString gcode = work + "/large.gcode";
+    SyntheticPrint print(gcode.toStdString());
+    std::string error;
+    if (!print.write(&error))
+        return failed("gx_write: " + error + " " + gcode.toStdString());
+    warmUp(gcode);
+    const QString thumbPath = work + "/thumb.bmp";
+    QImage thumb(80, 60, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
+    if (!thumb.save(thumbPath, "BMP"))
+        return failed("gx_write: cannot write the thumbnail " + thumbPath.toStdString());
+    SliceParam param;
+    param.sizeZ = 140;
+    param.materialRight = 1;
+    // What an engine promises for models as tall as the print.
+    PrintShape shape;
+    shape.tallest = shape.span = static_cast<float>(print.top());
+    shape.layerHeight = static_cast<float>(SyntheticPrint::kLayer);
+    shape.firstLayerHeight = static_cast<float>(SyntheticPrint::kFirstLayer);
+    bool ok = true;
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString appDir =
-        argc > 1 ? QString(argv[1]) : QCoreApplication::applicationDirPath() + "/../bin";
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return failed("no temporary folder");
-    const QString work = dir.path();
+    ZkConverter converter;
+    converter.setShape(shape);
+    bench::Stopwatch convert;
+    if (converter.convert(work + "/large.gx", gcode, true, true, false, &param, thumbPath, ""))
+        bench::printFigure("gx_write_s", convert.seconds(), "s");
+    else
+        ok = failed("gx_write_s: " + converter.error());
+    QFile::remove(work + "/large.gx");
 
+    bench::Stopwatch plain;
+    if (writeGxFile(work + "/plain.gx", gcode, &param, thumbPath, "",
+                    gxFlags(true, true, false, false), &error))
+        bench::printFigure("gx_write_nocheck_s", plain.seconds(), "s");
+    else
+        ok = failed("gx_write_nocheck_s: " + error);
+    QFile::remove(work + "/plain.gx");
+
+    bench::Stopwatch audit;
+    if (PrintAudit::auditFile(gcode, &shape, &error))
+        bench::printFigure("gx_audit_s", audit.seconds(), "s");
+    else
+        ok = failed("gx_audit_s: " + error);
+
+    bench::printFigure("gx_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
+    QFile::remove(gcode);
+    return ok;
+}
+
+// The model and the pass-through wrapper of the engines' figures; false after a message.
+bool prepareEngines(const QString& work, const QString& wrapper) {
     // A sphere of 2 x 500 x 200 triangles, 40 mm across, standing on the plate's centre.
     const QSharedPointer<Mesh> sphere = bench::uvSphere(20.0, 500, 200);
     const std::string stl = (work + "/sphere.stl").toStdString();
     if (ModelLoader::save(stl, {MeshInstance(sphere, Matrix4())}, true, nullptr, nullptr) != 0)
-        return failed("cannot write the model");
+        return failed("cannot write the model " + stl);
     // Keeps slic3r's command line and input files of the timed run for the direct run.
-    const QString wrapper = work + "/slic3r-pass.sh";
-    {
-        QFile script(wrapper);
-        if (!script.open(QIODevice::WriteOnly))
-            return failed("cannot write the wrapper");
-        // Model files keep their suffix, by which slic3r reads them.
-        script.write(QString(R"(#!/bin/sh
+    QFile script(wrapper);
+    if (!script.open(QIODevice::WriteOnly))
+        return failed("cannot write the wrapper " + wrapper.toStdString());
+    // Model files keep their suffix, by which slic3r reads them.
+    const QByteArray text = QString(R"(#!/bin/sh
 W='%1'
 : > "$W/direct.args"
 prev=''
@@ -165,32 +365,49 @@ for a in "$@"; do
 done
 exec slic3r "$@"
 )")
-                         .arg(work)
-                         .toUtf8());
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    if (engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R", appDir, work, wrapper) != 0)
-        return 1;
+                                .arg(work)
+                                .toUtf8();
+    if (script.write(text) != text.size() || !script.flush())
+        return failed("cannot write the wrapper " + wrapper.toStdString());
+    script.close();
+    if (!script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return failed("cannot make the wrapper " + wrapper.toStdString() + " executable");
+    return true;
+}
 
-    // The conversion of a large G-code file, read once before timing.
-    const QString gcode = work + "/large.gcode";
-    if (!writeGcode(gcode.toStdString()))
-        return failed("cannot write the G-code");
-    warmUp(gcode);
-    const QString thumbPath = work + "/thumb.bmp";
-    QImage thumb(80, 60, QImage::Format_RGB32);
-    thumb.fill(Qt::gray);
-    thumb.save(thumbPath, "BMP");
-    SliceParam param;
-    param.sizeZ = 140;
-    param.materialRight = 1;
-    ZkConverter converter;
-    bench::Stopwatch convert;
-    if (!converter.convert(work + "/large.gx", gcode, true, true, false, &param, thumbPath, ""))
-        return failed(converter.error().c_str());
-    bench::printFigure("gx_write_s", convert.seconds(), "s");
-    bench::printFigure("gx_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
-    if (engineFigures("slic3r_engine", 1, "ULM_SLIC3R", appDir, work, wrapper) != 0)
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString appDir =
+        argc > 1 ? QString(argv[1]) : QCoreApplication::applicationDirPath() + "/../bin";
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        failed("no temporary folder");
         return 1;
-    return engineFigures("skeinforge_engine", 0, "ULM_SKF_SLIC3R", appDir, work, wrapper);
+    }
+    const QString work = dir.path();
+    const QString wrapper = work + "/slic3r-pass.sh";
+    const bool engines = prepareEngines(work, wrapper);
+
+    // Each part runs whatever another has failed; the failed ones are named at the end.
+    std::vector<std::string> missing;
+    const auto measure = [&missing](const char* part, bool measured) {
+        if (!measured)
+            missing.push_back(part);
+    };
+    measure("zkslicer_engine",
+            engines && engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R", appDir, work, wrapper));
+    measure("gx_write", writerFigures(work));
+    measure("slic3r_engine",
+            engines && engineFigures("slic3r_engine", 1, "ULM_SLIC3R", appDir, work, wrapper));
+    measure("skeinforge_engine", engines && engineFigures("skeinforge_engine", 0, "ULM_SKF_SLIC3R",
+                                                          appDir, work, wrapper));
+    if (missing.empty())
+        return 0;
+    std::string names;
+    for (const std::string& m : missing)
+        names += (names.empty() ? "" : ", ") + m;
+    failed("figures not measured: " + names);
+    return 1;
 }
