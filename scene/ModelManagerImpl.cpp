@@ -12,6 +12,7 @@
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/Scene.h"
+#include "scene/SupportData.h"
 
 #include <algorithm>
 #include <memory>
@@ -53,9 +54,13 @@ void appendModelInstance(std::vector<MeshInstance>& out, const FaceModel& model)
     out.emplace_back(model.getMesh(), model.getMatrix());
 }
 
+// The segments of the model's supports as closed solids: the slicing programs leave out what
+// an open segment (one drawn without its inner ends) encloses.
 void appendSupportSegments(std::vector<MeshInstance>& out, const FaceModel& model) {
     std::vector<MeshInstance> segments;
     model.collectSupportSegments(&segments);
+    for (MeshInstance& segment : segments)
+        segment.mesh = SupportData::instance()->closedTemplate(segment.mesh);
     out.insert(out.end(), segments.begin(), segments.end());
 }
 
@@ -294,7 +299,7 @@ int ModelManagerImpl::getSupportMeshes(std::vector<MeshInstance>* out, MeshId* i
     const QSharedPointer<FaceModel> model = findModel(id);
     if (!model)
         return -1;
-    model->collectSupportSegments(out);
+    appendSupportSegments(*out, *model);
     return 0;
 }
 

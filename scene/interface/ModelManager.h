@@ -37,6 +37,7 @@ public:
                                   float height, bool binary, ProgressCallback callback,
                                   void* user) = 0;
     virtual int getModelMesh(MeshInstance* out, MeshId* id) = 0;
+    // The segments of the model's supports, each a closed solid.
     virtual int getSupportMeshes(std::vector<MeshInstance>* out, MeshId* id) = 0;
     virtual void releaseMeshId(MeshId* id) = 0;
     virtual void releaseGcodeId(GcodeId* id) = 0;
