@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +58,8 @@ bool Engine::waitForCaller(Caller& caller, int from, int span) {
 }
 
 int Engine::runRequest(const SliceParam* param, const Request& request) {
-    const auto print = [&request](const std::string& message) {
+    const auto print = [this, &request](const std::string& message) {
+        failure_ = message;
         if (request.file)
             printLog(request.file, request.line, "%s\n", message.c_str());
         else
@@ -117,8 +119,12 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
                               const SliceParam* param) const {
     PrintShape shape;
     shape.raft = param->raft != 0;
+    shape.raftLift = shape.raft ? raftLift(param) : 0.0f;
     shape.layerHeight = param->layerHeight;
     shape.firstLayerHeight = param->firstLayerHeight;
+    shape.sizeX = static_cast<float>(param->sizeX);
+    shape.sizeY = static_cast<float>(param->sizeY);
+    shape.sizeZ = static_cast<float>(param->sizeZ);
     float lowest = 0.0f;
     float highest = 0.0f;
     for (graph::MeshId* id : models) {
@@ -128,19 +134,59 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
         const Mesh& mesh = *instance.mesh;
         if (mesh.vertexCount() == 0)
             continue;
-        float bottom = std::numeric_limits<float>::max();
-        float top = std::numeric_limits<float>::lowest();
-        for (uint32_t v = 0; v < mesh.vertexCount(); ++v) {
-            const float z = instance.matrix.transformPoint(mesh.vertex(v)).z;
-            bottom = std::min(bottom, z);
-            top = std::max(top, z);
+        const std::string name = text(QFileInfo(QString::fromStdString(mesh.name)).fileName());
+        for (PrintPart& part : findPrintParts(mesh, instance.matrix, name, kPrintableInset)) {
+            shape.tallest = std::max(shape.tallest, part.top - part.bottom);
+            lowest = std::min(lowest, part.bottom);
+            highest = std::max(highest, part.top);
+            shape.parts.push_back(std::move(part));
         }
-        shape.tallest = std::max(shape.tallest, top - bottom);
-        lowest = std::min(lowest, bottom);
-        highest = std::max(highest, top);
     }
     shape.span = highest - lowest;
     return shape;
+}
+
+float Engine::raftLift(const SliceParam*) const {
+    return 0.0f;
+}
+
+float Engine::plateMargin(const SliceParam*, std::string*) const {
+    return 0.0f;
+}
+
+void Engine::checkFit(const PrintShape& shape, const SliceParam* param) const {
+    if (shape.parts.empty())
+        return;
+    const auto mm = [](double v) { return QString::number(v, 'f', 1).toStdString(); };
+    float minX = shape.parts.front().minX;
+    float maxX = shape.parts.front().maxX;
+    float minY = shape.parts.front().minY;
+    float maxY = shape.parts.front().maxY;
+    float top = shape.parts.front().top;
+    for (const PrintPart& part : shape.parts) {
+        minX = std::min(minX, part.minX);
+        maxX = std::max(maxX, part.maxX);
+        minY = std::min(minY, part.minY);
+        maxY = std::max(maxY, part.maxY);
+        top = std::max(top, part.top);
+    }
+    // The programs' rounding, as the audit of the output allows it.
+    const float slack = 0.1f;
+    const float height = top + (shape.raft ? shape.raftLift : 0.0f);
+    if (shape.raft && height > param->sizeZ + slack)
+        throw Exception(2, "With the raft the print would reach " + mm(height) +
+                               " mm; the printer builds " + mm(param->sizeZ) + " mm");
+    std::string what;
+    const float margin = plateMargin(param, &what);
+    const float halfX = param->sizeX / 2.0f + slack;
+    const float halfY = param->sizeY / 2.0f + slack;
+    if (margin > 0 && (minX - margin < -halfX || maxX + margin > halfX || minY - margin < -halfY ||
+                       maxY + margin > halfY))
+        throw Exception(2, "With the " + what + " the print would reach X " + mm(minX - margin) +
+                               " to " + mm(maxX + margin) + ", Y " + mm(minY - margin) + " to " +
+                               mm(maxY + margin) + "; the plate reaches X " +
+                               mm(-param->sizeX / 2.0) + " to " + mm(param->sizeX / 2.0) + ", Y " +
+                               mm(-param->sizeY / 2.0) + " to " + mm(param->sizeY / 2.0));
 }
 
 std::string Engine::text(const QString& s) {

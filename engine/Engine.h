@@ -27,6 +27,11 @@ class Caller;
 // request; an abort that arrives before its request starts is kept and stops it at once.
 class Engine {
 public:
+    // How far a model's section may shrink inward and still hold some area where the programs
+    // print it, mm: measured on their output, they leave out sections under about 0.7 mm across
+    // (their beads are 0.4 to 0.45 mm wide).
+    static constexpr float kPrintableInset = 0.35f;
+
     Engine();
     explicit Engine(int type);
     virtual ~Engine();
@@ -48,6 +53,8 @@ public:
     virtual void setType(int type) { type_ = type; }
 
     bool isAborted() const { return aborted_.load(); }
+    // The message of the latest request's failure; empty when it did not fail.
+    const std::string& failure() const { return failure_; }
 
 protected:
     void report(int percent) const {
@@ -90,12 +97,22 @@ protected:
     // Saves image as BMP to *path; without an image *path is cleared. Throws Exception 3 when
     // the file cannot be written.
     static void saveThumbnail(const QImage* image, QString* path);
-    // The heights the models promise the print: the tallest model and the highest top above
-    // the plate (or above the lowest bottom, when a model reaches below the plate).
+    // What the models promise the print: their parts with the heights up to which a bead fits,
+    // the highest top above the plate (or above the lowest bottom, when a model reaches below
+    // the plate), the raft and the build volume.
     PrintShape printShape(const std::vector<graph::MeshId*>& models, const SliceParam* param) const;
+    // How far the program's raft lifts the models, mm; 0 when it is not known.
+    virtual float raftLift(const SliceParam* param) const;
+    // How far the program's extrusion reaches beyond the models' outline on the plate, mm,
+    // and what reaches there (its skirt, pre-extrusion wall or raft) in what.
+    virtual float plateMargin(const SliceParam* param, std::string* what) const;
+    // Throws Exception 2 naming the cause when the models, with the raft's height and the
+    // margin of plateMargin, would be printed outside the build volume.
+    void checkFit(const PrintShape& shape, const SliceParam* param) const;
     // A path or text as the messages carry it, in the local 8-bit encoding.
     static std::string text(const QString& s);
 
+    std::string failure_;
     std::atomic<bool> aborted_{false};
     std::atomic<bool> paused_{false};
     int type_ = 0;

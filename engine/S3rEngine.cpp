@@ -39,8 +39,9 @@ void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     makeTempNames();
     // The program writes its G-code beside the model file.
     removeStale({m_gcodePath});
-    saveStl(models, param);
     shape_ = printShape(models, param);
+    checkFit(shape_, param);
+    saveStl(models, param);
     saveThumbnail(thumb0, &m_smallThumbPath);
     saveThumbnail(thumb1, &m_bigThumbPath);
     if (isAborted())
@@ -136,6 +137,22 @@ void S3rEngine::removeTempFiles() {
         if (!path.isEmpty())
             QFile::remove(path);
     }
+}
+
+// The shipped configuration's raft of one layer under the program's gap, its skirt 4 mm out
+// and its wall (a second loop printed to the top). Figures measured on its output, rounded
+// down.
+float S3rEngine::raftLift(const SliceParam* param) const {
+    return param->layerHeight + 0.2f;
+}
+
+float S3rEngine::plateMargin(const SliceParam* param, std::string* what) const {
+    const bool raft = param->raft != 0;
+    const float around = param->wall != 0 ? 4.9f : param->skirt ? 4.4f : 0.0f;
+    *what = param->wall != 0 ? "wall" : param->skirt ? "skirt" : "raft";
+    if (raft && around > 0)
+        *what += " around the raft";
+    return around + (raft ? 1.0f : 0.0f);
 }
 
 } // namespace engine

@@ -43,13 +43,15 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     useWorkDir(param);
     makeTempNames();
     removeStale({rightGcode_, leftGcode_, raftGcode_});
+    const PrintShape shape = printShape(models, param);
+    checkFit(shape, param);
     saveMeshes(models, param);
     // Each extruder's program sees only that extruder's models and so can support only them:
     // a plate's own supports on both extruders print with each model's extruder (choice 1).
     if (!param->stlSupport && (param->support == 2 || param->support == 3) && raftUsed_)
         throw Exception(5, "Skeinforge Cannot Print The Supports Of Both Extruders' Models With "
                            "One Extruder: Choose Supports On, Or The Scene's Supports!");
-    converter_.setShape(printShape(models, param));
+    converter_.setShape(shape);
     saveThumbnail(thumbnail0, &thumb0Path_);
     saveThumbnail(thumbnail1, &thumb1Path_);
     if (isAborted())
@@ -210,6 +212,18 @@ void SkfEngine::removeTempFiles() {
         if (!path.isEmpty())
             QFile::remove(path);
     }
+}
+
+// The shipped profile's raft: a base and two interface layers under the program's gap, and a
+// skirt 3 mm out. Figures measured on its output, rounded down.
+float SkfEngine::raftLift(const SliceParam* param) const {
+    return 3 * param->layerHeight + 0.4f;
+}
+
+float SkfEngine::plateMargin(const SliceParam* param, std::string* what) const {
+    const bool raft = param->raft != 0;
+    *what = param->skirt ? (raft ? "skirt around the raft" : "skirt") : "raft";
+    return (param->skirt ? 3.3f : 0.0f) + (raft ? 1.0f : 0.0f);
 }
 
 } // namespace engine

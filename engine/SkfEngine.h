@@ -32,6 +32,9 @@ public:
     bool rightUsed() const { return rightUsed_; }
     bool leftUsed() const { return leftUsed_; }
 
+    float raftLift(const SliceParam* param) const override;
+    float plateMargin(const SliceParam* param, std::string* what) const override;
+
 private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1);

@@ -37,6 +37,9 @@ public:
     virtual int abort() = 0;
     // The text of a result code; empty for 0, 1 and unknown codes.
     virtual QString errorString(int code) = 0;
+    // Why the latest request failed, as its log line says (naming the file, the part or the
+    // program); empty after a success, an abort or a failure without a message.
+    virtual QString failure() { return QString(); }
 };
 
 // A new slicer owned by the caller; null, after a line on standard output, when it cannot be

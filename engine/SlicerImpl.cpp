@@ -46,15 +46,17 @@ SlicerImpl::~SlicerImpl() = default;
 int SlicerImpl::slice(const QString& outPath, const std::vector<graph::MeshId*>& models,
                       const SliceParam* param, const QImage* thumbnail, ProgressCallback callback,
                       void* user) {
-    if (!param) {
-        printLog(__FILE__, __LINE__, "No Slice Parameters!\n");
+    const auto refuse = [this](const char* message) {
+        printLog(__FILE__, __LINE__, "%s\n", message);
+        std::lock_guard<std::mutex> lock(mutex_);
+        failure_ = message;
         return kSliceUnknownFail;
-    }
+    };
+    if (!param)
+        return refuse("No Slice Parameters!");
     const int type = param->engine.engine;
-    if (type < 0 || type > 2) {
-        printLog(__FILE__, __LINE__, "Unsupport Engine Type!\n");
-        return kSliceUnknownFail;
-    }
+    if (type < 0 || type > 2)
+        return refuse("Unsupport Engine Type!");
     Engine* engine = nullptr;
     std::unique_ptr<Engine> replaced;
     {
@@ -72,7 +74,17 @@ int SlicerImpl::slice(const QString& outPath, const std::vector<graph::MeshId*>&
         engine->setProgressCallback(callback);
     }
     replaced.reset();
-    return engine->slice(outPath, models, param, thumbnail, nullptr);
+    const int result = engine->slice(outPath, models, param, thumbnail, nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    failure_ = result == kSliceDone || result == kSliceAborted
+                   ? QString()
+                   : QString::fromLocal8Bit(engine->failure().c_str());
+    return result;
+}
+
+QString SlicerImpl::failure() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
 }
 
 int SlicerImpl::abort() {

@@ -21,10 +21,12 @@ public:
               void* user) override;
     int abort() override;
     QString errorString(int code) override;
+    QString failure() override;
 
 private:
     std::mutex mutex_;
     std::unique_ptr<Engine> current_;
+    QString failure_; // of the latest request, under mutex_
 };
 
 } // namespace engine

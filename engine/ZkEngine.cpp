@@ -32,8 +32,9 @@ void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>
     useWorkDir(param);
     makeTempNames();
     removeStale({gcodePath_, confPath_});
-    saveMeshes(models, param);
     shape_ = printShape(models, param);
+    checkFit(shape_, param);
+    saveMeshes(models, param);
     QFile source(param->engine.config);
     if (!source.copy(confPath_))
         throw Exception(5, "Fail To Copy Config File " + text(param->engine.config) + " To " +
@@ -137,6 +138,20 @@ void ZkEngine::removeTempFiles() {
         if (!path.isEmpty())
             QFile::remove(path);
     }
+}
+
+// The raft of three layers under the configuration's lift, and the pre-extrusion wall 5 mm
+// out; there is no skirt. Figures measured on the output of the shipped configuration,
+// rounded down.
+float ZkEngine::raftLift(const SliceParam* param) const {
+    return 3 * param->layerHeight + 0.4f;
+}
+
+float ZkEngine::plateMargin(const SliceParam* param, std::string* what) const {
+    const bool raft = param->raft != 0;
+    *what = param->wall != 0 ? (raft ? "pre-extrusion wall around the raft" : "pre-extrusion wall")
+                             : "raft";
+    return (param->wall != 0 ? 5.5f : 0.0f) + (raft ? 1.0f : 0.0f);
 }
 
 } // namespace engine

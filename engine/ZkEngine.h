@@ -28,6 +28,9 @@ public:
     const QString& gcodePath() const { return gcodePath_; }
     const QString& confPath() const { return confPath_; }
 
+    float raftLift(const SliceParam* param) const override;
+    float plateMargin(const SliceParam* param, std::string* what) const override;
+
 private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1);

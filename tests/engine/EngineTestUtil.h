@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -39,16 +40,20 @@ inline std::string boxStl(float x0, float y0, float z0, float x1, float y1, floa
     return text + "endsolid box\n";
 }
 
-// A few moves of one heated extruder, enough for a printer file: a square on the plate, then
-// one move a layer up to the 10 mm of the tests' boxes.
+// A few moves of one heated extruder, enough for a printer file: a square and a line on the
+// plate, then the line again on every layer up to the 10 mm top of the tests' boxes, across
+// the boxes at X 0 to 10 and 20 to 30; 18 mm of filament in all.
 inline const char* smallGcode() {
     static const std::string text = [] {
         std::string t = "; test path\nM104 S220 T0\nG21\nG90\nM108 T0\nG92 E0\n"
                         "G1 X10 Y10 Z0.3 F1800\nG1 X20 Y10 E1.5 F1200\nG1 X20 Y20 E3.0\n"
-                        "G1 X10 Y20 E4.5\nG1 X10 Y10 E6.0\n";
-        for (int layer = 1; layer <= 12; ++layer)
-            t += "G1 Z" + std::to_string(0.3 + 0.8 * layer).substr(0, 3) + "\nG1 X20 Y10 E" +
-                 std::to_string(6 + layer) + "\n";
+                        "G1 X10 Y20 E4.5\nG1 X10 Y10 E5.5\nG1 X5 Y5\nG1 X25 Y5 E6.0\n";
+        for (int layer = 1; layer <= 48; ++layer) {
+            char line[64];
+            std::snprintf(line, sizeof line, "G1 Z%.1f\nG1 X%d Y5 E%.2f\n", 0.3 + 0.2 * layer,
+                          layer % 2 ? 5 : 25, 6.0 + 0.25 * layer);
+            t += line;
+        }
         return t;
     }();
     return text.c_str();

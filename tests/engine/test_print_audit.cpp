@@ -4,14 +4,22 @@
 #include "EngineTestUtil.h"
 #include "engine/GxWriter.h"
 #include "engine/PrintAudit.h"
+#include "engine/Slicer.h"
+#include "scene/interface/ManagerFactory.h"
+#include "scene/interface/ModelManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-PrintAudit audit(const std::string& text) {
-    PrintAudit a;
+PrintAudit audit(const std::string& text, const PrintShape* shape = nullptr) {
+    PrintAudit a = shape ? PrintAudit(*shape) : PrintAudit();
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -81,17 +89,223 @@ TEST(PrintAudit, FindsLayersThatDoNotFitTheModels) {
         {"print too low", layers({0.3f, 0.5f, 0.7f}), cube, "ends at Z 0.70"},
         {"cube", layers({0.3f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 2.9f}), cube, nullptr},
         {"skf raft declared below zero",
-         "M104 S220 T0\nG1 Z0.2\nG1 X1 E1\nG1 Z0.8\nG1 X2 E2\nG92 Z-0.05\nG1 Z0.2\nG1 X3 E3\n",
+         "M104 S220 T0\nG1 Z0.2\nG1 X1 Y1 E1\nG1 Z0.8\nG1 X2 Y1 E2\nG92 Z-0.05\nG1 Z0.2\n"
+         "G1 X3 Y1 E3\n",
          rafted, nullptr},
         {"nothing extruded", "M104 S220 T0\nG1 X1 Y1\n", cube, "no layer"},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(audit(c.gcode).checkShape(c.shape, &error), c.fault == nullptr)
+        EXPECT_EQ(audit(c.gcode, &c.shape).checkShape(&error), c.fault == nullptr)
             << c.what << ": " << error;
         if (c.fault)
             EXPECT_NE(error.find(c.fault), std::string::npos) << c.what << ": " << error;
     }
+}
+
+// Layers drawn as the programs draw them: filled rectangles and rings, heated, layer by layer.
+class Print {
+public:
+    Print() { text_ = "M104 S220 T0\nM108 T0\nG21\nG90\nG92 E0\n"; }
+    // A filled rectangle at height z: its outline and lines 0.4 mm apart.
+    Print& box(double z, double x0, double y0, double x1, double y1) {
+        at(z, x0, y0);
+        to(x1, y0);
+        to(x1, y1);
+        to(x0, y1);
+        to(x0, y0);
+        bool forward = true;
+        for (double y = y0 + 0.4; y < y1; y += 0.4, forward = !forward) {
+            at(z, forward ? x0 : x1, y);
+            to(forward ? x1 : x0, y);
+        }
+        return *this;
+    }
+    // A ring of radius r round (cx, cy): a skirt, or the wall of a round part.
+    Print& ring(double z, double cx, double cy, double r) {
+        at(z, cx + r, cy);
+        for (int k = 1; k <= 48; ++k)
+            to(cx + r * std::cos(k * kTwoPi / 48), cy + r * std::sin(k * kTwoPi / 48));
+        return *this;
+    }
+    // The same rectangle on every layer from z0 up to z1, a layer height apart.
+    Print& tower(double z0, double z1, double x0, double y0, double x1, double y1,
+                 double layer = 0.2) {
+        for (double z = z0; z < z1 + 1e-6; z += layer)
+            box(z, x0, y0, x1, y1);
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    static constexpr double kTwoPi = 6.283185307179586;
+    void at(double z, double x, double y) {
+        text_ += "G1 Z" + num(z) + "\nG1 X" + num(x) + " Y" + num(y) + "\n";
+    }
+    void to(double x, double y) {
+        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" + num(e_ += 0.5) + "\n";
+    }
+    static std::string num(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", v);
+        return buf;
+    }
+    std::string text_;
+    double e_ = 0.0;
+};
+
+// A part of the plate: a model's shell as the engines find it.
+PrintPart part(const char* model, double x0, double y0, double x1, double y1, double top,
+               double printableTop) {
+    PrintPart p;
+    p.model = model;
+    p.minX = x0;
+    p.minY = y0;
+    p.maxX = x1;
+    p.maxY = y1;
+    p.bottom = 0;
+    p.top = top;
+    p.volume = (x1 - x0) * (y1 - y0) * top;
+    p.printableTop = printableTop;
+    return p;
+}
+
+PrintShape plate(std::vector<PrintPart> parts) {
+    PrintShape shape;
+    shape.sizeX = 230;
+    shape.sizeY = 150;
+    shape.sizeZ = 140;
+    shape.parts = std::move(parts);
+    for (const PrintPart& p : shape.parts)
+        shape.span = shape.tallest = std::max(shape.tallest, p.top);
+    return shape;
+}
+
+// Each part of each layer is judged on its own: what stands beside a part does not carry it.
+TEST(PrintAudit, JudgesEachPartOfALayer) {
+    const PrintPart tower = part("tower.stl", 0, 0, 10, 10, 10, 10);
+    const PrintPart block = part("block.stl", 30, 0, 50, 20, 10, 10);
+    const PrintPart cone = part("cone.stl", -12.5, -12.5, 12.5, 12.5, 25, 24.2);
+    const PrintPart cube = part("pincube.stl", 0, 0, 20, 20, 20, 20);
+    PrintPart pin = part("pincube.stl", 29.7, -0.3, 30.3, 0.3, 30, -1);
+    pin.volume = 8.5f;
+    // A cone's layers as the programs print them: rings that shrink to a point and stop where
+    // no two beads fit side by side any more.
+    Print coneRings;
+    for (double z = 0.3; z < 24.55; z += 0.2)
+        coneRings.ring(z, 0, 0, std::max(0.2, 0.5 * (25 - z) - 0.2));
+    // A bridge from pillar to pillar, and a 45 degree overhang that grows a layer height a
+    // layer.
+    Print bridge = Print().tower(0.3, 5.1, 0, 0, 3, 3).tower(0.3, 5.1, 17, 0, 20, 3);
+    bridge.tower(5.3, 6.1, 0, 0, 20, 3);
+    Print overhang;
+    for (double z = 0.3, x = 5; z < 10; z += 0.2, x += 0.2)
+        overhang.box(z, 0, 0, x, 5);
+    const struct {
+        const char* what;
+        std::string gcode;
+        PrintShape shape;
+        std::vector<const char*> fault; // parts of the message; empty when sound
+    } cases[] = {
+        {"tower and block, both printed",
+         Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(0.3, 9.9, 30, 0, 50, 20).text(),
+         plate({tower, block}),
+         {}},
+        {"a block in the air beside a tower",
+         Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(5.1, 9.9, 30, 0, 50, 20).text(),
+         plate({tower, block}),
+         {"the part at X 30.0 to 50.", "starts at Z 5.10", "nothing under it", "add supports"}},
+        {"a skirt alone on the first layer",
+         Print().ring(0.3, 0, 0, 12).tower(0.6, 10, -5, -5, 5, 5).text(),
+         plate({part("cube.stl", -5, -5, 5, 5, 10, 10)}),
+         {"starts at Z 0.60", "in the air"}},
+        {"a gap of 0.8 mm",
+         Print().tower(0.3, 4.9, 0, 0, 10, 10).tower(5.7, 9.9, 0, 0, 10, 10).text(),
+         plate({tower}),
+         {"starts at Z 5.70", "0.80 mm lower, at Z 4.90"}},
+        {"a bridge on two pillars",
+         bridge.text(),
+         plate({part("bridge.stl", 0, 0, 20, 3, 6, 6)}),
+         {}},
+        {"a 45 degree overhang",
+         overhang.text(),
+         plate({part("ramp.stl", 0, 0, 15, 5, 10, 10)}),
+         {}},
+        {"a skirt outside the plate",
+         Print().ring(0.3, 0, 0, 118).tower(0.3, 2.9, -114, -74, 114, 74).text(),
+         plate({part("plate.stl", -114.5, -74.5, 114.5, 74.5, 3, 3)}),
+         {"X 118.00", "outside the plate, which reaches X -115.0 to 115.0"}},
+        {"a top above the volume",
+         Print().tower(0.3, 140.3, 0, 0, 3, 3).text(),
+         plate({part("tall.stl", 0, 0, 3, 3, 140, 140)}),
+         {"Z 140.10", "above the build volume's height of 140.0 mm"}},
+        {"a box that stops half way",
+         Print().tower(0.3, 10.1, 0, 0, 20, 20).text(),
+         plate({part("box.stl", 0, 0, 20, 20, 20, 20)}),
+         {"the print ends at Z 10.10", "box.stl", "can be printed up to Z 20.00"}},
+        {"a pin left out beside a cube",
+         Print().tower(0.3, 19.9, 0, 0, 20, 20).text(),
+         plate({cube, pin}),
+         {"the part at X 29.7 to 30.3", "pincube.stl", "too thin to print"}},
+        {"a pin printed in pieces in the air",
+         Print().tower(0.3, 19.9, 0, 0, 20, 20).tower(3.9, 4.3, 29.8, -0.2, 30.2, 0.2).text(),
+         plate({cube, pin}),
+         {"the part at X 29.7 to 30.3", "too thin to print", "in the air from Z 3.90"}},
+        {"a cone to its last ring", coneRings.text(), plate({cone}), {}},
+        {"a cone cut short",
+         Print().tower(0.3, 20.1, -3, -3, 3, 3).text(),
+         plate({cone}),
+         {"ends at Z 20.10", "can be printed up to Z 24.20"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(audit(c.gcode, &c.shape).checkShape(&error), c.fault.empty())
+            << c.what << ": " << error;
+        for (const char* part : c.fault)
+            EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// A raft carries the models' first layer across the gap it keeps below them.
+TEST(PrintAudit, ARaftCarriesTheModels) {
+    PrintShape shape = plate({part("cube.stl", 0, 0, 10, 10, 5, 5)});
+    shape.raft = true;
+    shape.raftLift = 1.0f;
+    Print raft = Print().box(0.3, -3, -3, 13, 13).box(0.5, -3, -3, 13, 13).box(0.7, -3, -3, 13, 13);
+    const std::string rafted = raft.tower(1.2, 6.0, 0, 0, 10, 10).text();
+    std::string error;
+    EXPECT_TRUE(audit(rafted, &shape).checkShape(&error)) << error;
+    // Without the raft's layers the first layer of the cube floats.
+    EXPECT_FALSE(audit(Print().tower(1.2, 6.0, 0, 0, 10, 10).text(), &shape).checkShape(&error));
+    EXPECT_NE(error.find("not on the plate"), std::string::npos) << error;
+}
+
+// The slicer tells why it refused a print: the message that names the fault reaches the
+// caller (the slicing job shows it), and a later success clears it.
+TEST(PrintAudit, TheSlicerTellsWhyAPrintWasRefused) {
+    TestDir dir;
+    graph::ManagerFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    const std::string stl = dir.write("box.stl", boxStl(0, 0, 0, 10, 10, 10));
+    graph::MeshId* id = models->loadModel(QString::fromStdString(stl), nullptr, nullptr);
+    ASSERT_NE(id, nullptr);
+    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+    const QString out = QString::fromStdString(dir.path("box.gx"));
+    // A program whose print stops after two layers of the box's fifty.
+    const std::string shortPrint = fakeProgram(
+        dir, "short.sh",
+        "printf 'M104 S220 T0\\nG1 X1 Y1 Z0.3\\nG1 X9 Y1 E1\\nG1 Z0.5\\nG1 X1 Y1 E2\\n' "
+        "> \"$out\"");
+    SliceParam param = fakeRequest(dir, shortPrint);
+    EXPECT_EQ(slicer->slice(out, {id}, &param, nullptr, nullptr, nullptr), 2);
+    const std::string failure = slicer->failure().toStdString();
+    EXPECT_NE(failure.find("the print ends at Z 0.50"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("box.stl"), std::string::npos) << failure;
+    param.sizeX = 0; // no engine takes this: a failure without the audit's words
+    param.engine.engine = 7;
+    EXPECT_EQ(slicer->slice(out, {id}, &param, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(slicer->failure(), "Unsupport Engine Type!");
+    factory.destroyModelManager(models);
 }
 
 // The writer refuses a print with a cold tool in both forms of output and leaves no file.

@@ -1,0 +1,288 @@
+#include "engine/PrintPart.h"
+
+#include "geometry/Matrix4.h"
+#include "geometry/Mesh.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <unordered_map>
+
+namespace {
+
+// Shells smaller than this are specks of a model made elsewhere: nothing is expected of them.
+constexpr double kMinVolume = 1.0; // mm³
+// Clipper works in integers: microns.
+constexpr double kScale = 1000.0;
+
+struct Point3 {
+    double x, y, z;
+};
+
+int findRoot(std::vector<uint32_t>& parent, uint32_t v) {
+    while (parent[v] != v) {
+        parent[v] = parent[parent[v]];
+        v = parent[v];
+    }
+    return static_cast<int>(v);
+}
+
+// Cuts the faces of one part with the plane z and chains the cuts into closed outlines. A
+// vertex counts as above the plane only when it lies strictly above, so every edge that
+// crosses is cut by both of its faces at one point, which the edge's vertex pair names.
+class SectionCutter {
+public:
+    SectionCutter(const std::vector<Point3>& points, const std::vector<uint32_t>& indices)
+        : points_(points), indices_(indices) {}
+
+    ClipperLib::Paths cut(const std::vector<uint32_t>& faces, double z) {
+        nodes_.clear();
+        index_.clear();
+        for (uint32_t f : faces) {
+            const uint32_t* v = &indices_[3 * f];
+            int ends[2];
+            int found = 0;
+            for (int e = 0; e < 3 && found < 2; ++e) {
+                const uint32_t a = v[e];
+                const uint32_t b = v[(e + 1) % 3];
+                if ((points_[a].z > z) != (points_[b].z > z))
+                    ends[found++] = node(a, b, z);
+            }
+            if (found == 2 && ends[0] != ends[1])
+                link(ends[0], ends[1]);
+        }
+        return chain();
+    }
+
+private:
+    struct Node {
+        ClipperLib::IntPoint p;
+        int next[2] = {-1, -1};
+        bool visited = false;
+    };
+
+    int node(uint32_t a, uint32_t b, double z) {
+        if (a > b)
+            std::swap(a, b);
+        const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+        const auto it = index_.find(key);
+        if (it != index_.end())
+            return it->second;
+        const Point3& p = points_[a];
+        const Point3& q = points_[b];
+        const double t = (z - p.z) / (q.z - p.z);
+        Node n;
+        n.p = ClipperLib::IntPoint(std::llround((p.x + t * (q.x - p.x)) * kScale),
+                                   std::llround((p.y + t * (q.y - p.y)) * kScale));
+        nodes_.push_back(n);
+        index_.emplace(key, static_cast<int>(nodes_.size() - 1));
+        return static_cast<int>(nodes_.size() - 1);
+    }
+
+    // A node of a sound shell has two neighbours; a third (a non-manifold edge) is dropped and
+    // the outline is closed where it breaks.
+    void link(int a, int b) {
+        for (int* slot : {&nodes_[a].next[0], &nodes_[a].next[1]}) {
+            if (*slot < 0) {
+                *slot = b;
+                break;
+            }
+        }
+        for (int* slot : {&nodes_[b].next[0], &nodes_[b].next[1]}) {
+            if (*slot < 0) {
+                *slot = a;
+                break;
+            }
+        }
+    }
+
+    ClipperLib::Paths chain() {
+        ClipperLib::Paths paths;
+        // Open chains from their ends first, then the closed loops.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t start = 0; start < nodes_.size(); ++start) {
+                Node& s = nodes_[start];
+                if (s.visited || (pass == 0 && s.next[1] >= 0))
+                    continue;
+                ClipperLib::Path path;
+                int previous = -1;
+                int at = static_cast<int>(start);
+                while (at >= 0 && !nodes_[at].visited) {
+                    Node& n = nodes_[at];
+                    n.visited = true;
+                    path.push_back(n.p);
+                    const int next = n.next[0] != previous ? n.next[0] : n.next[1];
+                    previous = at;
+                    at = next;
+                }
+                if (path.size() >= 3)
+                    paths.push_back(std::move(path));
+            }
+        }
+        return paths;
+    }
+
+    const std::vector<Point3>& points_;
+    const std::vector<uint32_t>& indices_;
+    std::vector<Node> nodes_;
+    std::unordered_map<uint64_t, int> index_;
+};
+
+// Whether the outlines, filled even-odd, still cover some area when shrunk by inset microns.
+bool holdsInset(const ClipperLib::Paths& outlines, double inset) {
+    if (outlines.empty())
+        return false;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(outlines, ClipperLib::ptSubject, true);
+    ClipperLib::Paths filled;
+    clipper.Execute(ClipperLib::ctUnion, filled, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    ClipperLib::ClipperOffset offset;
+    offset.AddPaths(filled, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths shrunk;
+    offset.Execute(shrunk, -inset);
+    double area = 0.0;
+    for (const ClipperLib::Path& path : shrunk)
+        area += ClipperLib::Area(path);
+    // More than a square of ten microns: rounding leaves slivers of less.
+    return area > 100.0;
+}
+
+// Heights below the top at which the section is tried, top down: fine steps near the top,
+// where pointed tops end, coarser ones further down, where only very thin parts are searched.
+double nextDepth(double depth) {
+    if (depth < 0.01)
+        return 0.01;
+    if (depth < 1.0)
+        return depth + 0.05;
+    if (depth < 3.0)
+        return depth + 0.1;
+    return depth + 0.25;
+}
+
+float printableTop(const std::vector<Point3>& points, const std::vector<uint32_t>& indices,
+                   std::vector<uint32_t> faces, float bottom, float top, float inset) {
+    std::vector<double> lowZ(faces.size());
+    std::vector<double> highZ(faces.size());
+    std::sort(faces.begin(), faces.end(), [&](uint32_t a, uint32_t b) {
+        const auto high = [&](uint32_t f) {
+            return std::max({points[indices[3 * f]].z, points[indices[3 * f + 1]].z,
+                             points[indices[3 * f + 2]].z});
+        };
+        return high(a) > high(b);
+    });
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const uint32_t* v = &indices[3 * faces[i]];
+        lowZ[i] = std::min({points[v[0]].z, points[v[1]].z, points[v[2]].z});
+        highZ[i] = std::max({points[v[0]].z, points[v[1]].z, points[v[2]].z});
+    }
+    SectionCutter cutter(points, indices);
+    std::vector<std::size_t> active;
+    std::vector<uint32_t> crossing;
+    std::size_t added = 0;
+    const auto holds = [&](double z) {
+        while (added < faces.size() && highZ[added] > z)
+            active.push_back(added++);
+        // Faces wholly above the plane stay above every lower one.
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](std::size_t i) { return lowZ[i] > z; }),
+                     active.end());
+        crossing.clear();
+        for (std::size_t i : active)
+            crossing.push_back(faces[i]);
+        return holdsInset(cutter.cut(crossing, z), inset * kScale);
+    };
+    double above = 0.0; // the depth last tried in vain
+    for (double depth = nextDepth(0.0); top - depth > bottom; depth = nextDepth(depth)) {
+        if (!holds(top - depth)) {
+            above = depth;
+            continue;
+        }
+        // Between the last coarse step and this one, finer ones find the height to 0.02 mm.
+        // They lie above the plane just cut, so their faces are picked from all added.
+        for (double fine = above + 0.02; fine < depth; fine += 0.02) {
+            const double z = top - fine;
+            crossing.clear();
+            for (std::size_t i = 0; i < added; ++i) {
+                if (lowZ[i] <= z && highZ[i] > z)
+                    crossing.push_back(faces[i]);
+            }
+            if (holdsInset(cutter.cut(crossing, z), inset * kScale))
+                return static_cast<float>(z);
+        }
+        return static_cast<float>(top - depth);
+    }
+    return bottom - 1.0f;
+}
+
+} // namespace
+
+std::vector<PrintPart> findPrintParts(const Mesh& mesh, const Matrix4& matrix,
+                                      const std::string& model, float inset) {
+    const uint32_t vertexCount = mesh.vertexCount();
+    const uint32_t faceCount = mesh.faceCount();
+    std::vector<Point3> points(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v) {
+        const Vec3 p = matrix.transformPoint(mesh.vertex(v));
+        points[v] = {p.x, p.y, p.z};
+    }
+    std::vector<uint32_t> parent(vertexCount);
+    std::iota(parent.begin(), parent.end(), 0u);
+    const std::vector<uint32_t>& indices = mesh.indices;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const int a = findRoot(parent, indices[3 * f]);
+        for (int k = 1; k < 3; ++k) {
+            const int b = findRoot(parent, indices[3 * f + k]);
+            if (a != b)
+                parent[b] = static_cast<uint32_t>(a);
+        }
+    }
+    std::unordered_map<int, std::size_t> partOfRoot;
+    std::vector<PrintPart> parts;
+    std::vector<std::vector<uint32_t>> faces;
+    std::vector<double> volumes;
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const int root = findRoot(parent, indices[3 * f]);
+        auto it = partOfRoot.find(root);
+        if (it == partOfRoot.end()) {
+            it = partOfRoot.emplace(root, parts.size()).first;
+            PrintPart part;
+            part.model = model;
+            const Point3& p = points[indices[3 * f]];
+            part.minX = part.maxX = static_cast<float>(p.x);
+            part.minY = part.maxY = static_cast<float>(p.y);
+            part.bottom = part.top = static_cast<float>(p.z);
+            parts.push_back(part);
+            faces.emplace_back();
+            volumes.push_back(0.0);
+        }
+        PrintPart& part = parts[it->second];
+        faces[it->second].push_back(f);
+        const Point3* c[3];
+        for (int k = 0; k < 3; ++k) {
+            c[k] = &points[indices[3 * f + k]];
+            part.minX = std::min(part.minX, static_cast<float>(c[k]->x));
+            part.maxX = std::max(part.maxX, static_cast<float>(c[k]->x));
+            part.minY = std::min(part.minY, static_cast<float>(c[k]->y));
+            part.maxY = std::max(part.maxY, static_cast<float>(c[k]->y));
+            part.bottom = std::min(part.bottom, static_cast<float>(c[k]->z));
+            part.top = std::max(part.top, static_cast<float>(c[k]->z));
+        }
+        // The signed volume of the tetrahedron from the origin: their sum is the shell's.
+        volumes[it->second] += (c[0]->x * (c[1]->y * c[2]->z - c[1]->z * c[2]->y) -
+                                c[0]->y * (c[1]->x * c[2]->z - c[1]->z * c[2]->x) +
+                                c[0]->z * (c[1]->x * c[2]->y - c[1]->y * c[2]->x)) /
+                               6.0;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        PrintPart& part = parts[i];
+        part.volume = static_cast<float>(std::fabs(volumes[i]));
+        part.printableTop =
+            part.volume < kMinVolume
+                ? part.bottom - 1.0f
+                : printableTop(points, indices, std::move(faces[i]), part.bottom, part.top, inset);
+    }
+    return parts;
+}
