@@ -13,9 +13,10 @@ int SliceMgr::slice(const std::vector<graph::MeshId*>& ids, const SliceParam& pa
     QString error = QStringLiteral("No slicer could be made");
     if (slicer_) {
         result = slicer_->slice(outPath, ids, &param, thumbnail, &TaskSlice::reportProgress, user);
-        error = result == engine::kSliceDone || result == engine::kSliceAborted
-                    ? QString()
-                    : slicer_->errorString(result);
+        const QString cause = slicer_->failure();
+        error = result == engine::kSliceDone || result == engine::kSliceAborted ? QString()
+                : cause.isEmpty() ? slicer_->errorString(result)
+                                  : cause;
     }
     QMutexLocker locker(&lock_);
     lastError_ = error;

@@ -22,8 +22,9 @@ public:
     SliceMgr();
 
     // Slices the models into outPath with the slicing job's progress function and user as its
-    // argument; returns 0 done, 1 aborted, anything else a failure, whose text errorString
-    // then gives (empty after 0 and 1). Without a slicer every request fails (-1).
+    // argument; returns 0 done, 1 aborted, anything else a failure, whose cause errorString
+    // then gives (the slicer's message, else the text of the code; empty after 0 and 1).
+    // Without a slicer every request fails (-1).
     int slice(const std::vector<graph::MeshId*>& ids, const SliceParam& param,
               const QImage* thumbnail, const QString& outPath, void* user);
     // Stops the running request, which then returns 1.

@@ -47,5 +47,7 @@ void TaskSlice::run() {
     if (result == engine::kSliceAborted)
         emit aborted();
     else if (result != engine::kSliceDone)
-        emit errored(TaskError{TaskError::ExecFailed, MessageCatalog::text(253)});
+        // The catalog's sentence, then the cause in the slicer's own words.
+        emit errored(TaskError{TaskError::ExecFailed, MessageCatalog::text(253) + "\n\n" +
+                                                          SliceMgr::instance()->errorString()});
 }

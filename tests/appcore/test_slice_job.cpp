@@ -67,7 +67,11 @@ TEST(SliceJob, FinishesAbortsAndFails) {
         EXPECT_EQ(outcome[0].kind, c.outcome) << c.fault;
         if (c.outcome == TaskEvent::Errored) {
             EXPECT_EQ(outcome[0].value, TaskError::ExecFailed) << c.fault;
-            EXPECT_EQ(outcome[0].text, "Something went wrong during slicing!") << c.fault;
+            // The catalog's sentence, then the slicer's own words for the cause.
+            EXPECT_TRUE(outcome[0].text.startsWith("Something went wrong during slicing!\n\n"))
+                << c.fault << ": " << outcome[0].text.toStdString();
+            EXPECT_TRUE(outcome[0].text.endsWith(SliceMgr::instance()->errorString()))
+                << c.fault << ": " << outcome[0].text.toStdString();
         }
         EXPECT_EQ(QFile::exists(out), c.written) << c.fault;
         EXPECT_EQ(!SliceMgr::instance()->errorString().isEmpty(), c.slicerText)

@@ -109,7 +109,9 @@ TEST(SliceDlgFollowUp, EachOutcomeLeadsToItsJobs) {
         ASSERT_EQ(boxes.size(), c.boxes.size()) << c.what;
         for (size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_EQ(boxes[i].title, text(c.boxes[i].first)) << c.what;
-            EXPECT_EQ(boxes[i].text, text(c.boxes[i].second)) << c.what;
+            // A failed slice adds its cause after the catalog's sentence.
+            EXPECT_TRUE(boxes[i].text.startsWith(text(c.boxes[i].second)))
+                << c.what << ": " << boxes[i].text.toStdString();
         }
         const bool previewed = std::count(c.jobs.begin(), c.jobs.end(), P) > 0;
         EXPECT_EQ(UiStateMgr::instance()->uiMode() == UiStateMgr::GcodePreview, previewed)
