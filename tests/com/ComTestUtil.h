@@ -22,6 +22,10 @@
 // run out.
 constexpr int kWaitMs = kStuckMs;
 constexpr int kShortMs = 150;
+// The bound of an answer that must come at once or after a short timeout rather than after
+// kWaitMs or another long wait: many times the time it takes on a busy machine, far short of
+// the wait it tells it from. How fast the answers come is the benchmarks' business.
+constexpr double kAtOnceMs = kWaitMs / 4.0;
 
 enum class Transport { Tcp, Usb };
 

@@ -518,7 +518,7 @@ TEST_F(LineReading, ALineThatNeverEndsTimesOutOnTime) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(readline(line), com::COM_TIMEOUT);
     EXPECT_GE(elapsedMs(start), kShortMs - 5.0);
-    EXPECT_LT(elapsedMs(start), kShortMs + 500.0);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     EXPECT_EQ(line, "previous");
 }
 
@@ -546,7 +546,7 @@ TEST_F(LineReading, AnEndlessLineFailsOnceItCannotFit) {
     send(std::string(100, 'z'));
     std::string line;
     EXPECT_EQ(readline(line, com::Com::kLineCapacity, kWaitMs), com::COM_OVERFLOW);
-    EXPECT_LT(elapsedMs(start), 1000.0);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
 }
 
 TEST_F(LineReading, ATransferOfNoBytesIsAnEmptyLine) {

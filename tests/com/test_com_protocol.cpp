@@ -639,7 +639,8 @@ TEST_P(ProtocolTest, ReplyFaultsGiveTheirCodeInTimeAndTheNextExchangeWorks) {
         printer().addFault(c.fault);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(c.call(com(), c.timeoutMs), c.expected);
-        EXPECT_LT(elapsedMs(start), c.timeoutMs + 1100.0);
+        // A fault with a long timeout fails at once rather than waiting it out.
+        EXPECT_LT(elapsedMs(start), kAtOnceMs);
         // The next command comes once the printer has said everything.
         waitSettled(printer());
         EXPECT_EQ(getTemp(com(), kWaitMs), com::COM_SUCCESS);

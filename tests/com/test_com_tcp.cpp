@@ -53,7 +53,7 @@ TEST(TcpConnect, NothingListeningFailsWithATimeoutAtOnce) {
     com::ComWifi wifi("127.0.0.1", closedPort(), logs.path(""), true);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(wifi.connect(kWaitMs, true), com::COM_TIMEOUT);
-    EXPECT_LT(elapsedMs(start), 1000.0);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     EXPECT_TRUE(wifi.is_closed());
     EXPECT_EQ(wifi.disconnect(), com::COM_SUCCESS);
 }
@@ -71,8 +71,9 @@ TEST(TcpConnect, AListenerThatNeverAcceptsTimesOutWithinTheTimeout) {
     com::ComWifi wifi("127.0.0.1", server.port(), logs.path(""), true);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(wifi.connect(200, true), com::COM_TIMEOUT);
+    // Not before the timeout; long before the kernel's own, which takes about two minutes.
     EXPECT_GE(elapsedMs(start), 190.0);
-    EXPECT_LT(elapsedMs(start), 1000.0);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     for (int fd : fillers)
         close(fd);
 }
@@ -109,7 +110,7 @@ TEST_F(TcpTest, AClosedPeerFailsTheInfoQueryAtOnceWithoutSpinning) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(wifi().get_info(type, name, firmware, serial, x, y, z, tools, kWaitMs),
               com::COM_EXECUTE_FAILURE);
-    EXPECT_LT(elapsedMs(start), 500.0);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     // The next commands fail the same way; a closed peer must not kill the process with
     // SIGPIPE while they write.
     std::signal(SIGPIPE, SIG_DFL);
@@ -165,16 +166,19 @@ TEST_F(TcpTest, ACancelEndsAStalledUploadAtOnce) {
     EXPECT_TRUE(printer().cardPaths().empty());
 }
 
+// The upload's send wait ends the stall, not kWaitMs, the wait for the printer's replies.
+// bench_abort measures how long after its set time it fires.
 TEST_F(TcpTest, AStallDuringTheUploadTimesOutAndDropsTheConnection) {
     wifi().set_upload_send_wait(200);
     emu::UploadTrigger stall;
     stall.atBytes = 65536;
     stall.event = emu::UploadEvent::Stall;
     printer().setUploadTrigger(stall);
+    const std::string path = upload(16 << 20);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(wifi().send_file(upload(16 << 20), "0:/user/job.g", nullptr, nullptr, 99, kWaitMs),
+    EXPECT_EQ(wifi().send_file(path, "0:/user/job.g", nullptr, nullptr, 99, kWaitMs),
               com::COM_TIMEOUT);
-    EXPECT_LT(elapsedMs(start), 3000.0);
+    EXPECT_LT(elapsedMs(start), kAtOnceMs);
     EXPECT_TRUE(wifi().is_closed());
     printer().clearFaults();
     EXPECT_EQ(countLines(printer(), "~M29\r\n"), 0);
