@@ -210,22 +210,23 @@ TEST(ComCmdQueue, OrdersByPriorityAndDropsUniqueDuplicates) {
     EXPECT_TRUE(queue.take(0).isNull());
 }
 
-// Taking returns at once when something waits, and as soon as something is put.
+// Taking returns at once when something waits, and as soon as something is put: long before
+// its wait runs out.
 TEST(ComCmdQueue, TakeReturnsAsSoonAsACommandWaits) {
     ComCmdQueue queue;
     queue.put(new ComGetPos, 3, false);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(queue.take(20000).isNull());
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(queue.take(kStuckMs).isNull());
+    EXPECT_LT(timer.elapsed(), kStuckMs / 4);
 
     std::thread putter([&] {
         sleepMs(50);
         queue.put(new ComGetTemp, 3, false);
     });
     timer.restart();
-    EXPECT_FALSE(queue.take(20000).isNull());
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(queue.take(kStuckMs).isNull());
+    EXPECT_LT(timer.elapsed(), kStuckMs / 4);
     putter.join();
     // Nothing put: the wait runs out.
     EXPECT_TRUE(queue.take(20).isNull());
@@ -237,15 +238,18 @@ TEST(ComMgr, UserCommandsOvertakePolls) {
     ASSERT_TRUE(bench.connectAndWait(Link::Tcp));
     ASSERT_TRUE(bench.log->waitFor("status", 2));
     std::atomic<bool> inPoll{false};
-    // Holds the thread in the next status query while the user commands are queued.
+    std::atomic<bool> queued{false};
+    // Holds the thread in the next status query until the user commands are queued.
     bench.printer.setCommandTrigger("M119", [&] {
         inPoll = true;
-        sleepMs(1000);
+        waitUntil([&] { return queued.load(); });
     });
     ASSERT_TRUE(waitUntil([&] { return inPoll.load(); }));
     bench.printer.clearLog();
-    ASSERT_TRUE(bench.mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false));
-    ASSERT_TRUE(bench.mgr->addCmd(new ComGetExtruderDist, ComMgr::kUserPriority, false));
+    const bool added = bench.mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false) &&
+                       bench.mgr->addCmd(new ComGetExtruderDist, ComMgr::kUserPriority, false);
+    queued = true;
+    ASSERT_TRUE(added);
     ASSERT_TRUE(waitUntil([&] { return bench.linesWith("~M27") >= 1; }));
     std::vector<std::string> codes;
     for (const std::string& line : bench.printer.lines())
@@ -326,19 +330,24 @@ TEST(ComMgr, ReconnectsAfterACancelledTcpUpload) {
 // While the connection opens (a slow handshake), the request functions answer at once.
 TEST(ComMgr, AnswersAtOnceWhileAConnectionOpens) {
     ComBench bench;
-    emu::Fault slow;
-    slow.code = "M650";
-    slow.delayMs = 1500;
-    bench.printer.addFault(slow);
+    std::atomic<bool> inHandshake{false};
+    std::atomic<bool> answered{false};
+    std::atomic<bool> released{false};
+    // The printer holds its answer to the handshake's query until the requests are answered,
+    // or for the stuck limit, which a request that waited for the handshake would see.
+    bench.printer.setCommandTrigger("M650", [&] {
+        inHandshake = true;
+        waitUntil([&] { return answered.load(); });
+        released = true;
+    });
     bench.connect(Link::Tcp);
-    ASSERT_TRUE(waitUntil([&] { return bench.linesWith("~M650") == 1; }));
-    QElapsedTimer timer;
-    timer.start();
+    ASSERT_TRUE(waitUntil([&] { return inHandshake.load(); }));
     EXPECT_FALSE(bench.mgr->isConnected());
     EXPECT_FALSE(bench.mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false));
     EXPECT_EQ(bench.mgr->updateFirmware("Cindovane Vexar 3D Printer", "x.bin", nullptr), 1);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_FALSE(released.load());
     EXPECT_EQ(bench.log->count("connectDone 1"), 0);
+    answered = true;
     ASSERT_TRUE(bench.log->waitFor("connectDone 1"));
 }
 
