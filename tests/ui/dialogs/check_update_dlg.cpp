@@ -316,7 +316,8 @@ TEST(CheckUpdateDlg, TheApplicationsDialogAsksTheServiceOfTheEnvironment) {
 }
 
 // Closing the program destroys the dialog: in the middle of a fetch that would otherwise wait
-// for its timeouts, the thread must end at once, and no answer may arrive afterwards.
+// for its timeouts or the server (the stuck limit), the thread must end at once, and no answer
+// may arrive afterwards.
 TEST(CheckUpdateDlg, GoingInTheMiddleOfAFetchEndsTheThreadAtOnce) {
     const struct {
         const char* what;
@@ -324,7 +325,7 @@ TEST(CheckUpdateDlg, GoingInTheMiddleOfAFetchEndsTheThreadAtOnce) {
     } cases[] = {
         {"a stalled reply", {"--stall", kAppInfo}},
         {"a reply not yet begun", {"--stall-silent", kAppInfo}},
-        {"a slow reply", {"--delay", kAppInfo + "=20000"}},
+        {"a slow reply", {"--delay", kAppInfo + "=" + QString::number(kStuckMs)}},
     };
     for (const auto& c : cases) {
         UpdateServer server(c.modes);
@@ -332,13 +333,14 @@ TEST(CheckUpdateDlg, GoingInTheMiddleOfAFetchEndsTheThreadAtOnce) {
         StartUpCheck on(true);
         QElapsedTimer clock;
         std::vector<BoxSeen> boxes = answerBoxes([&] {
-            auto dialog = std::make_unique<CheckUpdateDlg>(configFor(server.base()), nullptr);
+            auto dialog =
+                std::make_unique<CheckUpdateDlg>(configFor(server.base(), kStuckMs), nullptr);
             EXPECT_TRUE(processUntil([&] { return server.count(kAppInfo) == 1; })) << c.what;
             clock.start();
             dialog.reset();
             QCoreApplication::processEvents();
         });
-        EXPECT_LT(clock.elapsed(), 2000) << c.what;
+        EXPECT_LT(clock.elapsed(), kStuckMs / 4) << c.what;
         EXPECT_TRUE(boxes.empty()) << c.what;
     }
 }
