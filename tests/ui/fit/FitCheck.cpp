@@ -21,6 +21,7 @@
 #include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QtMath>
 #include <climits>
 #include <cstdio>
@@ -186,12 +187,26 @@ private:
         const QRect room = labelRoom(label);
         const bool rich = label->textFormat() == Qt::RichText ||
                           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        // QLabel lays out rich text, and plain text that can be selected (a message box's), in
+        // a text document, and other plain text as QPainter::drawText does. Where a line's
+        // glyphs come from a fallback font the two differ by a pixel or more either way: the
+        // document spaces the lines by the leading of the fonts drawn, drawText by that of the
+        // label's font.
+        const bool selectable = label->textInteractionFlags() &
+                                (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         QSize needed;
-        if (rich) {
+        if (rich || selectable) {
             QTextDocument document;
             document.setDefaultFont(label->font());
             document.setDocumentMargin(0);
-            document.setHtml(text);
+            QTextOption option = document.defaultTextOption();
+            option.setAlignment(label->alignment());
+            option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+            document.setDefaultTextOption(option);
+            if (rich)
+                document.setHtml(text);
+            else
+                document.setPlainText(text);
             if (label->wordWrap())
                 document.setTextWidth(room.width());
             needed = QSize(qCeil(document.idealWidth()), qCeil(document.size().height()));

@@ -28,6 +28,19 @@ QLabel* label(int width, bool wrap = false) {
     return l;
 }
 
+// A label that can be selected, as a message box's is, wrapping a text whose second half comes
+// from another font than the label's own: QLabel lays it out in a text document, whose lines
+// are as high as the fonts drawn. lessHeight takes that many pixels from the height it needs.
+QLabel* selectableLabel(int lessHeight) {
+    auto* l = new QLabel(kText + QStringLiteral(" \uc67c\ucabd \uc555\ucd9c\uae30\uc758 "
+                                                "\uc628\ub3c4 \uc870\uc808"));
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setFixedWidth(160);
+    l->setFixedHeight(l->heightForWidth(160) - lessHeight);
+    return l;
+}
+
 QComboBox* combo(int width) {
     auto* c = new QComboBox;
     c->addItem(kText);
@@ -93,6 +106,9 @@ TEST(FitCheck, FindsTheTextsThatTheirWidgetsCutOff) {
              return l;
          },
          false},
+        {"selectable wrapped label with room for its lines", [] { return selectableLabel(0); },
+         false},
+        {"selectable wrapped label a pixel too low", [] { return selectableLabel(1); }, true},
         {"hidden narrow label",
          [] {
              QLabel* l = label(40);
