@@ -27,7 +27,7 @@ QByteArray sha1(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 15000) {
+bool waitFor(const std::function<bool()>& done, int ms = kStuckMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -360,7 +360,7 @@ TEST_F(FirmwareMgrTest, AStalledFetchGivesUpAndFreesTheSemaphore) {
         // Another holder gets the semaphore at once; should it not, it is freed for it.
         std::atomic<bool> got{false};
         std::thread taker([&] { got = semaphore.acquire(); });
-        const bool free = waitFor([&] { return got.load(); }, 3000);
+        const bool free = waitFor([&] { return got.load(); });
         EXPECT_TRUE(free) << c.what << ": the semaphore is still held";
         if (!free)
             semaphore.release();

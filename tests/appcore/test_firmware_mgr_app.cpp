@@ -74,7 +74,7 @@ TEST_F(FirmwareMgrApp, TakesTheAddressFromTheEnvironment) {
         QObject::connect(
             &mgr, &FirmwareMgr::firmwareDownloaded, &mgr, [&] { ++downloads; },
             Qt::DirectConnection);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
         while (mgr.rounds() < c.rounds && !mgr.isFinished() &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -8,6 +8,8 @@
 // The static QFileDialog functions show Qt's widget dialog only when no native one is
 // offered; call useWidgetFileDialogs() before the application object is made.
 
+#include "WaitLimits.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -169,7 +171,7 @@ inline bool answerFileDialog(QFileDialog* dialog, const DialogAnswer& answer) {
 // for one to answer.
 inline std::vector<DialogSeen> answerDialogs(const std::function<void()>& show,
                                              std::vector<DialogAnswer> answers,
-                                             int deadlineMs = 20000, QWidget* under = nullptr) {
+                                             int deadlineMs = kStuckMs, QWidget* under = nullptr) {
     std::vector<DialogSeen> seen;
     size_t next = 0;
     QPointer<QWidget> answered;
@@ -189,7 +191,7 @@ inline std::vector<DialogSeen> answerDialogs(const std::function<void()>& show,
             return;
         }
         if (w == answered) {
-            if (sinceAnswer.elapsed() > 3000) {
+            if (sinceAnswer.elapsed() > kStuckMs) {
                 ADD_FAILURE() << "the answer did not close " << seen.back();
                 dialoganswer::dismiss(w);
             }

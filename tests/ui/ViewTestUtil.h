@@ -6,6 +6,7 @@
 
 #include "../appcore/SceneTestUtil.h"
 #include "GlTestContext.h"
+#include "WaitLimits.h"
 #include "ui/main/GraphicsScene.h"
 #include "ui/main/GraphicsView.h"
 #include "ui/main/LoadDlgMgr.h"
@@ -71,7 +72,7 @@ inline ViewWindow& window() {
         made->view->resize(kWidth, kHeight);
         made->overlay->resize(kWidth, kHeight);
         made->view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(made->view));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(made->view, kStuckMs));
         EmptyViewAtEnd::window = made;
         return made;
     }();

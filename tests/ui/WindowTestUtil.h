@@ -6,6 +6,7 @@
 #include "../appcore/SceneTestUtil.h"
 #include "GlTestContext.h"
 #include "Screenshots.h"
+#include "WaitLimits.h"
 #include "appcore/MessageCatalog.h"
 #include "ui/kit/UiImages.h"
 #include "ui/main/LoadDlgMgr.h"
@@ -33,7 +34,7 @@ inline MainWindow& window() {
         initUiImages();
         auto* made = new MainWindow;
         made->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(made));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(made, kStuckMs));
         return made;
     }();
     return *w;
@@ -44,7 +45,7 @@ inline MainWindow& freshWindow() {
     MainWindow& w = window();
     if (!w.isVisible()) {
         w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w, kStuckMs));
     }
     w.view()->glWidget()->makeCurrent();
     UiStateMgr::instance()->setUiMode(UiStateMgr::ModelEdit, nullptr);

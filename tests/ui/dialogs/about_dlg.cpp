@@ -3,6 +3,7 @@
 
 #include "DialogTestUtil.h"
 #include "Screenshots.h"
+#include "WaitLimits.h"
 
 #include "appcore/MessageCatalog.h"
 #include "ui/dialogs/AboutDlg.h"
@@ -40,7 +41,7 @@ TEST(AboutDlg, ShowsTheProductTheVersionAndTheRightsLineBesideTheLogo) {
     ASSERT_FALSE(resource.isNull()) << "the logo resource is missing";
 
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kStuckMs));
     EXPECT_EQ(logo->size(), QSize(64, 64));
     // The logo paints the resource: its square shows what the image shows, not the dialog's
     // plain background.

@@ -5,6 +5,7 @@
 #include "DialogTestUtil.h"
 #include "MessageBoxAnswerer.h"
 #include "Screenshots.h"
+#include "WaitLimits.h"
 
 #include "appcore/AppSettings.h"
 #include "appcore/BuiltinTables.h"
@@ -78,7 +79,7 @@ TEST(PrefDlg, OffersEveryLanguageAndBothChoicesInTwoAlignedRows) {
         EXPECT_TRUE(other->isHidden()) << other->text().toStdString();
 
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kStuckMs));
     EXPECT_GE(dialog.width(), 350);
     EXPECT_EQ(f.languageLabel->width(), f.autoCheckLabel->width());
     keepScreenshot(dialog.grab().toImage(), "dialog-preferences");

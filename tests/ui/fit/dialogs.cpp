@@ -5,6 +5,7 @@
 
 #include "../dialogs/DialogTestUtil.h"
 #include "FitTestUtil.h"
+#include "WaitLimits.h"
 #include "WindowTestUtil.h"
 
 #include "ui/dialogs/AboutDlg.h"
@@ -64,7 +65,7 @@ TEST(Fit, AboutAndUpdateCheck) {
     CheckUpdateDlg* check = dialogOf<CheckUpdateDlg>(w);
     ASSERT_NE(check, nullptr);
     check->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(check));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(check, kStuckMs));
     expectFits(check, "update-check");
     check->hide();
 }

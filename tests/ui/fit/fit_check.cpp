@@ -3,6 +3,7 @@
 // shortens the text on purpose and carries it whole as its tooltip.
 
 #include "FitCheck.h"
+#include "WaitLimits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,7 +166,7 @@ TEST(FitCheck, FindsTheTextsThatTheirWidgetsCutOff) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(c.make(), 0, Qt::AlignLeft);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.what;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kStuckMs)) << c.what;
         const std::vector<fit::Clipped> clipped = fit::clippedTexts(&window);
         EXPECT_EQ(!clipped.empty(), c.cut)
             << c.what << "\n"

@@ -3,6 +3,7 @@
 // while each kind of job runs: no text is cut off in the process's language.
 
 #include "FitTestUtil.h"
+#include "WaitLimits.h"
 #include "WindowTestUtil.h"
 
 #include "appcore/TaskBase.h"
@@ -59,7 +60,7 @@ TEST(Fit, MainWindowAndItsMenus) {
         QMenu* menu = entry->menu();
         ASSERT_NE(menu, nullptr);
         menu->popup(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(entry).bottomLeft()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kStuckMs));
         keepScreenshot(menu->grab().toImage(),
                        QStringLiteral("fit-%1-menu-%2").arg(fittest::language()).arg(++n));
         menu->hide();

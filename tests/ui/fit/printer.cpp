@@ -6,6 +6,7 @@
 #include "../dialogs/DialogTestUtil.h"
 #include "FitTestUtil.h"
 #include "PrinterTestUtil.h"
+#include "WaitLimits.h"
 #include "WindowTestUtil.h"
 
 #include "ui/overlay/MStatusDlg.h"
@@ -65,7 +66,7 @@ TEST(Fit, ControlPanelWithTwoExtrudersAndWithOne) {
     EmulatedPrinter emulated;
     CtrlPanelDlg* panel = windowtest::window().ctrlPanel();
     panel->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, kStuckMs));
     auto* tabs = panel->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     for (int t = 0; t < tabs->count(); ++t) {
@@ -83,7 +84,7 @@ TEST(Fit, ControlPanelWithTwoExtrudersAndWithOne) {
     QMenu* homing = bar->actions().value(0)->menu();
     ASSERT_NE(homing, nullptr);
     homing->popup(bar->mapToGlobal(bar->actionGeometry(bar->actions()[0]).bottomLeft()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(homing));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(homing, kStuckMs));
     keepScreenshot(homing->grab().toImage(),
                    QStringLiteral("fit-%1-control-panel-menu").arg(fittest::language()));
     homing->hide();
@@ -111,7 +112,7 @@ TEST(Fit, MachineInformationOnBoardPreferencesAndMachineTypes) {
     QAction* types = windowtest::action(w, 46);
     ASSERT_TRUE(types && types->menu());
     types->menu()->popup(w.mapToGlobal(QPoint(40, 40)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(types->menu()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(types->menu(), kStuckMs));
     keepScreenshot(types->menu()->grab().toImage(),
                    QStringLiteral("fit-%1-machine-types").arg(fittest::language()));
     types->menu()->hide();

@@ -1,6 +1,7 @@
 #include "DecimalCommaLocale.h"
 #include "OffscreenApplication.h"
 #include "TemporaryHome.h"
+#include "WaitLimits.h"
 #include "ui/kit/DblValidator.h"
 #include "ui/kit/IntValidator.h"
 #include "ui/kit/Ip4Edit.h"
@@ -82,7 +83,7 @@ protected:
         ASSERT_EQ(parts.size(), 5u);
         edit.show();
         edit.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit, kStuckMs));
     }
     // The field that has the focus, by its place on the line, or -1.
     int focused() const {

@@ -6,6 +6,7 @@
 #include "../../appcore/SceneTestUtil.h"
 #include "GlTestContext.h"
 #include "TestFiles.h"
+#include "WaitLimits.h"
 #include "ui/kit/ImgExpandBtn.h"
 #include "ui/kit/ImgPushBtn.h"
 #include "ui/kit/UiImages.h"
@@ -41,7 +42,7 @@ GraphicsView& view() {
         auto* made = new GraphicsView;
         made->resize(kWidth, kHeight);
         made->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(made));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(made, kStuckMs));
         return made;
     }();
     return *v;

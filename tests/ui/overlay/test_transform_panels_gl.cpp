@@ -4,6 +4,7 @@
 // extent no factor can fill.
 
 #include "ViewTestUtil.h"
+#include "WaitLimits.h"
 #include "appcore/MessageCatalog.h"
 #include "ui/kit/ImgExpandBtn.h"
 #include "ui/overlay/EditMenu.h"
@@ -97,7 +98,7 @@ void type(QDoubleSpinBox* box, const QString& value) {
 // Shows a panel as a window of its own, where a person would click and type into it.
 void showPanel(EditDlg& panel) {
     panel.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel, kStuckMs));
 }
 
 void click(QAbstractButton* button) {

@@ -6,6 +6,7 @@
 #include "MessageBoxAnswerer.h"
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
+#include "WaitLimits.h"
 
 #include "appcore/AppSettings.h"
 #include "appcore/MessageCatalog.h"
@@ -62,9 +63,9 @@ struct Parts {
 int runDialog(ConnectDlg& dlg, const std::function<void(Parts&)>& act,
               const std::function<int()>& show = {}) {
     QTimer::singleShot(0, &dlg, [&] {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg, kStuckMs));
         dlg.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg, kStuckMs));
         Parts parts(dlg);
         act(parts);
         if (dlg.isVisible())

@@ -4,6 +4,7 @@
 
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
+#include "WaitLimits.h"
 
 #include "appcore/ComDatMgr.h"
 #include "appcore/ComMgr.h"
@@ -345,7 +346,7 @@ protected:
     void SetUp() override {
         CtrlTempPlotTest::SetUp();
         plot->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(plot.get(), kStuckMs));
         EXPECT_EQ(plot->size(), QSize(470, 165));
     }
     QImage grab() {

@@ -6,6 +6,7 @@
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
 #include "ViewTestUtil.h"
+#include "WaitLimits.h"
 
 #include "appcore/AppPaths.h"
 #include "appcore/BuiltinTables.h"
@@ -208,7 +209,7 @@ TEST_F(FirmwareDlgTest, ShowsTheNotesAsPlainTextCutToALimit) {
             continue;
         // As wide as the area, scrolling when the text is longer.
         dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg)) << c.what;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, kStuckMs)) << c.what;
         const QWidget* viewport = dlg.notesArea()->viewport();
         EXPECT_EQ(label->width(), viewport->width()) << c.what;
         EXPECT_GE(label->height(), viewport->height()) << c.what;

@@ -5,6 +5,7 @@
 #include "MessageBoxAnswerer.h"
 #include "PrinterTestUtil.h"
 #include "QtPrinters.h"
+#include "WaitLimits.h"
 
 #include "appcore/ComDatMgr.h"
 #include "appcore/MessageCatalog.h"
@@ -170,7 +171,7 @@ TEST_F(StatusPanelTest, ControlsReachThePrinter) {
     MStatusDlg panel;
     EmulatedPrinter emulated;
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, kStuckMs));
     // Temperatures at their targets, or at room temperature without one, stay put: the
     // emulator moves them toward their targets at every query, and one reply might come too
     // late to be seen.
@@ -253,7 +254,7 @@ TEST_F(StatusPanelTest, MachineButtonFollowsTheConnection) {
     layout->addWidget(bar);
     host.resize(600, 300);
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, kStuckMs));
     MStatusBtn* button = bar->statusButton();
     EXPECT_EQ(button->geometry().right(), bar->width() - 1 - 10) << "at the bar's right end";
 

@@ -6,6 +6,7 @@
 
 #include "MessageBoxAnswerer.h"
 #include "PrinterTestUtil.h"
+#include "WaitLimits.h"
 #include "WindowTestUtil.h"
 #include "appcore/TaskStartPrint.h"
 #include "geometry/GxHeader.h"
@@ -71,7 +72,7 @@ std::string printerFile() {
 void connectThroughTheDialog(MainWindow& w, const EmulatedPrinter& emu) {
     ConnectDlg* dlg = w.connectDlg();
     QTimer::singleShot(0, dlg, [&] {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg, kStuckMs));
         QComboBox* mode = nullptr;
         for (QComboBox* combo : dlg->findChildren<QComboBox*>())
             if (combo->findText("Wi-Fi") >= 0)
@@ -110,7 +111,7 @@ TEST(PrinterE2e, ConnectJogHeatAndWatchAPrint) {
     emu.clearWire();
     action(w, 7)->trigger();
     CtrlPanelDlg* panel = w.ctrlPanel();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, kStuckMs));
     EXPECT_TRUE(waitSentLine(emu, "~G91"));
 
     // A 10 mm step on X+, then a continuous jog on Y- held and let go.

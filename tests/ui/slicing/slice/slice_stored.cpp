@@ -1,5 +1,6 @@
 #include "PrinterTestUtil.h"
 #include "SliceTestUtil.h"
+#include "WaitLimits.h"
 
 #include <QLocale>
 #include <QTest>
@@ -189,7 +190,7 @@ TEST_F(SliceStored, NumberBoxesUseAPointUnderAGermanLocale) {
     loadedPanel();
     find<QPushButton>("moreBtn")->setChecked(true);
     panel().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel(), kStuckMs));
     QDoubleSpinBox* layer = spin("layerHeightSpin");
     EXPECT_EQ(layer->cleanText().toStdString(), "0.20");
     EXPECT_EQ(spin("firstLayerSpin")->cleanText().toStdString(), "0.30");
