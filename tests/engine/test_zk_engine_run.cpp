@@ -29,6 +29,19 @@ std::string writesGcode() {
     return std::string("printf '") + smallGcode() + "' | sed 's/\\\\n/\\n/g' > \"$out\"\n";
 }
 
+// Writes the small path on a raft of three layers, lifted 1.2 mm as the program lifts it.
+std::string writesRaftedGcode() {
+    std::string raft = "M104 S220 T0\\nG92 E0\\n";
+    for (int layer = 1; layer <= 3; ++layer) {
+        raft += "G1 Z" + std::to_string(0.3 * layer).substr(0, 3) + "\\n";
+        for (int y = 5; y <= 20; y += 5)
+            raft += "G1 X0 Y" + std::to_string(y) + "\\nG1 X30 Y" + std::to_string(y) + " E" +
+                    std::to_string(layer * 4 + y / 5) + "\\n";
+    }
+    return "printf '" + raft + "G92 Z-0.3\\n" + smallGcode() +
+           "' | sed 's/\\\\n/\\n/g' > \"$out\"\n";
+}
+
 class ZkRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,7 +100,7 @@ TEST_F(ZkRun, StagesGiveProgressAndAPrinterFile) {
 }
 
 TEST_F(ZkRun, CommandLineNamesEveryFileAndChoice) {
-    const std::string program = fakeProgram(dir_, "zk.sh", writesGcode());
+    const std::string program = fakeProgram(dir_, "zk.sh", writesRaftedGcode());
     SliceParam param = fakeRequest(dir_, program);
     param.materialRight = 1;
     param.materialLeft = 2;
@@ -112,7 +125,12 @@ TEST_F(ZkRun, CommandLineNamesEveryFileAndChoice) {
                                                "--volume",    "model"};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(args[i], expected[i]) << i;
-    EXPECT_EQ(readBytes(dir_.path("cube.gcode")), smallGcode());
+    // The program's G-code, copied as it is: the raft, then the small path.
+    const std::string copied = readBytes(dir_.path("cube.gcode"));
+    const std::string path = smallGcode();
+    ASSERT_GT(copied.size(), path.size());
+    EXPECT_EQ(copied.substr(copied.size() - path.size()), path);
+    EXPECT_EQ(copied.rfind("M104 S220 T0\nG92 E0\nG1 Z0.3\n", 0), 0u);
 }
 
 // Every way a run can fail gives its code, writes no output and leaves no temporary file.
