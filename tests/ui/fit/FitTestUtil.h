@@ -12,11 +12,15 @@
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -53,6 +57,24 @@ inline void expectOverlayFits(MainWindow& window, const QString& name) {
     QCoreApplication::processEvents();
     window.view()->viewport()->repaint();
     expectFits(window.overlay(), name, screenPicture(&window));
+}
+
+// Pops menu up at where and waits until the display shows it. On a busy machine a popup may
+// close again before the display shows it (a focus change reported late); it is then popped up
+// again, so that the wait is for the menu on screen, not for one try.
+inline bool popupShown(QMenu* menu, const QPoint& where) {
+    QDeadlineTimer deadline(kStuckMs);
+    menu->popup(where);
+    while (!QTest::qWaitForWindowExposed(menu, 50)) {
+        if (deadline.hasExpired())
+            return false;
+        if (!menu->isVisible()) {
+            std::printf("menu \"%s\" closed before it was shown: popped up again\n",
+                        qPrintable(menu->title()));
+            menu->popup(where);
+        }
+    }
+    return true;
 }
 
 // Runs show; every message box that opens meanwhile is checked as name-<n> (n counted from

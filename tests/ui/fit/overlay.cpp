@@ -59,8 +59,8 @@ TEST(Fit, MainWindowAndItsMenus) {
     for (QAction* entry : w.menuBar()->actions()) {
         QMenu* menu = entry->menu();
         ASSERT_NE(menu, nullptr);
-        menu->popup(w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(entry).bottomLeft()));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kStuckMs));
+        ASSERT_TRUE(fittest::popupShown(
+            menu, w.menuBar()->mapToGlobal(w.menuBar()->actionGeometry(entry).bottomLeft())));
         keepScreenshot(menu->grab().toImage(),
                        QStringLiteral("fit-%1-menu-%2").arg(fittest::language()).arg(++n));
         menu->hide();

@@ -83,8 +83,8 @@ TEST(Fit, ControlPanelWithTwoExtrudersAndWithOne) {
     ASSERT_NE(bar, nullptr);
     QMenu* homing = bar->actions().value(0)->menu();
     ASSERT_NE(homing, nullptr);
-    homing->popup(bar->mapToGlobal(bar->actionGeometry(bar->actions()[0]).bottomLeft()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(homing, kStuckMs));
+    ASSERT_TRUE(fittest::popupShown(
+        homing, bar->mapToGlobal(bar->actionGeometry(bar->actions()[0]).bottomLeft())));
     keepScreenshot(homing->grab().toImage(),
                    QStringLiteral("fit-%1-control-panel-menu").arg(fittest::language()));
     homing->hide();
@@ -111,8 +111,7 @@ TEST(Fit, MachineInformationOnBoardPreferencesAndMachineTypes) {
     // The machine type menu while a printer is connected (its entries greyed out).
     QAction* types = windowtest::action(w, 46);
     ASSERT_TRUE(types && types->menu());
-    types->menu()->popup(w.mapToGlobal(QPoint(40, 40)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(types->menu(), kStuckMs));
+    ASSERT_TRUE(fittest::popupShown(types->menu(), w.mapToGlobal(QPoint(40, 40))));
     keepScreenshot(types->menu()->grab().toImage(),
                    QStringLiteral("fit-%1-machine-types").arg(fittest::language()));
     types->menu()->hide();
