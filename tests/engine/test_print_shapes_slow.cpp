@@ -79,6 +79,16 @@ std::vector<Facet> box(double x0, double y0, double z0, double x1, double y1, do
     return facets;
 }
 
+std::vector<Facet> shifted(std::vector<Facet> facets, double dx, double dy) {
+    for (Facet& f : facets) {
+        for (int k = 0; k < 3; ++k) {
+            f[3 * k] += dx;
+            f[3 * k + 1] += dy;
+        }
+    }
+    return facets;
+}
+
 std::vector<Facet> operator+(std::vector<Facet> a, const std::vector<Facet>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -95,10 +105,10 @@ std::vector<Facet> pyramid(double s, double h) {
 
 std::vector<Facet> roof(double w, double h, double l) {
     const double x = w / 2, y = l / 2;
-    return {{-x, -y, 0, 0, -y, h, x, -y, 0}, {-x, y, 0, x, y, 0, 0, y, h},
-            {-x, -y, 0, x, -y, 0, x, y, 0},  {-x, -y, 0, x, y, 0, -x, y, 0},
-            {x, -y, 0, 0, -y, h, 0, y, h},   {x, -y, 0, 0, y, h, x, y, 0},
-            {0, -y, h, -x, -y, 0, -x, y, 0}, {0, -y, h, -x, y, 0, 0, y, h}};
+    return {{-x, -y, 0, x, -y, 0, 0, -y, h}, {-x, y, 0, 0, y, h, x, y, 0},
+            {-x, -y, 0, x, y, 0, x, -y, 0},  {-x, -y, 0, -x, y, 0, x, y, 0},
+            {x, -y, 0, x, y, 0, 0, -y, h},   {x, y, 0, 0, y, h, 0, -y, h},
+            {0, -y, h, -x, y, 0, -x, -y, 0}, {0, -y, h, 0, y, h, -x, y, 0}};
 }
 
 struct SliceRunResult {
@@ -118,14 +128,6 @@ SliceRunResult sliceRun(const std::vector<QString>& arguments) {
             process.readAll().toStdString()};
 }
 
-// The height of the highest extruding move of a written print.
-float printTop(const std::string& path) {
-    float top = -1;
-    for (const auto& box : extrusionBoxes(readPath(path)))
-        top = std::max(top, box.second.max.z);
-    return top;
-}
-
 // How far engine number's raft lifts the models, as the engine declares it.
 float raftLiftOf(int number, const SliceParam& param) {
     if (number == 0)
@@ -135,8 +137,25 @@ float raftLiftOf(int number, const SliceParam& param) {
     return engine::ZkEngine().raftLift(&param);
 }
 
+// The highest extruding move whose ends lie over the box (x0, y0)-(x1, y1), grown by 1 mm.
+float topOver(const std::vector<GcodePoint>& points, float x0, float y0, float x1, float y1) {
+    float top = -1;
+    const auto over = [&](const GcodePoint& p) {
+        return p.x >= x0 - 1 && p.x <= x1 + 1 && p.y >= y0 - 1 && p.y <= y1 + 1;
+    };
+    for (size_t i = 1; i < points.size(); ++i) {
+        const GcodePoint& p = points[i];
+        const GcodePoint& before = points[i - 1];
+        if (p.extruderCode == before.extruderCode && p.extrusion > before.extrusion + 1e-6 &&
+            over(p) && over(before))
+            top = std::max(top, p.z);
+    }
+    return top;
+}
+
 // Pointed and tapering tops print, on every engine and with a raft, and end within one layer
-// of the height up to which the models can carry a bead.
+// of the height up to which the models can carry a bead. The six stand on one plate, apart,
+// so that one slice a case judges them all.
 TEST(PrintShapes, PointedTopsPrintToTheHeightTheModelsCarry) {
     TestDir dir;
     graph::ManagerFactory factory;
@@ -149,41 +168,50 @@ TEST(PrintShapes, PointedTopsPrintToTheHeightTheModelsCarry) {
         const char* name;
         std::vector<Facet> facets;
     } shapes[] = {
-        {"cone", revolve({{0, 0}, {12.5, 0}, {0, 25}}, 48)},
-        {"pyramid", pyramid(25, 25)},
-        {"spire", revolve({{0, 0}, {3, 0}, {0, 30}}, 32)},
-        {"roof", roof(20, 10, 30)},
-        {"chamfer", revolve({{0, 0}, {10, 0}, {10, 15}, {5, 20}, {0, 20}}, 48)},
-        {"sphere", revolve(sphere, 48)},
+        {"cone", revolve({{0, 0}, {12.5, 0}, {0, 25}}, 48, -70, -35)},
+        {"pyramid", shifted(pyramid(25, 25), -20, -35)},
+        {"spire", revolve({{0, 0}, {3, 0}, {0, 30}}, 32, 25, -35)},
+        {"roof", shifted(roof(20, 10, 30), 70, -35)},
+        {"chamfer", revolve({{0, 0}, {10, 0}, {10, 15}, {5, 20}, {0, 20}}, 48, -45, 35)},
+        {"sphere", revolve(sphere, 48, 15, 35)},
     };
-    SliceParam param;
-    const float layer = std::max(param.layerHeight, param.firstLayerHeight);
+    std::vector<QString> files;
+    std::vector<PrintPart> parts;
     for (const auto& shape : shapes) {
         const std::string path = dir.write(std::string(shape.name) + ".stl", stl(shape.facets));
         graph::MeshId* id = models->loadModel(QString::fromStdString(path), nullptr, nullptr);
         ASSERT_NE(id, nullptr) << shape.name;
         MeshInstance placed;
         ASSERT_EQ(models->getModelMesh(&placed, id), 0);
-        const std::vector<PrintPart> parts = findPrintParts(*placed.mesh, placed.matrix, shape.name,
+        const std::vector<PrintPart> found = findPrintParts(*placed.mesh, placed.matrix, shape.name,
                                                             engine::Engine::kPrintableInset);
-        ASSERT_EQ(parts.size(), 1u) << shape.name;
-        for (int number : {0, 1, 2}) {
-            for (bool raft : {false, true}) {
-                std::ostringstream what;
-                what << shape.name << ", engine " << number << (raft ? ", raft" : "");
-                const std::string out = dir.path(std::string(shape.name) + ".gcode");
-                std::vector<QString> args{"--engine", QString::number(number), "-o",
-                                          QString::fromStdString(out)};
-                if (raft)
-                    args.push_back("--raft");
-                args.push_back(QString::fromStdString(path));
-                const SliceRunResult run = sliceRun(args);
-                ASSERT_EQ(run.code, 0) << what.str() << "\n" << run.output;
-                param.raft = raft ? 1 : 0;
-                // The programs round a raft's top to their layers: one layer more of room.
-                const float lift = raft ? raftLiftOf(number, param) : 0.0f;
-                const float room = layer + 0.1f + (raft ? param.layerHeight : 0.0f);
-                EXPECT_NEAR(printTop(out), parts[0].printableTop + lift, room) << what.str();
+        ASSERT_EQ(found.size(), 1u) << shape.name;
+        parts.push_back(found[0]);
+        files.push_back(QString::fromStdString(path));
+    }
+    SliceParam param;
+    const float layer = std::max(param.layerHeight, param.firstLayerHeight);
+    for (int number : {0, 1, 2}) {
+        for (bool raft : {false, true}) {
+            std::ostringstream what;
+            what << "engine " << number << (raft ? ", raft" : "");
+            const std::string out = dir.path("shapes.gcode");
+            std::vector<QString> args{"--engine", QString::number(number), "-o",
+                                      QString::fromStdString(out)};
+            if (raft)
+                args.push_back("--raft");
+            args.insert(args.end(), files.begin(), files.end());
+            const SliceRunResult run = sliceRun(args);
+            ASSERT_EQ(run.code, 0) << what.str() << "\n" << run.output;
+            param.raft = raft ? 1 : 0;
+            // The programs round a raft's top to their layers: one layer more of room.
+            const float lift = raft ? raftLiftOf(number, param) : 0.0f;
+            const float room = layer + 0.1f + (raft ? param.layerHeight : 0.0f);
+            const std::vector<GcodePoint> points = readPath(out);
+            for (const PrintPart& part : parts) {
+                EXPECT_NEAR(topOver(points, part.minX, part.minY, part.maxX, part.maxY),
+                            part.printableTop + lift, room)
+                    << part.model << ", " << what.str();
             }
         }
     }
