@@ -22,8 +22,6 @@ constexpr double kCell = 0.5;
 constexpr double kGridMargin = 10.0;
 // How far an extruding move may stray beyond the build volume: the rounding of the programs.
 constexpr double kVolumeSlack = 0.1;
-// Shells smaller than this are specks: nothing is expected of them (as PrintPart's search).
-constexpr double kMinPartVolume = 1.0;
 
 // The command that starts a line: its letter, upper-cased, and its whole number; false for a
 // line without one (a comment, a blank line). rest gets the text after the number.
@@ -434,7 +432,7 @@ std::string PrintAudit::partName(const PrintPart& part) {
 const PrintPart* PrintAudit::thinPartAround(int minCol, int minRow, int maxCol, int maxRow) const {
     const double margin = 2 * kCell;
     for (const PrintPart& part : shape_->parts) {
-        if (part.volume >= kMinPartVolume && !part.printable() &&
+        if (part.required() && !part.printable() &&
             originX_ + minCol * kCell >= part.minX - margin &&
             originX_ + (maxCol + 1) * kCell <= part.maxX + margin &&
             originY_ + minRow * kCell >= part.minY - margin &&
@@ -458,7 +456,7 @@ bool PrintAudit::checkParts(std::string* error) const {
     }
     const double lift = s.raft ? s.raftLift : 0.0;
     for (const PrintPart& part : s.parts) {
-        if (part.volume < kMinPartVolume)
+        if (!part.required())
             continue;
         const std::string where = partName(part);
         const std::optional<long> top = highestIn(part.minX, part.minY, part.maxX, part.maxY);

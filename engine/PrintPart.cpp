@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
-// Shells smaller than this are specks of a model made elsewhere: nothing is expected of them.
-constexpr double kMinVolume = 1.0; // mm³
 // Clipper works in integers: microns.
 constexpr double kScale = 1000.0;
 
@@ -164,20 +163,26 @@ double nextDepth(double depth) {
 
 float printableTop(const std::vector<Point3>& points, const std::vector<uint32_t>& indices,
                    std::vector<uint32_t> faces, float bottom, float top, float inset) {
-    std::vector<double> lowZ(faces.size());
-    std::vector<double> highZ(faces.size());
-    std::sort(faces.begin(), faces.end(), [&](uint32_t a, uint32_t b) {
-        const auto high = [&](uint32_t f) {
-            return std::max({points[indices[3 * f]].z, points[indices[3 * f + 1]].z,
-                             points[indices[3 * f + 2]].z});
-        };
-        return high(a) > high(b);
-    });
+    // Each face's span, worked out once; the faces are then taken highest top first.
+    std::vector<std::pair<double, double>> spans(faces.size()); // (high, low)
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const uint32_t* v = &indices[3 * faces[i]];
-        lowZ[i] = std::min({points[v[0]].z, points[v[1]].z, points[v[2]].z});
-        highZ[i] = std::max({points[v[0]].z, points[v[1]].z, points[v[2]].z});
+        spans[i] = {std::max({points[v[0]].z, points[v[1]].z, points[v[2]].z}),
+                    std::min({points[v[0]].z, points[v[1]].z, points[v[2]].z})};
     }
+    std::vector<std::size_t> order(faces.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return spans[a].first > spans[b].first; });
+    std::vector<double> lowZ(faces.size());
+    std::vector<double> highZ(faces.size());
+    std::vector<uint32_t> sorted(faces.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        sorted[i] = faces[order[i]];
+        highZ[i] = spans[order[i]].first;
+        lowZ[i] = spans[order[i]].second;
+    }
+    faces = std::move(sorted);
     SectionCutter cutter(points, indices);
     std::vector<std::size_t> active;
     std::vector<uint32_t> crossing;
@@ -279,10 +284,9 @@ std::vector<PrintPart> findPrintParts(const Mesh& mesh, const Matrix4& matrix,
     for (std::size_t i = 0; i < parts.size(); ++i) {
         PrintPart& part = parts[i];
         part.volume = static_cast<float>(std::fabs(volumes[i]));
-        part.printableTop =
-            part.volume < kMinVolume
-                ? part.bottom - 1.0f
-                : printableTop(points, indices, std::move(faces[i]), part.bottom, part.top, inset);
+        part.printableTop = !part.required() ? part.bottom - 1.0f
+                                             : printableTop(points, indices, std::move(faces[i]),
+                                                            part.bottom, part.top, inset);
     }
     return parts;
 }

@@ -22,6 +22,11 @@ struct PrintPart {
     // when no section of the part is that wide.
     float printableTop = 0.0f;
 
+    // Shells under 1 mm³ are specks (or open sheets) of a model made elsewhere: nothing is
+    // expected of them, and their printable top is not searched.
+    static constexpr float kMinVolume = 1.0f;
+
+    bool required() const { return volume >= kMinVolume; }
     bool printable() const { return printableTop >= bottom; }
 };
 
