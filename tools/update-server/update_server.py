@@ -24,6 +24,8 @@ import urllib.request
 INFO_PATH = "/3dapp/public/Dravonteck-Ulmasquire/firmwareInfo"
 APP_INFO_PATH = "/3dapp/public/Dravonteck-Ulmasquire/appInfo"
 STALL_LIMIT_S = 120
+TRICKLE_PERIOD_S = 1.0
+TRICKLE_EXTRA = 1 << 20
 
 
 class Modes:
@@ -32,6 +34,7 @@ class Modes:
     def __init__(self, args):
         self.stall = set(args.stall or [])
         self.stall_once = set(args.stall_once or [])
+        self.trickle = set(args.trickle or [])
         self.lock = threading.Lock()
         self.silent = set(args.stall_silent or [])
         self.missing = set(args.missing or [])
@@ -78,6 +81,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.body_for(path)
         if body is None:
             return self.reply(404, b"not found\n")
+        if path in modes.trickle:
+            return self.trickle(body)
         if modes.stalls(path):
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
@@ -89,6 +94,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         return self.reply(200, body)
+
+    def trickle(self, body):
+        """Sends the headers, with a length far beyond the body, and half the body; then one
+        byte a second until the server stops: the reply is never idle and never ends."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body) + TRICKLE_EXTRA))
+        self.end_headers()
+        self.wfile.write(body[: len(body) // 2])
+        try:
+            while not self.server.stopping.wait(TRICKLE_PERIOD_S):
+                self.wfile.write(b" ")
+                self.wfile.flush()
+        except OSError:  # the client went away
+            pass
+        self.close_connection = True
 
     def body_for(self, path):
         root = self.server.root
@@ -148,6 +169,8 @@ def parse_args(argv):
                    help="send the headers and half the body of PATH, then hang")
     p.add_argument("--stall-once", action="append", metavar="PATH",
                    help="stall like --stall on the first request for PATH only")
+    p.add_argument("--trickle", action="append", metavar="PATH",
+                   help="send the headers and half the body of PATH, then a byte a second")
     p.add_argument("--stall-silent", action="append", metavar="PATH",
                    help="accept a request for PATH and send nothing")
     p.add_argument("--missing", action="append", metavar="PATH", help="answer 404 for PATH")
@@ -248,6 +271,13 @@ class SelfTest(unittest.TestCase):
                 r.read(1)
         with self.assertRaises(OSError):
             self.get(server, "/d", timeout=0.5)
+
+    def test_trickle(self):
+        server = self.serve("--trickle", "/a.bin")
+        with urllib.request.urlopen(server.base + "/a.bin", timeout=60) as r:
+            self.assertEqual(int(r.headers["Content-Length"]), 10 + TRICKLE_EXTRA)
+            self.assertEqual(r.read(5), b"01234")
+            self.assertEqual(r.read(2), b"  ")
 
     def test_stall_once(self):
         server = self.serve("--stall-once", "/a.bin")

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -110,9 +109,10 @@ TEST(UpdateCheckApp, OffersANewerVersionAtStartUp) {
 
 TEST(UpdateCheckApp, QuittingDuringAStalledCheckEndsAtOnceWithZero) {
     app();
-    // Headers and half the body, then nothing: the check would wait for its transfer
-    // timeout (30 s) unless it is stopped.
-    UpdateServer server({"--stall", kAppInfo});
+    // Headers and half the body, then a byte a second: the reply is never idle and never
+    // ends, so a program that waited for its fetch would not end before the stand-in stops
+    // (its lifetime is longer than the stuck limit).
+    UpdateServer server({"--trickle", kAppInfo});
     server.write("appInfo", "win32Ver=3.2\nwin32Url=http://127.0.0.1:9/\n");
     QTemporaryDir home;
     AppDriver driver(home.path());
@@ -120,12 +120,8 @@ TEST(UpdateCheckApp, QuittingDuringAStalledCheckEndsAtOnceWithZero) {
     const qulonglong window = AppDriver::findWindow(kTitle);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(waitForRequests(server, 1)) << "the start-up check asked nothing";
-    QElapsedTimer clock;
-    clock.start();
     quit(window);
-    ASSERT_TRUE(driver.waitForExit()) << "the program hangs at exit";
-    // A program that waited for the fetch would end only after its 30 s idle timeout.
-    EXPECT_LT(clock.elapsed(), 25000);
+    ASSERT_TRUE(driver.waitForExit()) << "the program waits for the stalled check at exit";
     EXPECT_EQ(driver.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(driver.process().exitCode(), 0);
 }
