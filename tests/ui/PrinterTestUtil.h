@@ -74,10 +74,15 @@ public:
         printer.update([&](emu::PrinterModel& m) {
             m.state = state;
             // A print with nothing left ends at the next progress query, which may come
-            // before the status query that would have reported it: give it a length.
-            if (state == emu::PrinterState::Printing && m.printDone >= m.printTotal) {
-                m.printTotal = 1000;
-                m.printDone = 0;
+            // before the status query that would have reported it: give it a length. And a
+            // print that runs on ends after a few progress queries, which a busy machine may
+            // answer before the test looks: hold it half way, until the test moves it on.
+            if (state == emu::PrinterState::Printing) {
+                if (m.printDone >= m.printTotal) {
+                    m.printTotal = 1000;
+                    m.printDone = 0;
+                }
+                m.holdPrintAt = 50;
             }
         });
         return waitUntil([&] { return ComDatMgr::instance()->status.state == reported; });

@@ -164,8 +164,7 @@ void keepBusy(EmulatedPrinter& emulated) {
     ASSERT_TRUE(waitUntil([&] { return countOf(emulated.sent(), "~M114") > before; }));
 }
 
-// Puts the printer into a print that lasts a few status polls (each progress query moves it
-// a quarter on) and waits until the cache reports it.
+// Puts the printer into a fresh print, held half way, and waits until the cache reports it.
 bool startPrinting(EmulatedPrinter& emulated) {
     emulated.printer.update([](emu::PrinterModel& m) {
         m.printTotal = 1000;

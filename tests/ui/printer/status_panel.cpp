@@ -186,7 +186,7 @@ TEST_F(StatusPanelTest, ControlsReachThePrinter) {
                panel.platformLabel()->text() == "25" + kCelsius;
     }));
 
-    // A print ends after a few progress polls, so each click follows its state at once.
+    // The print stays half way until the test moves the printer on.
     ASSERT_TRUE(emulated.setState(emu::PrinterState::Printing, ComStatus::Printing));
     ASSERT_TRUE(waitUntil([&] { return panel.stateLabel()->text() == "Printing"; }));
     ASSERT_FALSE(panel.pauseButton()->isHidden());
