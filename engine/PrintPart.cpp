@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <numeric>
 #include <unordered_map>
-#include <utility>
 
 namespace {
 
@@ -162,41 +161,35 @@ double nextDepth(double depth) {
 }
 
 float printableTop(const std::vector<Point3>& points, const std::vector<uint32_t>& indices,
-                   std::vector<uint32_t> faces, float bottom, float top, float inset) {
+                   const std::vector<uint32_t>& faces, float bottom, float top, float inset) {
     // Each face's span, worked out once; the faces are then taken highest top first.
-    std::vector<std::pair<double, double>> spans(faces.size()); // (high, low)
-    for (std::size_t i = 0; i < faces.size(); ++i) {
-        const uint32_t* v = &indices[3 * faces[i]];
-        spans[i] = {std::max({points[v[0]].z, points[v[1]].z, points[v[2]].z}),
-                    std::min({points[v[0]].z, points[v[1]].z, points[v[2]].z})};
+    struct Span {
+        double high, low;
+        uint32_t face;
+    };
+    std::vector<Span> spans;
+    spans.reserve(faces.size());
+    for (uint32_t f : faces) {
+        const uint32_t* v = &indices[3 * f];
+        spans.push_back({std::max({points[v[0]].z, points[v[1]].z, points[v[2]].z}),
+                         std::min({points[v[0]].z, points[v[1]].z, points[v[2]].z}), f});
     }
-    std::vector<std::size_t> order(faces.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return spans[a].first > spans[b].first; });
-    std::vector<double> lowZ(faces.size());
-    std::vector<double> highZ(faces.size());
-    std::vector<uint32_t> sorted(faces.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted[i] = faces[order[i]];
-        highZ[i] = spans[order[i]].first;
-        lowZ[i] = spans[order[i]].second;
-    }
-    faces = std::move(sorted);
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.high > b.high; });
     SectionCutter cutter(points, indices);
     std::vector<std::size_t> active;
     std::vector<uint32_t> crossing;
     std::size_t added = 0;
     const auto holds = [&](double z) {
-        while (added < faces.size() && highZ[added] > z)
+        while (added < spans.size() && spans[added].high > z)
             active.push_back(added++);
         // Faces wholly above the plane stay above every lower one.
         active.erase(std::remove_if(active.begin(), active.end(),
-                                    [&](std::size_t i) { return lowZ[i] > z; }),
+                                    [&](std::size_t i) { return spans[i].low > z; }),
                      active.end());
         crossing.clear();
         for (std::size_t i : active)
-            crossing.push_back(faces[i]);
+            crossing.push_back(spans[i].face);
         return holdsInset(cutter.cut(crossing, z), inset * kScale);
     };
     double above = 0.0; // the depth last tried in vain
@@ -211,8 +204,8 @@ float printableTop(const std::vector<Point3>& points, const std::vector<uint32_t
             const double z = top - fine;
             crossing.clear();
             for (std::size_t i = 0; i < added; ++i) {
-                if (lowZ[i] <= z && highZ[i] > z)
-                    crossing.push_back(faces[i]);
+                if (spans[i].low <= z && spans[i].high > z)
+                    crossing.push_back(spans[i].face);
             }
             if (holdsInset(cutter.cut(crossing, z), inset * kScale))
                 return static_cast<float>(z);
@@ -285,8 +278,8 @@ std::vector<PrintPart> findPrintParts(const Mesh& mesh, const Matrix4& matrix,
         PrintPart& part = parts[i];
         part.volume = static_cast<float>(std::fabs(volumes[i]));
         part.printableTop = !part.required() ? part.bottom - 1.0f
-                                             : printableTop(points, indices, std::move(faces[i]),
-                                                            part.bottom, part.top, inset);
+                                             : printableTop(points, indices, faces[i], part.bottom,
+                                                            part.top, inset);
     }
     return parts;
 }

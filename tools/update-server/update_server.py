@@ -84,25 +84,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path in modes.trickle:
             return self.trickle(body)
         if modes.stalls(path):
-            self.send_response(200)
-            self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body[: len(body) // 2])
-            self.wfile.flush()
+            self.send_half(body, len(body))
             server.stopping.wait(STALL_LIMIT_S)
             self.close_connection = True
             return
         return self.reply(200, body)
 
+    def send_half(self, body, length):
+        """Sends the headers of a reply of length bytes, then the first half of body."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+        self.wfile.write(body[: len(body) // 2])
+        self.wfile.flush()
+
     def trickle(self, body):
         """Sends the headers, with a length far beyond the body, and half the body; then one
         byte a second until the server stops: the reply is never idle and never ends."""
-        self.send_response(200)
-        self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Length", str(len(body) + TRICKLE_EXTRA))
-        self.end_headers()
-        self.wfile.write(body[: len(body) // 2])
+        self.send_half(body, len(body) + TRICKLE_EXTRA)
         try:
             while not self.server.stopping.wait(TRICKLE_PERIOD_S):
                 self.wfile.write(b" ")
