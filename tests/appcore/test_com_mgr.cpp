@@ -246,18 +246,22 @@ TEST(ComMgr, UserCommandsOvertakePolls) {
     });
     ASSERT_TRUE(waitUntil([&] { return inPoll.load(); }));
     bench.printer.clearLog();
+    // On a busy machine the held query may be the last of a late poll, with nothing of it left
+    // waiting: make sure a temperature poll waits (refused when one does already).
+    bench.mgr->addCmd(new ComGetTemp, ComMgr::kPollPriority, true);
     const bool added = bench.mgr->addCmd(new ComGetPos, ComMgr::kUserPriority, false) &&
                        bench.mgr->addCmd(new ComGetExtruderDist, ComMgr::kUserPriority, false);
     queued = true;
     ASSERT_TRUE(added);
-    ASSERT_TRUE(waitUntil([&] { return bench.linesWith("~M27") >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return bench.linesWith("~M105") >= 1; }));
     std::vector<std::string> codes;
     for (const std::string& line : bench.printer.lines())
         codes.push_back(line.substr(0, line.find_first_of(" \r")));
-    // The held query is logged once it is answered, after the trigger.
-    ASSERT_GE(codes.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 5),
-              (std::vector<std::string>{"~M119", "~M114", "~M650", "~M105", "~M27"}));
+    // The held query is logged once it is answered, after the trigger. A poll that falls due
+    // when it ends is put after the waiting temperature poll.
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 4),
+              (std::vector<std::string>{"~M119", "~M114", "~M650", "~M105"}));
 }
 
 // A print command that is dropped from the queue still ends, with its stopped signal.
