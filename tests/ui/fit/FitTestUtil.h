@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -40,11 +41,38 @@ inline QImage screenPicture(QWidget* widget) {
     return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
 }
 
+// Waits until root's window is on screen at no less than its layout's minimum size. The
+// display reports a new window's size back to Qt, and on a busy machine a report of Qt's
+// default 100x30, made before the window was sized, once arrived after the window showed; the
+// layout then squeezed every text. A window that never reaches its size is checked anyway and
+// fails. A widget shown in a graphics scene (the overlay) is sized by the view that shows it.
+inline void waitLaidOut(QWidget* root, const QString& name) {
+    QWidget* window = root->window();
+    QCoreApplication::processEvents();
+    if (window->graphicsProxyWidget())
+        return;
+    const auto laidOut = [window] {
+        const QSize least = window->minimumSizeHint().boundedTo(window->maximumSize());
+        const QWindow* handle = window->windowHandle();
+        return handle && handle->isExposed() &&
+               (!least.isValid() ||
+                (window->width() >= least.width() && window->height() >= least.height()));
+    };
+    if (laidOut())
+        return;
+    const QSize seen = window->size();
+    QDeadlineTimer deadline(kStuckMs);
+    while (!laidOut() && !deadline.hasExpired())
+        QTest::qWait(10);
+    std::printf("%s: the window was at %dx%d, not yet laid out; then at %dx%d\n", qPrintable(name),
+                seen.width(), seen.height(), window->width(), window->height());
+}
+
 // Expects that root, shown, cuts off none of its texts, and keeps picture (root as it paints
 // itself when null) as fit-<language>-<name>.png.
 inline void expectFits(QWidget* root, const QString& name, QImage picture = QImage()) {
     ASSERT_TRUE(root->isVisible()) << name.toStdString();
-    QCoreApplication::processEvents();
+    waitLaidOut(root, name);
     if (picture.isNull())
         picture = root->grab().toImage();
     keepScreenshot(picture, QStringLiteral("fit-%1-%2").arg(language(), name));
