@@ -61,9 +61,7 @@ inline void waitLaidOut(QWidget* root, const QString& name) {
     if (laidOut())
         return;
     const QSize seen = window->size();
-    QDeadlineTimer deadline(kStuckMs);
-    while (!laidOut() && !deadline.hasExpired())
-        QTest::qWait(10);
+    QTest::qWaitFor(laidOut, kStuckMs);
     std::printf("%s: the window was at %dx%d, not yet laid out; then at %dx%d\n", qPrintable(name),
                 seen.width(), seen.height(), window->width(), window->height());
 }
