@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -58,8 +59,8 @@ bool Engine::waitForCaller(Caller& caller, int from, int span) {
 }
 
 int Engine::runRequest(const SliceParam* param, const Request& request) {
-    const auto print = [this, &request](const std::string& message) {
-        failure_ = message;
+    const auto print = [this, &request](const std::string& message, const std::string& cause) {
+        failure_ = cause;
         if (request.file)
             printLog(request.file, request.line, "%s\n", message.c_str());
         else
@@ -81,10 +82,10 @@ int Engine::runRequest(const SliceParam* param, const Request& request) {
         report(100);
         return 0;
     } catch (const Exception& e) {
-        print(e.message());
+        print(e.message(), e.cause());
         result = e.code();
     } catch (...) {
-        print(request.unknown);
+        print(request.unknown, request.unknown);
         result = -1;
     }
     request.kill();
@@ -120,6 +121,8 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
     PrintShape shape;
     shape.raft = param->raft != 0;
     shape.raftLift = shape.raft ? raftLift(param) : 0.0f;
+    shape.modelsOnRaft = shape.raft ? raftTop(param, 0.0f) : 0.0f;
+    shape.raftSurface = shape.raft ? raftSurface(param) : 0.0f;
     shape.layerHeight = param->layerHeight;
     shape.firstLayerHeight = param->firstLayerHeight;
     shape.sizeX = static_cast<float>(param->sizeX);
@@ -135,7 +138,9 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
         if (mesh.vertexCount() == 0)
             continue;
         const std::string name = text(QFileInfo(QString::fromStdString(mesh.name)).fileName());
+        const int tool = models_->getExtruder(id) == 1 ? 1 : 0;
         for (PrintPart& part : findPrintParts(mesh, instance.matrix, name, kPrintableInset)) {
+            part.tool = tool;
             shape.tallest = std::max(shape.tallest, part.top - part.bottom);
             lowest = std::min(lowest, part.bottom);
             highest = std::max(highest, part.top);
@@ -147,6 +152,23 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
 }
 
 float Engine::raftLift(const SliceParam*) const {
+    return 0.0f;
+}
+
+float Engine::raftTop(const SliceParam* param, float modelTop) const {
+    return modelTop + raftLift(param);
+}
+
+float Engine::slic3rTop(float modelTop, float lift, float first, float layer) {
+    // slic3r slices each layer at its middle; a cut through the top face still finds the
+    // model, a cut a ten-thousandth of a millimetre above it no longer does.
+    const double within = 1e-4;
+    const double above = static_cast<double>(modelTop) + within - first + layer / 2.0;
+    const double more = above > 0 && layer > 0 ? std::floor(above / layer) : 0.0;
+    return static_cast<float>(lift + first + more * layer);
+}
+
+float Engine::raftSurface(const SliceParam*) const {
     return 0.0f;
 }
 
@@ -170,12 +192,20 @@ void Engine::checkFit(const PrintShape& shape, const SliceParam* param) const {
         maxY = std::max(maxY, part.maxY);
         top = std::max(top, part.top);
     }
-    // The programs' rounding, as the audit of the output allows it.
+    // The programs' rounding of their positions, as the audit of the output allows it: a
+    // tenth of a millimetre across the plate, a thousandth in height (raftTop rounds the
+    // heights to the program's layers already).
     const float slack = 0.1f;
-    const float height = top + (shape.raft ? shape.raftLift : 0.0f);
-    if (shape.raft && height > param->sizeZ + slack)
-        throw Exception(2, "With the raft the print would reach " + mm(height) +
+    const float heightSlack = 0.001f;
+    const float height = shape.raft ? raftTop(param, top) : top;
+    if (shape.raft && height > param->sizeZ + heightSlack) {
+        // A hundredth more where a tenth would read as the printer's own height.
+        const std::string reach = mm(height) != mm(param->sizeZ)
+                                      ? mm(height)
+                                      : QString::number(height, 'f', 2).toStdString();
+        throw Exception(2, "With the raft the print would reach " + reach +
                                " mm; the printer builds " + mm(param->sizeZ) + " mm");
+    }
     std::string what;
     const float margin = plateMargin(param, &what);
     const float halfX = param->sizeX / 2.0f + slack;

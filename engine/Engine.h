@@ -53,7 +53,8 @@ public:
     virtual void setType(int type) { type_ = type; }
 
     bool isAborted() const { return aborted_.load(); }
-    // The message of the latest request's failure; empty when it did not fail.
+    // The cause of the latest request's failure in the user's words (the log has the message
+    // with the back-end's details); empty when it did not fail.
     const std::string& failure() const { return failure_; }
 
 protected:
@@ -101,8 +102,20 @@ protected:
     // the highest top above the plate (or above the lowest bottom, when a model reaches below
     // the plate), the raft and the build volume.
     PrintShape printShape(const std::vector<graph::MeshId*>& models, const SliceParam* param) const;
-    // How far the program's raft lifts the models, mm; 0 when it is not known.
+    // How far the program's raft lifts the models at the least, mm: a model's last layer ends
+    // that far above its top or higher, as the program rounds the lifted model to its layers;
+    // 0 when it is not known.
     virtual float raftLift(const SliceParam* param) const;
+    // Where the program's last layer over its raft ends on a model whose top lies at
+    // modelTop, mm; modelTop + raftLift where the program's layers are not known.
+    virtual float raftTop(const SliceParam* param, float modelTop) const;
+    // The top of the program's raft, mm; 0 when it is not known.
+    virtual float raftSurface(const SliceParam* param) const;
+    // The top of slic3r's last layer on a model standing on the plate whose top lies at
+    // modelTop, mm, with the model's layers lifted by lift: the first layer ends first above
+    // the model's bottom, the others follow layer apart, and a layer is printed while its
+    // middle lies within the model (on its top face too).
+    static float slic3rTop(float modelTop, float lift, float first, float layer);
     // How far the program's extrusion reaches beyond the models' outline on the plate, mm,
     // and what reaches there (its skirt, pre-extrusion wall or raft) in what.
     virtual float plateMargin(const SliceParam* param, std::string* what) const;

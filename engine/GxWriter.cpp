@@ -217,8 +217,8 @@ bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string
 
 bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
                      const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
-                     std::string* error, const PrintShape* shape) {
-    if (!PrintAudit::auditFile(gcodePath, shape, error))
+                     std::string* error, const PrintShape* shape, std::string* cause) {
+    if (!PrintAudit::auditFile(gcodePath, shape, error, cause))
         return false;
     if (outPath.endsWith(".gx", Qt::CaseInsensitive))
         return writeGxFile(outPath, gcodePath, param, thumb0Path, thumb1Path, flags, error);

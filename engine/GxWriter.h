@@ -50,7 +50,9 @@ bool copyGcodeFile(const QString& outPath, const QString& gcodePath, std::string
 // The output of a conversion: the ".gx" file of writeGxFile when outPath ends in ".gx" (in
 // any case), otherwise the copy of copyGcodeFile. A print that would fail on the printer (a
 // tool extruding while not heated; with shape, layers that do not fit the models) is refused
-// the same way, with the fault in error.
+// the same way, with the fault in error, and in the user's words, without the file, in cause
+// when given.
 bool writeOutputFile(const QString& outPath, const QString& gcodePath, const SliceParam* param,
                      const QString& thumb0Path, const QString& thumb1Path, std::uint16_t flags,
-                     std::string* error, const PrintShape* shape = nullptr);
+                     std::string* error, const PrintShape* shape = nullptr,
+                     std::string* cause = nullptr);

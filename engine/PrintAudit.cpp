@@ -1,50 +1,33 @@
 #include "engine/PrintAudit.h"
 
-#include "geometry/GcodeParser.h"
 #include "geometry/PathUtil.h"
 
-#include <QFile>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <string_view>
 
 namespace {
 
-// Filament that counts as extruded: above the rounding of the programs' E words.
-constexpr double kMinPush = 1e-4;
 // Filament a cold tool may push before it counts: a prime of a few hundredths, no print.
 constexpr double kColdLimit = 0.05;
-// The grid's cell, about a bead wide, and the room it keeps around the plate, mm.
-constexpr double kCell = 0.5;
+// The room the grid keeps around the plate, mm: extrusion beyond is the volume rule's.
 constexpr double kGridMargin = 10.0;
 // How far an extruding move may stray beyond the build volume: the rounding of the programs.
 constexpr double kVolumeSlack = 0.1;
-
-// The command that starts a line: its letter, upper-cased, and its whole number; false for a
-// line without one (a comment, a blank line). rest gets the text after the number.
-bool command(std::string_view line, char* letter, int* code, std::string_view* rest) {
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos || i + 1 >= line.size())
-        return false;
-    *letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
-    std::size_t digits = ++i;
-    int number = 0;
-    while (digits < line.size() && digits - i < 6 &&
-           std::isdigit(static_cast<unsigned char>(line[digits])))
-        number = number * 10 + (line[digits++] - '0');
-    if (digits == i)
-        return false;
-    *code = number;
-    *rest = line.substr(digits);
-    return true;
-}
-
-const char* toolName(int tool) {
-    return tool == 0 ? "T0 (the right extruder)" : "T1 (the left extruder)";
-}
+// How far the nozzle may go above the volume's top: the rounding of a lift to the top.
+constexpr double kLiftSlack = 0.05;
+// A speck: an island at most this many cells across each way, pushing at most this much
+// filament (mm; a few millimetres of bead), with extrusion of its own layer that stands on
+// something this many cells away at most. The programs leave such scraps beside their walls
+// and supports; they cannot spoil the print, but they carry nothing either.
+constexpr int kSpeckCells = 4;
+constexpr double kSpeckFilament = 0.2;
+constexpr int kSpeckReach = 4;
+constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
+// The cells that both extruders must fill in one layer, beyond the seam where their parts
+// touch, for the print to be refused: a square millimetre.
+constexpr std::size_t kSharedCells = 4;
 
 std::string mm(double v) {
     char buf[32];
@@ -58,418 +41,397 @@ std::string mm1(double v) {
     return buf;
 }
 
-bool cellSet(const std::vector<std::uint64_t>& cells, int words, int col, int row) {
-    return (cells[static_cast<std::size_t>(row) * words + col / 64] >> (col % 64)) & 1u;
+double height(long key) {
+    return key / 100.0;
 }
 
-// Whether any cell of the rectangle (inclusive) is set.
-bool anySet(const std::vector<std::uint64_t>& cells, int words, int minCol, int minRow, int maxCol,
-            int maxRow) {
-    for (int row = minRow; row <= maxRow; ++row) {
-        const std::uint64_t* line = &cells[static_cast<std::size_t>(row) * words];
-        for (int word = minCol / 64; word <= maxCol / 64; ++word) {
-            std::uint64_t bits = line[word];
-            if (word == minCol / 64)
-                bits &= ~std::uint64_t(0) << (minCol % 64);
-            if (word == maxCol / 64 && maxCol % 64 != 63)
-                bits &= (std::uint64_t(1) << (maxCol % 64 + 1)) - 1;
-            if (bits)
-                return true;
-        }
-    }
-    return false;
+long key(double z) {
+    return std::lround(z * 100.0);
 }
 
-// The cells with a set neighbour (or set themselves), the eight around each counted.
-std::vector<std::uint64_t> dilate(const std::vector<std::uint64_t>& cells, int words, int rows) {
-    std::vector<std::uint64_t> across(cells.size());
-    for (int row = 0; row < rows; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * words;
-        for (int w = 0; w < words; ++w) {
-            const std::uint64_t bits = cells[at + w];
-            std::uint64_t spread = bits | (bits << 1) | (bits >> 1);
-            if (w > 0)
-                spread |= cells[at + w - 1] >> 63;
-            if (w + 1 < words)
-                spread |= cells[at + w + 1] << 63;
-            across[at + w] = spread;
-        }
-    }
-    std::vector<std::uint64_t> out(across);
-    for (int row = 0; row < rows; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * words;
-        for (int w = 0; w < words; ++w) {
-            if (row > 0)
-                out[at + w] |= across[at - words + w];
-            if (row + 1 < rows)
-                out[at + w] |= across[at + words + w];
-        }
-    }
-    return out;
+const char* toolName(int tool) {
+    return tool == 0 ? "T0 (the right extruder)" : "T1 (the left extruder)";
 }
 
-} // namespace
-
-PrintAudit::PrintAudit(const PrintShape& shape) : shape_(shape) {
-    // The plate and a margin around it: extrusion beyond is reported by the volume check.
-    const double width = (shape.sizeX > 0 ? shape.sizeX : 400.0) + 2 * kGridMargin;
-    const double depth = (shape.sizeY > 0 ? shape.sizeY : 400.0) + 2 * kGridMargin;
-    originX_ = -width / 2;
-    originY_ = -depth / 2;
-    cols_ = static_cast<int>(std::ceil(width / kCell));
-    rows_ = static_cast<int>(std::ceil(depth / kCell));
-    words_ = (cols_ + 63) / 64;
-}
-
-void PrintAudit::addLine(const char* line, std::size_t size) {
-    char letter = 0;
-    int code = 0;
-    std::string_view rest;
-    if (!command(std::string_view(line, size), &letter, &code, &rest))
-        return;
-    // The preview's reader of parameter words, so that both read a line alike.
-    const GcodeWords words(rest);
-    double value = 0.0;
-    const auto find = [&words, &value](char l) { return words.readParam(l, value); };
-    if (letter == 'T') {
-        tool_ = code == 1 ? 1 : 0;
-        return;
-    }
-    if (letter == 'M') {
-        const int selected = find('T') ? (value == 1 ? 1 : 0) : -1;
-        if (code == 104 || code == 109) {
-            if (find('S'))
-                heated_[selected >= 0 ? selected : tool_] = value > 0;
-        } else if ((code == 108 || code == 135) && selected >= 0) {
-            tool_ = selected;
-        } else if (code == 82) {
-            relativeE_ = false;
-        } else if (code == 83) {
-            relativeE_ = true;
-        }
-        return;
-    }
-    if (letter != 'G')
-        return;
-    if (code == 90) {
-        relative_ = relativeE_ = false;
-    } else if (code == 91) {
-        relative_ = relativeE_ = true;
-    } else if (code == 28) {
-        const bool axes = words.has('X') || words.has('Y') || words.has('A') || words.has('B');
-        // Homing leaves the head where the machine's end stops are: unknown here.
-        if (!axes || words.has('X') || words.has('Y')) {
-            xSeen_ = ySeen_ = xyKnown_ = false;
-            xOrigin_ = yOrigin_ = 0.0;
-        }
-        if (!axes || words.has('Z')) {
-            z_ = 0.0;
-            zOrigin_ = 0.0;
-        }
-    } else if (code == 92) {
-        if (find('X'))
-            xOrigin_ = x_ - value;
-        if (find('Y'))
-            yOrigin_ = y_ - value;
-        if (find('Z'))
-            zOrigin_ = z_ - value;
-        const struct {
-            char letter;
-            int tool;
-        } axes[] = {{'E', tool_}, {'A', 0}, {'B', 1}};
-        for (const auto& axis : axes) {
-            if (find(axis.letter)) {
-                // The farthest position keeps its distance ahead of the new coordinate.
-                pushed_[axis.tool] += value - filament_[axis.tool];
-                filament_[axis.tool] = value;
-            }
-        }
-    } else if (code == 0 || code == 1) {
-        const bool known = xyKnown_;
-        fromX_ = x_;
-        fromY_ = y_;
-        const bool hasX = find('X');
-        if (hasX)
-            x_ = relative_ ? x_ + value : xOrigin_ + value;
-        const bool hasY = find('Y');
-        if (hasY)
-            y_ = relative_ ? y_ + value : yOrigin_ + value;
-        moved_ = hasX || hasY;
-        // Both axes are known once each has been given since the start or the last homing.
-        if (hasX)
-            xSeen_ = true;
-        if (hasY)
-            ySeen_ = true;
-        xyKnown_ = xSeen_ && ySeen_;
-        fromKnown_ = known;
-        if (find('Z'))
-            z_ = relative_ ? z_ + value : zOrigin_ + value;
-        if (find('E'))
-            extrude(tool_, value);
-        if (find('A'))
-            extrude(0, value);
-        if (find('B'))
-            extrude(1, value);
-    }
-}
-
-void PrintAudit::extrude(int tool, double value) {
-    const double position = relativeE_ ? filament_[tool] + value : value;
-    filament_[tool] = position;
-    // Only filament beyond the farthest position is new: a prime after a retraction pushes
-    // back what was pulled.
-    const double push = position - pushed_[tool];
-    if (push <= kMinPush)
-        return;
-    pushed_[tool] = position;
-    (heated_[tool] ? extruded_ : cold_)[tool] += push;
-    if (!moved_)
-        return;
-    layers_.insert(std::lround(z_ * 100.0));
-    if (!shape_)
-        return;
-    if (fromKnown_)
-        checkVolume(fromX_, fromY_);
-    checkVolume(x_, y_);
-    draw(fromX_, fromY_, x_, y_, fromKnown_);
-}
-
-void PrintAudit::checkVolume(double x, double y) {
-    if (!outside_.empty())
-        return;
-    const PrintShape& s = *shape_;
-    if (s.sizeX > 0 && s.sizeY > 0 &&
-        (std::fabs(x) > s.sizeX / 2.0 + kVolumeSlack ||
-         std::fabs(y) > s.sizeY / 2.0 + kVolumeSlack)) {
-        outside_ = "it extrudes at X " + mm(x) + ", Y " + mm(y) + " (Z " + mm(z_) +
-                   "), outside the plate, which reaches X " + mm1(-s.sizeX / 2.0) + " to " +
-                   mm1(s.sizeX / 2.0) + " and Y " + mm1(-s.sizeY / 2.0) + " to " +
-                   mm1(s.sizeY / 2.0);
-    } else if (s.sizeZ > 0 && z_ > s.sizeZ + 1e-3) {
-        // Not a hair above: the end code lifts the nozzle to the volume's top, and from any
-        // higher layer that is a move down into the print.
-        outside_ = "it extrudes at Z " + mm(z_) + ", above the build volume's height of " +
-                   mm1(s.sizeZ) + " mm";
-    }
-}
-
-void PrintAudit::draw(double x0, double y0, double x1, double y1, bool fromKnown) {
-    const long key = std::lround(z_ * 100.0);
-    if (!current_ || key != currentKey_) {
-        Cells& cells = grid_[key];
-        if (cells.empty())
-            cells.assign(static_cast<std::size_t>(rows_) * words_, 0);
-        current_ = &cells;
-        currentKey_ = key;
-    }
-    const auto mark = [this](double x, double y) {
-        const double col = std::floor((x - originX_) / kCell);
-        const double row = std::floor((y - originY_) / kCell);
-        if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
-            return;
-        const auto c = static_cast<int>(col);
-        (*current_)[static_cast<std::size_t>(row) * words_ + c / 64] |= std::uint64_t(1)
-                                                                        << (c % 64);
-    };
-    if (!fromKnown) {
-        mark(x1, y1);
-        return;
-    }
-    // Samples half a cell apart touch every cell the line crosses, up to its corners.
-    const double length = std::hypot(x1 - x0, y1 - y0);
-    const long steps = std::min(1000000L, static_cast<long>(std::ceil(length / (kCell / 2))));
-    for (long i = 0; i <= steps; ++i) {
-        const double t = steps ? static_cast<double>(i) / steps : 1.0;
-        mark(x0 + t * (x1 - x0), y0 + t * (y1 - y0));
-    }
-}
-
-bool PrintAudit::checkHeat(std::string* error) const {
-    for (int tool = 0; tool < 2; ++tool) {
-        if (cold_[tool] > kColdLimit) {
-            *error = std::string("tool ") + toolName(tool) + " extrudes " + mm(cold_[tool]) +
-                     " mm of filament while it is not heated";
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string PrintAudit::place(int minCol, int minRow, int maxCol, int maxRow) const {
-    return "X " + mm1(originX_ + minCol * kCell) + " to " + mm1(originX_ + (maxCol + 1) * kCell) +
-           ", Y " + mm1(originY_ + minRow * kCell) + " to " + mm1(originY_ + (maxRow + 1) * kCell);
-}
-
-bool PrintAudit::checkIslands(std::string* error) const {
-    const PrintShape& s = *shape_;
-    const double layer = std::max(s.layerHeight, s.firstLayerHeight);
-    // A first layer lies on the plate; the programs lift it a little at most.
-    const double plateTop = layer + 0.2;
-    // A layer rests on the one below, one layer height lower, with room for rounding and for
-    // the gap that the programs leave between their supports and the part they carry (0.6 mm
-    // from layer to layer at the usual heights).
-    const double gap = layer + 0.35;
-    // A raft's own layers are thicker, and the models' first layer keeps a gap above it.
-    const double raftTop = s.raftLift > 0 ? s.raftLift + layer + 0.2 : 2.0 + layer;
-    const double raftGap = 1.2;
-    std::vector<std::uint64_t> visited;
-    std::vector<int> stack;
-    std::vector<int> island;
-    for (auto it = grid_.begin(); it != grid_.end(); ++it) {
-        const double z = it->first / 100.0;
-        if (z <= plateTop)
-            continue;
-        const double reach = s.raft && z <= raftTop ? raftGap : gap;
-        const Cells& cells = it->second;
-        Cells below(cells.size(), 0);
-        for (auto lower = grid_.lower_bound(std::lround((z - reach) * 100.0)); lower != it;
-             ++lower) {
-            for (std::size_t w = 0; w < below.size(); ++w)
-                below[w] |= lower->second[w];
-        }
-        const Cells carried = dilate(below, words_, rows_);
-        bool all = true;
-        for (std::size_t w = 0; w < cells.size() && all; ++w)
-            all = (cells[w] & ~carried[w]) == 0;
-        if (all)
-            continue;
-        visited.assign(cells.size(), 0);
-        for (std::size_t w = 0; w < cells.size(); ++w) {
-            std::uint64_t loose = cells[w] & ~carried[w] & ~visited[w];
-            while (loose) {
-                const int bit = __builtin_ctzll(loose);
-                loose &= loose - 1;
-                const int start = static_cast<int>(w % words_) * 64 + bit;
-                const int startRow = static_cast<int>(w / words_);
-                if (cellSet(visited, words_, start, startRow))
-                    continue;
-                // The island of the loose cell, eight neighbours to a cell.
-                bool held = false;
-                island.clear();
-                stack.assign(1, startRow * cols_ + start);
-                visited[w] |= std::uint64_t(1) << bit;
-                while (!stack.empty()) {
-                    const int cell = stack.back();
-                    stack.pop_back();
-                    island.push_back(cell);
-                    const int row = cell / cols_;
-                    const int col = cell % cols_;
-                    held = held || cellSet(carried, words_, col, row);
-                    for (int dr = -1; dr <= 1; ++dr) {
-                        for (int dc = -1; dc <= 1; ++dc) {
-                            const int r = row + dr;
-                            const int c = col + dc;
-                            if (r < 0 || c < 0 || r >= rows_ || c >= cols_ ||
-                                !cellSet(cells, words_, c, r) || cellSet(visited, words_, c, r))
-                                continue;
-                            visited[static_cast<std::size_t>(r) * words_ + c / 64] |=
-                                std::uint64_t(1) << (c % 64);
-                            stack.push_back(r * cols_ + c);
-                        }
-                    }
-                }
-                if (held)
-                    continue;
-                int minCol = cols_, minRow = rows_, maxCol = -1, maxRow = -1;
-                for (int cell : island) {
-                    minCol = std::min(minCol, cell % cols_);
-                    maxCol = std::max(maxCol, cell % cols_);
-                    minRow = std::min(minRow, cell / cols_);
-                    maxRow = std::max(maxRow, cell / cols_);
-                }
-                // The nearest extrusion under the island, to say how far it would fall.
-                std::string under = "nothing under it";
-                for (auto lower = std::make_reverse_iterator(it); lower != grid_.rend(); ++lower) {
-                    if (anySet(lower->second, words_, std::max(minCol - 1, 0),
-                               std::max(minRow - 1, 0), std::min(maxCol + 1, cols_ - 1),
-                               std::min(maxRow + 1, rows_ - 1))) {
-                        under = "the nearest extrusion under it " + mm(z - lower->first / 100.0) +
-                                " mm lower, at Z " + mm(lower->first / 100.0);
-                        break;
-                    }
-                }
-                const PrintPart* thin = thinPartAround(minCol, minRow, maxCol, maxRow);
-                if (thin) {
-                    *error = partName(*thin) +
-                             " is too thin to print: no section of it is wide "
-                             "enough for the program's beads, which it prints "
-                             "only in pieces, in the air from Z " +
-                             mm(z);
-                    return false;
-                }
-                *error = "the part at " + place(minCol, minRow, maxCol, maxRow) + " starts at Z " +
-                         mm(z) + " with " + under +
-                         ": it would be printed in the air (add supports)";
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-std::optional<long> PrintAudit::highestIn(double minX, double minY, double maxX,
-                                          double maxY) const {
-    const int minCol = std::max(0, static_cast<int>(std::floor((minX - originX_) / kCell)) - 1);
-    const int minRow = std::max(0, static_cast<int>(std::floor((minY - originY_) / kCell)) - 1);
-    const int maxCol =
-        std::min(cols_ - 1, static_cast<int>(std::floor((maxX - originX_) / kCell)) + 1);
-    const int maxRow =
-        std::min(rows_ - 1, static_cast<int>(std::floor((maxY - originY_) / kCell)) + 1);
-    if (minCol > maxCol || minRow > maxRow)
-        return std::nullopt;
-    for (auto it = grid_.rbegin(); it != grid_.rend(); ++it) {
-        if (anySet(it->second, words_, minCol, minRow, maxCol, maxRow))
-            return it->first;
-    }
-    return std::nullopt;
-}
-
-std::string PrintAudit::partName(const PrintPart& part) {
+std::string partName(const PrintPart& part) {
     return "the part at X " + mm1(part.minX) + " to " + mm1(part.maxX) + ", Y " + mm1(part.minY) +
            " to " + mm1(part.maxY) + " of " + part.model;
 }
 
-const PrintPart* PrintAudit::thinPartAround(int minCol, int minRow, int maxCol, int maxRow) const {
-    const double margin = 2 * kCell;
-    for (const PrintPart& part : shape_->parts) {
-        if (part.required() && !part.printable() &&
-            originX_ + minCol * kCell >= part.minX - margin &&
-            originX_ + (maxCol + 1) * kCell <= part.maxX + margin &&
-            originY_ + minRow * kCell >= part.minY - margin &&
-            originY_ + (maxRow + 1) * kCell <= part.maxY + margin)
+// The heights the programs keep between layers, from the shape's settings.
+struct Heights {
+    double layer;     // the thicker of a layer and the first layer
+    double plateTop;  // the first layer lies on the plate up to here: the programs lift it a little
+    double gap;       // a layer stands on extrusion this much lower at most: a layer, rounding, and
+                      // the gap the programs keep over their supports (0.6 mm from layer to layer
+                      // at the usual heights)
+    double raftGap;   // the models' first layer stands on a raft this much lower at most
+    double tolerance; // how far below the height a part carries the print may end
+
+    explicit Heights(const PrintShape& s)
+        : layer(std::max(s.layerHeight, s.firstLayerHeight)), plateTop(layer + 0.2),
+          gap(layer + 0.35), raftGap(1.2), tolerance(layer + 0.1) {}
+};
+
+// The cells a part stands on: its footprint without its rim, so that what stands beside it
+// or in its hole does not pass for it; the whole footprint when it has no inside (a thin
+// part), its box when the footprint is not known.
+Cells partCells(const CellGrid& grid, const PrintPart& part) {
+    Cells cells = grid.blank();
+    const Footprint& foot = part.footprint;
+    if (foot.empty()) {
+        const int col0 = std::max(0, grid.col(CellGrid::latticeIndex(part.minX)));
+        const int col1 = std::min(grid.cols() - 1, grid.col(CellGrid::latticeIndex(part.maxX)));
+        const int row0 = std::max(0, grid.row(CellGrid::latticeIndex(part.minY)));
+        const int row1 = std::min(grid.rows() - 1, grid.row(CellGrid::latticeIndex(part.maxY)));
+        for (int row = row0; row <= row1; ++row)
+            for (int col = col0; col <= col1; ++col)
+                grid.set(cells, col, row);
+        return cells;
+    }
+    for (int r = 0; r < foot.rows; ++r) {
+        for (int c = 0; c < foot.cols; ++c) {
+            const int col = grid.col(foot.col0 + c);
+            const int row = grid.row(foot.row0 + r);
+            if (foot.bits[static_cast<std::size_t>(r) * foot.cols + c] && grid.inside(col, row))
+                grid.set(cells, col, row);
+        }
+    }
+    Cells inner = grid.erode(cells);
+    return CellGrid::empty(inner) ? cells : inner;
+}
+
+bool overlaps(const Cells& a, const Cells& b) {
+    for (std::size_t w = 0; w < a.size(); ++w)
+        if (a[w] & b[w])
+            return true;
+    return false;
+}
+
+bool overlaps(const PrintLayer& layer, const Cells& cells) {
+    return (!layer.tool[0].empty() && overlaps(layer.tool[0], cells)) ||
+           (!layer.tool[1].empty() && overlaps(layer.tool[1], cells));
+}
+
+// The required part that is too thin to print and whose box holds the box, or null.
+const PrintPart* thinPartAround(const CellGrid& grid, const PrintShape& shape, const CellBox& box) {
+    const double margin = 2 * CellGrid::kCell;
+    for (const PrintPart& part : shape.parts) {
+        if (part.required() && !part.printable() && grid.x(box.minCol) >= part.minX - margin &&
+            grid.x(box.maxCol + 1) <= part.maxX + margin &&
+            grid.y(box.minRow) >= part.minY - margin &&
+            grid.y(box.maxRow + 1) <= part.maxY + margin)
             return &part;
     }
     return nullptr;
 }
 
-bool PrintAudit::checkParts(std::string* error) const {
-    const PrintShape& s = *shape_;
-    const double layer = std::max(s.layerHeight, s.firstLayerHeight);
-    const double highest = *layers_.rbegin() / 100.0;
-    if (s.parts.empty()) {
-        if (highest < s.tallest - layer - 0.1) {
-            *error = "the print ends at Z " + mm(highest) + " but the models are " + mm(s.tallest) +
-                     " mm high";
-            return false;
+// ---- The rules. Each returns its fault, or nothing when the print keeps to it.
+
+std::string nothingIsExtruded(const PrintLayers& print, const PrintShape&) {
+    return print.heights().empty() ? "no layer is extruded" : "";
+}
+
+std::string extrusionLeavesTheVolume(const PrintLayers& print, const PrintShape& s) {
+    const PrintLayers::Reach& out = print.firstOutside();
+    if (!out.seen)
+        return "";
+    const double halfX = s.sizeX / 2.0;
+    const double halfY = s.sizeY / 2.0;
+    if (s.sizeX > 0 && s.sizeY > 0 &&
+        (std::fabs(out.x) > halfX + kVolumeSlack || std::fabs(out.y) > halfY + kVolumeSlack))
+        return "it extrudes at X " + mm(out.x) + ", Y " + mm(out.y) + " (Z " + mm(out.z) +
+               "), outside the plate, which reaches X " + mm1(-halfX) + " to " + mm1(halfX) +
+               " and Y " + mm1(-halfY) + " to " + mm1(halfY);
+    return "it extrudes at Z " + mm(out.z) + ", above the build volume's height of " +
+           mm1(s.sizeZ) + " mm";
+}
+
+std::string nozzleLeavesTheVolume(const PrintLayers& print, const PrintShape& s) {
+    const PrintLayers::Reach& top = print.highestMove();
+    if (s.sizeZ > 0 && top.seen && top.z > s.sizeZ + kLiftSlack)
+        return "it lifts the nozzle to Z " + mm(top.z) + ", above the build volume's height of " +
+               mm1(s.sizeZ) + " mm";
+    return "";
+}
+
+std::string firstLayerIsOffThePlate(const PrintLayers& print, const PrintShape& s) {
+    const double lowest = height(print.heights().front());
+    if (lowest <= Heights(s).plateTop)
+        return "";
+    return "the first extruded layer lies at Z " + mm(lowest) + ", not on the plate" +
+           (s.raft ? " (the program made no raft under the models; a model thinner "
+                     "than two layers gets none: slice it without a raft)"
+                   : "");
+}
+
+// The height of the models' first layer over a raft: where the engine puts it, or the lowest
+// layer that the raft's least lift reaches from the raft's own first layer.
+long modelsFirstLayer(const PrintLayers& print, const PrintShape& s) {
+    const long lowest = print.heights().front();
+    if (!s.raft)
+        return lowest;
+    const long lifted = (s.modelsOnRaft > 0 ? key(s.modelsOnRaft) : lowest + key(s.raftLift)) - 5;
+    const auto at = std::lower_bound(print.heights().begin(), print.heights().end(), lifted);
+    return at == print.heights().end() ? lowest : *at;
+}
+
+// The islands of each layer in turn, from the bottom, with what each layer carries: its cells
+// without its specks.
+class IslandWalk {
+public:
+    IslandWalk(const PrintLayers& print, const PrintShape& shape)
+        : print_(print), grid_(print.grid()), shape_(shape), h_(shape),
+          firstKey_(print.layers().begin()->first), modelsKey_(modelsFirstLayer(print, shape)),
+          raftKey_(shape.raftSurface > 0 ? key(shape.raftSurface) + 5 : modelsKey_ - 1) {}
+
+    // The first island that stands on nothing, as a fault; "" when every one stands.
+    std::string fault() {
+        const auto& layers = print_.layers();
+        for (auto it = layers.begin(); it != layers.end(); ++it) {
+            Cells cells = it->second.cells();
+            std::vector<CellIsland> floating = floatingIslands(it->first, cells);
+            if (!floating.empty()) {
+                const Cells near = besides(it, cells, floating);
+                for (const CellIsland& island : floating) {
+                    if (!isSpeck(it->second, island, near))
+                        return floatingFault(it, island);
+                }
+                // Specks carry nothing.
+                for (const CellIsland& island : floating)
+                    for (int c : island.cells)
+                        grid_.clear(cells, c % grid_.cols(), c / grid_.cols());
+            }
+            carriers_.emplace(it->first, std::move(cells));
         }
-        return true;
+        return "";
     }
+
+private:
+    using LayerIt = std::map<long, PrintLayer>::const_iterator;
+
+    // The islands of the layer at that stand on nothing: not the plate on the print's first
+    // layer, not the raft on the models' first layer over it, not extrusion just below.
+    std::vector<CellIsland> floatingIslands(long at, const Cells& cells) const {
+        if (at <= firstKey_ + 5 && height(at) <= h_.plateTop)
+            return {};
+        const bool onRaft = shape_.raft && at <= modelsKey_ + 5;
+        const long reach = key(onRaft ? h_.raftGap : h_.gap);
+        // Over a raft, the models stand on the raft's top only with their first layer (and the
+        // supports with theirs, which may lie lower).
+        const long floor = shape_.raft && !onRaft ? std::max(at - reach, raftKey_ + 1) : at - reach;
+        Cells below = grid_.blank();
+        for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower)
+            for (std::size_t w = 0; w < below.size(); ++w)
+                below[w] |= lower->second[w];
+        const Cells carried = grid_.dilate(below);
+        Cells loose(cells.size());
+        for (std::size_t w = 0; w < cells.size(); ++w)
+            loose[w] = cells[w] & ~carried[w];
+        std::vector<CellIsland> floating;
+        if (CellGrid::empty(loose))
+            return floating;
+        for (CellIsland& island : grid_.islands(cells, loose)) {
+            const bool held = std::any_of(island.cells.begin(), island.cells.end(), [&](int c) {
+                return grid_.test(carried, c % grid_.cols(), c / grid_.cols());
+            });
+            if (!held)
+                floating.push_back(std::move(island));
+        }
+        return floating;
+    }
+
+    // The cells a speck may lie beside: the layer's extrusion that stands, and that of the layers
+    // the programs interleave with it (support layers between the models' ones), grown by the
+    // speck's reach.
+    Cells besides(LayerIt it, const Cells& cells, const std::vector<CellIsland>& floating) const {
+        Cells near = cells;
+        for (const CellIsland& island : floating)
+            for (int c : island.cells)
+                grid_.clear(near, c % grid_.cols(), c / grid_.cols());
+        const long within = key(kSpeckLayers * shape_.layerHeight);
+        const auto& layers = print_.layers();
+        for (auto other = layers.lower_bound(it->first - within);
+             other != layers.end() && other->first <= it->first + within; ++other) {
+            if (other == it)
+                continue;
+            for (const Cells& tool : other->second.tool)
+                for (std::size_t w = 0; w < tool.size(); ++w)
+                    near[w] |= tool[w];
+        }
+        for (int i = 0; i < kSpeckReach; ++i)
+            near = grid_.dilate(near);
+        return near;
+    }
+
+    // A scrap that cannot spoil the print: a few cells across, little filament, beside other
+    // extrusion of its layer.
+    bool isSpeck(const PrintLayer& layer, const CellIsland& island, const Cells& near) const {
+        if (island.box.width() > kSpeckCells || island.box.height() > kSpeckCells)
+            return false;
+        Cells mine = grid_.blank();
+        for (int c : island.cells)
+            grid_.set(mine, c % grid_.cols(), c / grid_.cols());
+        // Only short moves fit in so few cells.
+        double filament = 0.0;
+        for (const CellPush& push : layer.shortPushes)
+            if (grid_.test(mine, push.cell % grid_.cols(), push.cell / grid_.cols()))
+                filament += push.filament;
+        return filament <= kSpeckFilament && overlaps(mine, near);
+    }
+
+    std::string floatingFault(LayerIt it, const CellIsland& island) const {
+        const double z = height(it->first);
+        if (const PrintPart* thin = thinPartAround(grid_, shape_, island.box))
+            return partName(*thin) +
+                   " is too thin to print: no section of it is wide enough for the program's "
+                   "beads, which it prints only in pieces, in the air from Z " +
+                   mm(z);
+        // The nearest extrusion under the island, to say how far it would fall.
+        CellBox around = island.box;
+        --around.minCol, --around.minRow, ++around.maxCol, ++around.maxRow;
+        std::string under = "nothing under it";
+        const auto& layers = print_.layers();
+        for (auto lower = std::make_reverse_iterator(it); lower != layers.rend(); ++lower) {
+            const PrintLayer& l = lower->second;
+            if ((!l.tool[0].empty() && grid_.any(l.tool[0], around)) ||
+                (!l.tool[1].empty() && grid_.any(l.tool[1], around))) {
+                under = "the nearest extrusion under it " + mm(z - height(lower->first)) +
+                        " mm lower, at Z " + mm(height(lower->first));
+                break;
+            }
+        }
+        return "the part at " + grid_.place(island.box) + " starts at Z " + mm(z) + " with " +
+               under + ": it would be printed in the air (add supports)";
+    }
+
+    const PrintLayers& print_;
+    const CellGrid& grid_;
+    const PrintShape& shape_;
+    const Heights h_;
+    const long firstKey_;
+    const long modelsKey_;
+    const long raftKey_; // the raft's top layer
+    std::map<long, Cells> carriers_;
+};
+
+// Every island of every layer stands on something; a speck is let pass but carries nothing.
+std::string islandFloats(const PrintLayers& print, const PrintShape& s) {
+    return print.layers().empty() ? "" : IslandWalk(print, s).fault();
+}
+
+// The names of the parts of tool whose footprints hold a cell of cells, or "".
+std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const Cells& cells) {
+    std::string names;
+    for (const PrintPart& part : s.parts) {
+        if (part.tool != tool || !part.required() || !overlaps(partCells(grid, part), cells))
+            continue;
+        if (names.find(part.model) != std::string::npos)
+            continue;
+        names += (names.empty() ? "" : " and ") + part.model;
+    }
+    return names;
+}
+
+// The two extruders print into one place of a layer. Where their parts touch, each fills the
+// cells along the seam: a seam a cell wide is left out by shrinking each tool's cells by one.
+std::string toolsShareAPlace(const PrintLayers& print, const PrintShape& s) {
+    const CellGrid& grid = print.grid();
+    for (const auto& [at, layer] : print.layers()) {
+        if (layer.tool[0].empty() || layer.tool[1].empty())
+            continue;
+        const Cells right = grid.erode(layer.tool[0]);
+        Cells shared = grid.erode(layer.tool[1]);
+        for (std::size_t w = 0; w < shared.size(); ++w)
+            shared[w] &= right[w];
+        if (CellGrid::count(shared) < kSharedCells)
+            continue;
+        CellBox box;
+        for (const CellIsland& island : grid.islands(shared, shared))
+            for (int c : island.cells)
+                box.add(c % grid.cols(), c / grid.cols());
+        std::string fault = "both extruders print into the same place at " + grid.place(box) +
+                            " from Z " + mm(height(at));
+        const std::string rightParts = partsOf(grid, s, 0, shared);
+        const std::string leftParts = partsOf(grid, s, 1, shared);
+        if (!rightParts.empty() && !leftParts.empty())
+            fault += ", where " + rightParts + " (right extruder) and " + leftParts +
+                     " (left extruder) overlap";
+        return fault;
+    }
+    return "";
+}
+
+// A part of the models is left out, or ends short of the height its section carries beads to.
+std::string partStopsShort(const PrintLayers& print, const PrintShape& s) {
+    const Heights h(s);
+    const auto& layers = print.layers();
+    if (s.parts.empty()) {
+        const double highest = height(print.heights().back());
+        if (highest < s.tallest - h.tolerance)
+            return "the print ends at Z " + mm(highest) + " but the models are " + mm(s.tallest) +
+                   " mm high";
+        return "";
+    }
+    const CellGrid& grid = print.grid();
     const double lift = s.raft ? s.raftLift : 0.0;
     for (const PrintPart& part : s.parts) {
         if (!part.required())
             continue;
-        const std::string where = partName(part);
-        const std::optional<long> top = highestIn(part.minX, part.minY, part.maxX, part.maxY);
-        if (!top) {
-            *error = where + (part.printable()
-                                  ? " is not printed at all"
-                                  : " is too thin to print: no section of it is wide enough "
-                                    "for the program's beads, and the program left it out");
-            return false;
-        }
-        if (part.printable() && *top / 100.0 < part.printableTop + lift - layer - 0.1) {
-            *error = "the print ends at Z " + mm(*top / 100.0) + " over " + where +
-                     ", which can be printed up to Z " + mm(part.printableTop + lift);
+        const Cells mine = partCells(grid, part);
+        const auto top = std::find_if(layers.rbegin(), layers.rend(), [&](const auto& layer) {
+            return overlaps(layer.second, mine);
+        });
+        if (top == layers.rend())
+            return partName(part) + (part.printable()
+                                         ? " is not printed at all"
+                                         : " is too thin to print: no section of it is wide enough "
+                                           "for the program's beads, and the program left it out");
+        const double reached = height(top->first);
+        if (part.printable() && reached < part.printableTop + lift - h.tolerance)
+            return "the print ends at Z " + mm(reached) + " over " + partName(part) +
+                   ", which can be printed up to Z " + mm(part.printableTop + lift);
+    }
+    return "";
+}
+
+std::string printRisesAboveTheModels(const PrintLayers& print, const PrintShape& s) {
+    const Heights h(s);
+    const double highest = height(print.heights().back());
+    // A raft's layers and the gap above them, as thick as the programs make them: raftLift is
+    // the least a raft lifts the models, and the programs round it up to their layers.
+    const double raftAllowance = s.raft ? std::max(2.0, 2.0 * s.raftLift) : 0.0;
+    if (highest > s.span + raftAllowance + h.tolerance)
+        return "the print rises to Z " + mm(highest) + " but the models reach only " + mm(s.span) +
+               " mm" + (s.raft ? " and a raft" : "");
+    return "";
+}
+
+// What makes a print fail, in the order the faults are told.
+using Rule = std::string (*)(const PrintLayers&, const PrintShape&);
+constexpr Rule kRules[] = {
+    nothingIsExtruded, extrusionLeavesTheVolume, nozzleLeavesTheVolume, firstLayerIsOffThePlate,
+    islandFloats,      toolsShareAPlace,         partStopsShort,        printRisesAboveTheModels,
+};
+
+} // namespace
+
+PrintAudit::PrintAudit(const PrintShape& shape)
+    : shape_(shape), layers_(CellGrid(shape.sizeX > 0 ? shape.sizeX : 400.0,
+                                      shape.sizeY > 0 ? shape.sizeY : 400.0, kGridMargin)) {
+    // Not a hair above the top: the end code lifts the nozzle to the volume's top, and from any
+    // higher layer that is a move down into the print.
+    const bool plate = shape.sizeX > 0 && shape.sizeY > 0;
+    layers_.watchVolume(plate ? shape.sizeX / 2.0 + kVolumeSlack : 0.0,
+                        plate ? shape.sizeY / 2.0 + kVolumeSlack : 0.0,
+                        shape.sizeZ > 0 ? shape.sizeZ + 1e-3 : 0.0);
+}
+
+bool PrintAudit::checkHeat(std::string* error) const {
+    for (int tool = 0; tool < 2; ++tool) {
+        if (layers_.extrudedCold(tool) > kColdLimit) {
+            *error = std::string("tool ") + toolName(tool) + " extrudes " +
+                     mm(layers_.extrudedCold(tool)) + " mm of filament while it is not heated";
             return false;
         }
     }
@@ -481,59 +443,26 @@ bool PrintAudit::checkShape(std::string* error) const {
         *error = "the audit was given no shape";
         return false;
     }
-    const PrintShape& s = *shape_;
-    if (layers_.empty()) {
-        *error = "no layer is extruded";
-        return false;
-    }
-    if (!outside_.empty()) {
-        *error = outside_;
-        return false;
-    }
-    const double layer = std::max(s.layerHeight, s.firstLayerHeight);
-    const double lowest = *layers_.begin() / 100.0;
-    const double highest = *layers_.rbegin() / 100.0;
-    // A raft's layers and the gap above them, as thick as the programs make them.
-    // raftLift is the least a raft lifts the models: the programs round it up to their layers.
-    const double raftAllowance = s.raft ? std::max(2.0, 2.0 * s.raftLift) : 0.0;
-    if (lowest > layer + 0.2) {
-        *error = "the first extruded layer lies at Z " + mm(lowest) + ", not on the plate" +
-                 (s.raft ? " (the program made no raft under the models; a model thinner "
-                           "than two layers gets none: slice it without a raft)"
-                         : "");
-        return false;
-    }
-    if (!checkIslands(error) || !checkParts(error))
-        return false;
-    if (highest > s.span + raftAllowance + layer + 0.1) {
-        *error = "the print rises to Z " + mm(highest) + " but the models reach only " +
-                 mm(s.span) + " mm" + (s.raft ? " and a raft" : "");
-        return false;
+    for (Rule rule : kRules) {
+        std::string fault = rule(layers_, *shape_);
+        if (!fault.empty()) {
+            *error = std::move(fault);
+            return false;
+        }
     }
     return true;
 }
 
-bool PrintAudit::auditFile(const QString& path, const PrintShape* shape, std::string* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = "cannot read " + toNativePath(path) + ": " + toNativePath(file.errorString());
-        return false;
-    }
+bool PrintAudit::auditFile(const QString& path, const PrintShape* shape, std::string* error,
+                           std::string* cause) {
     PrintAudit audit = shape ? PrintAudit(*shape) : PrintAudit();
-    char line[4096];
-    for (;;) {
-        const qint64 n = file.readLine(line, sizeof line);
-        if (n <= 0)
-            break;
-        audit.addLine(line, static_cast<std::size_t>(n));
-    }
-    if (file.error() != QFile::NoError) {
-        *error = "cannot read " + toNativePath(path) + ": " + toNativePath(file.errorString());
+    if (!audit.layers_.readFile(path, error))
         return false;
-    }
     std::string fault;
     if (!audit.checkHeat(&fault) || (shape && !audit.checkShape(&fault))) {
         *error = "the print " + toNativePath(path) + " would fail on the printer: " + fault;
+        if (cause)
+            *cause = "The print would fail on the printer: " + fault + ".";
         return false;
     }
     return true;

@@ -1,15 +1,34 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class Mesh;
 class Matrix4;
 
+// The cells of the plate's lattice (squares of cellSize from the plate's origin) that a shape's
+// outline, seen from above, touches.
+struct Footprint {
+    static constexpr double kCellSize = 0.5; // mm, the audit's cell
+    long col0 = 0;                           // the lattice cell of bits' first column and row
+    long row0 = 0;
+    int cols = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> bits; // row by row
+
+    bool empty() const { return bits.empty(); }
+    bool test(long col, long row) const {
+        return col >= col0 && row >= row0 && col < col0 + cols && row < row0 + rows &&
+               bits[static_cast<std::size_t>(row - row0) * cols + (col - col0)] != 0;
+    }
+};
+
 // One connected shell of a placed model, in plate millimetres: the part of the print that the
 // audit expects to find standing on its own.
 struct PrintPart {
     std::string model; // the name of the model it belongs to
+    int tool = 0;      // the extruder that prints it: 0 right, 1 left
     float minX = 0.0f;
     float minY = 0.0f;
     float maxX = 0.0f;
@@ -21,6 +40,8 @@ struct PrintPart {
     // given to findPrintParts, is not empty: up to there the programs print it. Below bottom
     // when no section of the part is that wide.
     float printableTop = 0.0f;
+    // Where it stands on the plate; empty when not known (the box stands in for it then).
+    Footprint footprint;
 
     // Shells under 1 mm³ are specks (or open sheets) of a model made elsewhere: nothing is
     // expected of them, and their printable top is not searched.

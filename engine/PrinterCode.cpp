@@ -1,5 +1,7 @@
 #include "engine/PrinterCode.h"
 
+#include <cstdio>
+
 namespace {
 
 // The motor current of an extruder: low when it does not print, lower for material 1.
@@ -49,7 +51,14 @@ std::string printerEndText(const PrinterCodeJob& job) {
         code += "M104 S0 T1\n";
     if (job.heated[0])
         code += "M104 S0 T0\n";
-    code += "M140 S0\nG1 Z140 F3300\nG28 X0 Y0\nM132 X Y Z A B\nG91\nM18\n";
+    // The top of the volume, 140 mm, in the coordinate the moves left: two decimals at most.
+    char lift[32];
+    std::snprintf(lift, sizeof lift, "%.2f", 140.0 - job.zOrigin);
+    std::string top = lift;
+    top.erase(top.find_last_not_of('0') + 1);
+    if (top.back() == '.')
+        top.pop_back();
+    code += "M140 S0\nG1 Z" + top + " F3300\nG28 X0 Y0\nM132 X Y Z A B\nG91\nM18\n";
     return code;
 }
 
@@ -61,6 +70,8 @@ QString printerStartCode(const SliceParam* param, bool right, bool left, bool ri
     return QString::fromStdString(printerStartText(job));
 }
 
-QString printerEndCode(const SliceParam* param, bool right, bool left) {
-    return QString::fromStdString(printerEndText(jobOf(param, right, left)));
+QString printerEndCode(const SliceParam* param, bool right, bool left, double zOrigin) {
+    PrinterCodeJob job = jobOf(param, right, left);
+    job.zOrigin = zOrigin;
+    return QString::fromStdString(printerEndText(job));
 }

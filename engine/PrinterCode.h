@@ -15,6 +15,9 @@ struct PrinterCodeJob {
     bool fan = false;
     bool rightFirst = true; // the right extruder's wait before the left one's
     int firstTool = 0;      // the tool selected before the moves
+    // Where the moves left the Z coordinate's zero, mm above the plate: the end code lifts the
+    // nozzle to the volume's top in real heights.
+    double zOrigin = 0.0;
 };
 
 // The printer's code before a print's moves: bed and extruder temperatures, homing, the
@@ -27,4 +30,5 @@ std::string printerEndText(const PrinterCodeJob& job);
 // tool 1 selected first with selectLeft.
 QString printerStartCode(const SliceParam* param, bool right, bool left, bool rightFirst,
                          bool selectLeft);
-QString printerEndCode(const SliceParam* param, bool right, bool left);
+// zOrigin: as PrinterCodeJob's.
+QString printerEndCode(const SliceParam* param, bool right, bool left, double zOrigin = 0.0);

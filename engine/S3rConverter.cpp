@@ -63,6 +63,7 @@ bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, boo
                            bool leftUsed, const SliceParam* param, const QString& thumb0Path,
                            const QString& thumb1Path) {
     error_.clear();
+    cause_.clear();
     QFile in(gcodePath);
     if (!in.open(QIODevice::ReadOnly)) {
         error_ = "cannot read the program's G-code " + toNativePath(gcodePath) + ": " +
@@ -92,7 +93,7 @@ bool S3rConverter::convert(const QString& outPath, const QString& gcodePath, boo
     } else {
         done = writeOutputFile(outPath, bodyPath, param, thumb0Path, thumb1Path,
                                gxFlags(rightUsed, leftUsed, false, param->support != 0), &error_,
-                               shape_ ? &*shape_ : nullptr);
+                               shape_ ? &*shape_ : nullptr, &cause_);
     }
     QFile::remove(bodyPath);
     return done;

@@ -7,6 +7,7 @@
 #include "scene/interface/ModelManager.h"
 
 #include <QFile>
+#include <cmath>
 
 namespace engine {
 
@@ -128,7 +129,7 @@ void S3rEngine::convert(const QString& outPath, const SliceParam* param) {
                                         m_smallThumbPath, m_bigThumbPath);
     removeTempFiles();
     if (!done)
-        throw Exception(2, "S3rConverter Fail! " + converter.error());
+        throw Exception(2, "S3rConverter Fail! " + converter.error(), converter.cause());
 }
 
 void S3rEngine::removeTempFiles() {
@@ -139,20 +140,58 @@ void S3rEngine::removeTempFiles() {
     }
 }
 
-// The shipped configuration's raft of one layer under the program's gap, its skirt 4 mm out
-// and its wall (a second loop printed to the top). Figures measured on its output, rounded
-// down.
+// The shipped configuration's raft of one layer, skirt and wall, as slic3r lays them out
+// (measured on its output for first layers of 0.05 to 1.0 mm and layers of 0.05 to 0.4 mm,
+// within a thousandth of a millimetre):
+// - The raft is the first layer; the models' layers start the contact distance above it, their
+//   first one as thick as the nozzle is wide.
+// - A loop of the skirt lies a bead's spacing (its width less its height times 1 - pi/4) out
+//   from the one inside it, the first from the skirt distance; on the first layer a bead is
+//   twice as wide as the layer is high.
+// - The raft's beads reach 1.5 mm out less half a support bead's width (1.1 nozzles) and
+//   half its spacing; a first layer under 0.07 mm holds no raft.
+// The skirt goes round the raft.
+namespace {
+
+constexpr float kNozzle = 0.4f;
+constexpr float kContact = 0.2f; // slic3r's support_material_contact_distance
+constexpr float kSkirtDistance = 4.0f;
+constexpr float kSquash = 1.0f - 3.14159265f / 4.0f;
+constexpr float kRaftReach = 1.5f;
+constexpr float kSupportWidth = 1.1f * kNozzle;
+constexpr float kThinnestRaft = 0.07f;
+
+// A height as the configuration writes it: to a hundredth.
+float written(float mm) {
+    return std::round(mm * 100.0f) / 100.0f;
+}
+
+} // namespace
+
 float S3rEngine::raftLift(const SliceParam* param) const {
-    return param->layerHeight + 0.2f;
+    return written(param->firstLayerHeight) + kContact - written(param->layerHeight) / 2.0f;
+}
+
+float S3rEngine::raftTop(const SliceParam* param, float modelTop) const {
+    return slic3rTop(modelTop, written(param->firstLayerHeight) + kContact, kNozzle,
+                     written(param->layerHeight));
+}
+
+float S3rEngine::raftSurface(const SliceParam* param) const {
+    return written(param->firstLayerHeight);
 }
 
 float S3rEngine::plateMargin(const SliceParam* param, std::string* what) const {
-    const bool raft = param->raft != 0;
-    const float around = param->wall != 0 ? 4.9f : param->skirt ? 4.4f : 0.0f;
+    const float first = written(param->firstLayerHeight);
+    const bool raft = param->raft != 0 && first >= kThinnestRaft - 0.001f;
+    const int loops = param->wall != 0 ? 2 : param->skirt ? 1 : 0;
+    const float spacing = 2.0f * first - first * kSquash;
+    const float around = loops > 0 ? kSkirtDistance + loops * spacing : 0.0f;
+    const float raftSpacing = kSupportWidth - first * kSquash;
     *what = param->wall != 0 ? "wall" : param->skirt ? "skirt" : "raft";
     if (raft && around > 0)
         *what += " around the raft";
-    return around + (raft ? 1.0f : 0.0f);
+    return around + (raft ? kRaftReach - (kSupportWidth + raftSpacing) / 2.0f : 0.0f);
 }
 
 } // namespace engine

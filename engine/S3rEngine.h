@@ -32,6 +32,8 @@ public:
     bool leftUsed() const { return leftUsed_; }
 
     float raftLift(const SliceParam* param) const override;
+    float raftSurface(const SliceParam* param) const override;
+    float raftTop(const SliceParam* param, float modelTop) const override;
     float plateMargin(const SliceParam* param, std::string* what) const override;
 
 private:

@@ -52,8 +52,8 @@ QString SkfConverter::startCode(const SliceParam* p, bool right, bool left) {
     return printerStartCode(p, right, left, false, !right);
 }
 
-QString SkfConverter::endCode(const SliceParam* p, bool right, bool left) {
-    return printerEndCode(p, right, left);
+QString SkfConverter::endCode(const SliceParam* p, bool right, bool left, double zOrigin) {
+    return printerEndCode(p, right, left, zOrigin);
 }
 
 bool SkfConverter::wordValue(const QString& line, const QString& letter, float* value) {
@@ -128,6 +128,7 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
     QTextStream in(&file);
     long moves = 0;
     bool marked = false;
+    float top = 0.0f; // the raft's last height
     QString line;
     while (in.readLineInto(&line)) {
         if (line.isEmpty())
@@ -138,6 +139,7 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
         }
         if (line.startsWith("G1")) {
             write(out, line + '\n');
+            wordValue(line, "Z", &top);
             ++moves;
         }
     }
@@ -146,9 +148,11 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
     if (!marked)
         throw ConvertError("the raft program's G-code " + toNativePath(raftGcode) + " has no " +
                            marker + " line");
-    if (param->raft != 0)
-        write(out, QString("G92 Z%1\nG92 E0\n").arg(fixed2(-0.25f * param->layerHeight)));
-    else
+    if (param->raft != 0) {
+        const QString declared = fixed2(-0.25f * param->layerHeight);
+        write(out, QString("G92 Z%1\nG92 E0\n").arg(declared));
+        zOrigin_ = top - declared.toDouble();
+    } else
         write(out, QByteArray("G92 E0\n"));
     return moves;
 }
@@ -191,7 +195,7 @@ bool SkfConverter::finish(const QString& outPath, const QString& body, const Sli
                           const QString& thumb0Path, const QString& thumb1Path,
                           std::uint16_t flags) {
     const bool done = writeOutputFile(outPath, body, param, thumb0Path, thumb1Path, flags, &error_,
-                                      shape_ ? &*shape_ : nullptr);
+                                      shape_ ? &*shape_ : nullptr, &cause_);
     QFile::remove(body);
     return done;
 }
@@ -201,6 +205,8 @@ bool SkfConverter::assemble(const QString& outPath, const char* what,
                             bool right, bool left, const QString& thumb0Path,
                             const QString& thumb1Path, std::uint16_t flags) {
     error_.clear();
+    cause_.clear();
+    zOrigin_ = 0.0;
     const QString body = bodyFor(outPath);
     try {
         QFile out(body);
@@ -209,7 +215,7 @@ bool SkfConverter::assemble(const QString& outPath, const char* what,
                                toNativePath(out.errorString()));
         write(out, startCode(param, right, left));
         moves(out);
-        write(out, endCode(param, right, left));
+        write(out, endCode(param, right, left, zOrigin_));
         out.close();
         if (out.error() != QFile::NoError)
             throw ConvertError("cannot write " + toNativePath(body) + ": " +

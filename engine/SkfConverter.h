@@ -33,7 +33,8 @@ public:
                              const QString& thumb1Path);
 
     static QString startCode(const SliceParam* param, bool right, bool left);
-    static QString endCode(const SliceParam* param, bool right, bool left);
+    // zOrigin: where the moves left the Z coordinate's zero, mm above the plate.
+    static QString endCode(const SliceParam* param, bool right, bool left, double zOrigin = 0.0);
     // The moves of the raft program up to its raft end (raft on) or skirt end, then the
     // height and filament resets; returns the number of moves copied.
     long copyRaft(QFile& out, const QString& raftGcode, const SliceParam* param);
@@ -55,6 +56,8 @@ public:
 
     void setBodyPath(const QString& path) { bodyPath_ = path; }
     const std::string& error() const { return error_; }
+    // The failure in the user's words: the print check's fault without the files, or error().
+    const std::string& cause() const { return cause_.empty() ? error_ : cause_; }
     // The heights the models promise: an output whose layers do not fit them is refused.
     void setShape(const PrintShape& shape) { shape_ = shape; }
 
@@ -71,5 +74,7 @@ private:
 
     QString bodyPath_;
     std::string error_;
+    std::string cause_;
+    double zOrigin_ = 0.0; // what the raft's G92 Z left as the coordinate's zero, mm
     std::optional<PrintShape> shape_;
 };

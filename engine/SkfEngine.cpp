@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -43,9 +44,13 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     useWorkDir(param);
     makeTempNames();
     removeStale({rightGcode_, leftGcode_, raftGcode_});
+    // Which programs run decides the raft's height, which the check needs.
+    std::vector<MeshInstance> right;
+    std::vector<MeshInstance> left;
+    sortMeshes(models, param, &right, &left);
     const PrintShape shape = printShape(models, param);
     checkFit(shape, param);
-    saveMeshes(models, param);
+    saveMeshes(models, right, left, param);
     // Each extruder's program sees only that extruder's models and so can support only them:
     // a plate's own supports on both extruders print with each model's extruder (choice 1).
     if (!param->stlSupport && (param->support == 2 || param->support == 3) && raftUsed_)
@@ -101,32 +106,36 @@ void SkfEngine::makeTempNames() {
     removeTempFiles();
 }
 
-void SkfEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
+void SkfEngine::sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
+                           std::vector<MeshInstance>* right, std::vector<MeshInstance>* left) {
     if (!models_)
         throw Exception(3, "No Model Manager For The Mesh Export!");
-    std::vector<MeshInstance> right;
-    std::vector<MeshInstance> left;
     for (graph::MeshId* id : models) {
         MeshInstance instance;
         if (models_->getModelMesh(&instance, id) != 0)
             throw Exception(3, "Fail To Find A Model To Slice!");
         const bool onLeft = models_->getExtruder(id) == 1;
-        (onLeft ? left : right).push_back(instance);
+        (onLeft ? left : right)->push_back(instance);
         if (param->stlSupport && param->support != 0) {
             std::vector<MeshInstance> supports;
             if (models_->getSupportMeshes(&supports, id) != 0)
                 throw Exception(3, "Fail To Find A Model's Supports!");
             // Choice 1 puts them with their model's extruder, also on the right.
             const bool supportsLeft = param->support == 3 || (param->support == 1 && onLeft);
-            std::vector<MeshInstance>& list = supportsLeft ? left : right;
-            list.insert(list.end(), supports.begin(), supports.end());
+            std::vector<MeshInstance>* list = supportsLeft ? left : right;
+            list->insert(list->end(), supports.begin(), supports.end());
         }
     }
-    rightUsed_ = !right.empty();
-    leftUsed_ = !left.empty();
+    rightUsed_ = !right->empty();
+    leftUsed_ = !left->empty();
     raftUsed_ = rightUsed_ && leftUsed_;
     if (!rightUsed_ && !leftUsed_)
         throw Exception(3, "No Model To Slice!");
+}
+
+void SkfEngine::saveMeshes(const std::vector<graph::MeshId*>& models,
+                           const std::vector<MeshInstance>& right,
+                           const std::vector<MeshInstance>& left, const SliceParam* param) {
     if (rightUsed_ && models_->saveMeshes(rightStl_, right, false, nullptr, nullptr) != 0)
         throw Exception(3, "Fail To Save Right Extruder Mesh " + text(rightStl_) + "!");
     if (leftUsed_ && models_->saveMeshes(leftStl_, left, false, nullptr, nullptr) != 0)
@@ -189,7 +198,7 @@ void SkfEngine::convert(const QString& outPath, const SliceParam* param) {
     removeTempFiles();
     if (!done) {
         std::printf("Error In m_converter.convert*()!\n");
-        throw Exception(2, "Gcode File Convert Fail! " + converter_.error());
+        throw Exception(2, "Gcode File Convert Fail! " + converter_.error(), converter_.cause());
     }
 }
 
@@ -214,16 +223,66 @@ void SkfEngine::removeTempFiles() {
     }
 }
 
-// The shipped profile's raft: a base and two interface layers under the program's gap, and a
-// skirt 3 mm out. Figures measured on its output, rounded down.
+// The shipped profile's raft and skirt as slic3r lays them out (measured on its output for
+// layers of 0.05 to 0.4 mm, within a thousandth of a millimetre). The first layer is as high
+// as the others and every bead 0.4 mm wide.
+// - The raft's three layers are the first and two of three quarters of the nozzle's width;
+//   the models' layers start the contact distance above them, their first one as thick as the
+//   nozzle is wide. On a plate on both extruders the raft is the raft program's, and the
+//   converter puts the models' own zero a quarter layer (to a hundredth) above its top; their
+//   first layer is then as high as the others.
+// - The skirt's loop lies a bead's spacing (its width less its height times 1 - pi/4) beyond
+//   the gap.
+// - The raft's beads reach 1.5 mm out less half a bead's width and half the spacing of its
+//   thickest layer. The skirt goes round the raft.
+namespace {
+
+constexpr float kNozzle = 0.4f;
+constexpr float kWidth = 0.4f;
+constexpr float kContact = 0.2f; // slic3r's support_material_contact_distance
+constexpr float kRaftLayer = 0.75f * kNozzle;
+constexpr float kSkirtGap = 3.0f;
+constexpr float kSquash = 1.0f - 3.14159265f / 4.0f;
+constexpr float kRaftReach = 1.5f;
+
+// The layer height as the profile is given it: to a hundredth.
+float layerOf(const SliceParam* param) {
+    return std::round(param->layerHeight * 100.0f) / 100.0f;
+}
+
+float raftOf(const SliceParam* param) {
+    return layerOf(param) + 2.0f * kRaftLayer;
+}
+
+float gapOf(const SliceParam* param) {
+    return std::round(0.25f * param->layerHeight * 100.0f) / 100.0f;
+}
+
+} // namespace
+
 float SkfEngine::raftLift(const SliceParam* param) const {
-    return 3 * param->layerHeight + 0.4f;
+    const float lift = raftOf(param) + (raftUsed_ ? gapOf(param) : kContact);
+    return lift - layerOf(param) / 2.0f;
+}
+
+float SkfEngine::raftTop(const SliceParam* param, float modelTop) const {
+    const float layer = layerOf(param);
+    if (raftUsed_)
+        return slic3rTop(modelTop, raftOf(param) + gapOf(param), layer, layer);
+    return slic3rTop(modelTop, raftOf(param) + kContact, kNozzle, layer);
+}
+
+float SkfEngine::raftSurface(const SliceParam* param) const {
+    return raftOf(param);
 }
 
 float SkfEngine::plateMargin(const SliceParam* param, std::string* what) const {
     const bool raft = param->raft != 0;
+    const float layer = layerOf(param);
     *what = param->skirt ? (raft ? "skirt around the raft" : "skirt") : "raft";
-    return (param->skirt ? 3.3f : 0.0f) + (raft ? 1.0f : 0.0f);
+    const float skirt = param->skirt ? kSkirtGap + kWidth - layer * kSquash : 0.0f;
+    const float raftSpacing = kWidth - std::max(layer, kRaftLayer) * kSquash;
+    return skirt + (raft ? kRaftReach - (kWidth + raftSpacing) / 2.0f : 0.0f);
 }
 
 } // namespace engine

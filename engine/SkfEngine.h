@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+struct MeshInstance;
+
 namespace engine {
 
 // The back-end of Skeinforge, which slices one mesh for one extruder per run: a plate on one
@@ -32,14 +34,24 @@ public:
     bool rightUsed() const { return rightUsed_; }
     bool leftUsed() const { return leftUsed_; }
 
+    // The raft's height depends on the latest request's programs: a plate on both extruders
+    // takes it from the raft program.
     float raftLift(const SliceParam* param) const override;
+    float raftSurface(const SliceParam* param) const override;
+    float raftTop(const SliceParam* param, float modelTop) const override;
     float plateMargin(const SliceParam* param, std::string* what) const override;
 
 private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1);
     void makeTempNames();
-    void saveMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param);
+    // Gathers each extruder's meshes, the scene's supports with the extruder that prints
+    // them, and so which programs run.
+    void sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
+                    std::vector<MeshInstance>* right, std::vector<MeshInstance>* left);
+    void saveMeshes(const std::vector<graph::MeshId*>& models,
+                    const std::vector<MeshInstance>& right, const std::vector<MeshInstance>& left,
+                    const SliceParam* param);
     bool waitCallers(int from, int span);
     void convert(const QString& outPath, const SliceParam* param);
     void killAll();

@@ -18,10 +18,13 @@ public:
                  bool supports, const SliceParam* param, const QString& thumb0Path,
                  const QString& thumb1Path);
     const std::string& error() const { return error_; }
+    // The failure in the user's words: the print check's fault without the files, or error().
+    const std::string& cause() const { return cause_.empty() ? error_ : cause_; }
     // The heights the models promise: an output whose layers do not fit them is refused.
     void setShape(const PrintShape& shape) { shape_ = shape; }
 
 private:
     std::string error_;
+    std::string cause_;
     std::optional<PrintShape> shape_;
 };

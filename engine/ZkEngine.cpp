@@ -6,6 +6,7 @@
 #include "scene/interface/ModelManager.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace engine {
 
@@ -126,7 +127,7 @@ void ZkEngine::convert(const QString& outPath, const SliceParam* param) {
                                         thumb0Path_, thumb1Path_);
     removeTempFiles();
     if (!done)
-        throw Exception(2, "ZkConverter Fail! " + converter.error());
+        throw Exception(2, "ZkConverter Fail! " + converter.error(), converter.cause());
 }
 
 void ZkEngine::removeTempFiles() {
@@ -140,18 +141,60 @@ void ZkEngine::removeTempFiles() {
     }
 }
 
-// The raft of three layers under the configuration's lift, and the pre-extrusion wall 5 mm
-// out; there is no skirt. Figures measured on the output of the shipped configuration,
-// rounded down.
+// The shipped configuration's raft and pre-extrusion wall as slic3r lays them out (measured
+// on its output for first layers and layers of 0.05 to 0.4 mm, within a thousandth of a
+// millimetre); there is no skirt. The configuration holds both heights between 0.05 and 0.4
+// mm, and every bead 0.4 mm wide.
+// - The raft's three layers are the first and two of three quarters of the nozzle's width;
+//   the models' layers start the raft's lift (0.21 mm) above them, their first one as thick
+//   as the nozzle is wide.
+// - The wall's two loops lie a bead's spacing (its width less its height times 1 - pi/4)
+//   apart, the first one spacing beyond the wall's distance.
+// - The raft's beads reach 1.5 mm out less half a bead's width and half the spacing of its
+//   thickest layer. The wall goes round the raft.
+namespace {
+
+constexpr float kNozzle = 0.4f;
+constexpr float kWidth = 0.4f;
+constexpr float kLift = 0.21f;
+constexpr float kRaftLayer = 0.75f * kNozzle;
+constexpr float kWallDistance = 5.0f;
+constexpr int kWallLoops = 2;
+constexpr float kSquash = 1.0f - 3.14159265f / 4.0f;
+constexpr float kRaftReach = 1.5f;
+
+// A height as the configuration holds it.
+float held(float mm) {
+    return std::min(std::max(mm, 0.05f), 0.4f);
+}
+
+float liftOf(const SliceParam* param) {
+    return held(param->firstLayerHeight) + 2.0f * kRaftLayer + kLift;
+}
+
+} // namespace
+
 float ZkEngine::raftLift(const SliceParam* param) const {
-    return 3 * param->layerHeight + 0.4f;
+    return liftOf(param) - held(param->layerHeight) / 2.0f;
+}
+
+float ZkEngine::raftTop(const SliceParam* param, float modelTop) const {
+    return slic3rTop(modelTop, liftOf(param), kNozzle, held(param->layerHeight));
+}
+
+float ZkEngine::raftSurface(const SliceParam* param) const {
+    return held(param->firstLayerHeight) + 2.0f * kRaftLayer;
 }
 
 float ZkEngine::plateMargin(const SliceParam* param, std::string* what) const {
     const bool raft = param->raft != 0;
+    const float first = held(param->firstLayerHeight);
     *what = param->wall != 0 ? (raft ? "pre-extrusion wall around the raft" : "pre-extrusion wall")
                              : "raft";
-    return (param->wall != 0 ? 5.5f : 0.0f) + (raft ? 1.0f : 0.0f);
+    const float wall =
+        param->wall != 0 ? kWallDistance + kWallLoops * (kWidth - first * kSquash) : 0.0f;
+    const float raftSpacing = kWidth - std::max(first, kRaftLayer) * kSquash;
+    return wall + (raft ? kRaftReach - (kWidth + raftSpacing) / 2.0f : 0.0f);
 }
 
 } // namespace engine

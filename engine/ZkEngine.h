@@ -29,6 +29,8 @@ public:
     const QString& confPath() const { return confPath_; }
 
     float raftLift(const SliceParam* param) const override;
+    float raftSurface(const SliceParam* param) const override;
+    float raftTop(const SliceParam* param, float modelTop) const override;
     float plateMargin(const SliceParam* param, std::string* what) const override;
 
 private:

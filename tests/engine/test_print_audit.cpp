@@ -2,6 +2,7 @@
 // alone, and the output writer refuses it with the fault named.
 
 #include "EngineTestUtil.h"
+#include "engine/CellGrid.h"
 #include "engine/GxWriter.h"
 #include "engine/PrintAudit.h"
 #include "engine/Slicer.h"
@@ -106,7 +107,23 @@ TEST(PrintAudit, FindsLayersThatDoNotFitTheModels) {
 // Layers drawn as the programs draw them: filled rectangles and rings, heated, layer by layer.
 class Print {
 public:
-    Print() { text_ = "M104 S220 T0\nM108 T0\nG21\nG90\nG92 E0\n"; }
+    Print() { text_ = "M104 S220 T0\nM104 S220 T1\nM108 T0\nG21\nG90\nG92 E0\n"; }
+    // Selects the tool that draws what follows: 0 right, 1 left.
+    Print& tool(int t) {
+        text_ += t ? "M108 T1\n" : "M108 T0\n";
+        return *this;
+    }
+    // A scrap of path the programs leave beside a wall: a 0.15 mm move of 0.01 mm of filament.
+    Print& speck(double z, double x, double y) {
+        at(z, x, y);
+        to(x + 0.15, y, 0.01);
+        return *this;
+    }
+    // Any line of G-code.
+    Print& line(const std::string& text) {
+        text_ += text + "\n";
+        return *this;
+    }
     // A filled rectangle at height z: its outline and lines 0.4 mm apart.
     Print& box(double z, double x0, double y0, double x1, double y1) {
         at(z, x0, y0);
@@ -142,8 +159,8 @@ private:
     void at(double z, double x, double y) {
         text_ += "G1 Z" + num(z) + "\nG1 X" + num(x) + " Y" + num(y) + "\n";
     }
-    void to(double x, double y) {
-        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" + num(e_ += 0.5) + "\n";
+    void to(double x, double y, double filament = 0.5) {
+        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" + num(e_ += filament) + "\n";
     }
     static std::string num(double v) {
         char buf[32];
@@ -252,10 +269,104 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
          plate({cube, pin}),
          {"the part at X 29.7 to 30.3", "too thin to print", "in the air from Z 3.90"}},
         {"a cone to its last ring", coneRings.text(), plate({cone}), {}},
+        {"a speck in the air beside a wall",
+         Print().tower(0.3, 9.9, 0, 0, 10, 10).speck(5.1, 11.2, 5).text(),
+         plate({tower}),
+         {}},
+        {"a speck carries nothing",
+         Print()
+             .tower(0.3, 9.9, 0, 0, 10, 10)
+             .speck(5.1, 11.2, 5)
+             .tower(5.3, 6.1, 11.2, 4.8, 13.2, 6.8)
+             .text(),
+         plate({tower}),
+         {"the part at X 11.0 to 13.5", "starts at Z 5.30", "0.20 mm lower, at Z 5.10"}},
+        {"a speck far from its layer's other extrusion",
+         Print().tower(0.3, 9.9, 0, 0, 10, 10).speck(5.1, 15, 5).text(),
+         plate({tower}),
+         {"starts at Z 5.10", "in the air"}},
+        {"a part that starts on the second layer over bare plate",
+         Print().tower(0.3, 4.9, 0, 0, 10, 10).tower(0.5, 4.9, 20, 0, 30, 10).text(),
+         plate({tower, part("lifted.stl", 20, 0, 30, 10, 5, 5)}),
+         {"the part at X 20.0 to 30.", "starts at Z 0.50", "nothing under it"}},
         {"a cone cut short",
          Print().tower(0.3, 20.1, -3, -3, 3, 3).text(),
          plate({cone}),
          {"ends at Z 20.10", "can be printed up to Z 24.20"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(audit(c.gcode, &c.shape).checkShape(&error), c.fault.empty())
+            << c.what << ": " << error;
+        for (const char* part : c.fault)
+            EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// A footprint of the cells whose centres lie between radius r0 and r1 round the origin.
+Footprint ring(double r0, double r1) {
+    Footprint foot;
+    foot.col0 = foot.row0 = CellGrid::latticeIndex(-r1);
+    foot.cols = foot.rows = static_cast<int>(2 * CellGrid::latticeIndex(r1) + 2);
+    foot.bits.assign(static_cast<size_t>(foot.cols) * foot.rows, 0);
+    for (int r = 0; r < foot.rows; ++r) {
+        for (int c = 0; c < foot.cols; ++c) {
+            const double d = std::hypot((foot.col0 + c + 0.5) * CellGrid::kCell,
+                                        (foot.row0 + r + 0.5) * CellGrid::kCell);
+            foot.bits[static_cast<size_t>(r) * foot.cols + c] = d >= r0 - 0.25 && d <= r1 + 0.25;
+        }
+    }
+    return foot;
+}
+
+// The two extruders, the parts' own footprints and the nozzle's reach: each case is a print
+// that fails on the printer and one beside it that does not.
+TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
+    PrintPart cube = part("cube.stl", 0, 0, 20, 20, 10, 10);
+    PrintPart other = part("other.stl", 0, 0, 20, 20, 10, 10);
+    other.tool = 1;
+    PrintPart beside = part("beside.stl", 20, 0, 40, 20, 10, 10);
+    beside.tool = 1;
+    PrintPart bolt = part("bolt.stl", -3, -3, 3, 3, 30, 30);
+    bolt.footprint = ring(0, 3);
+    PrintPart washer = part("bolt.stl", -8, -8, 8, 8, 2, 2);
+    washer.footprint = ring(3.4, 8);
+    Print boltOnly;
+    for (double z = 0.3; z < 30; z += 0.2)
+        boltOnly.ring(z, 0, 0, 2.8).ring(z, 0, 0, 2.4);
+    Print withWasher = boltOnly;
+    for (double z = 0.3; z < 2; z += 0.2)
+        withWasher.ring(z, 0, 0, 7.8).ring(z, 0, 0, 5.6).ring(z, 0, 0, 3.6);
+    // A raft's top at 0.8, where the coordinate is declared 0.05 mm below zero.
+    const std::string lifted = Print().tower(0.2, 0.8, 0, 0, 10, 10).line("G92 Z-0.05").text();
+    const struct {
+        const char* what;
+        std::string gcode;
+        PrintShape shape;
+        std::vector<const char*> fault;
+    } cases[] = {
+        {"two tools fill the same cube",
+         Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 2, 2, 18, 18).text(),
+         plate({cube, other}),
+         {"both extruders print into the same place at X 2.5 to 18.0, Y 2.5 to 18.0 from Z 0.30",
+          "cube.stl (right extruder) and other.stl (left extruder)"}},
+        {"two tools meet along a seam",
+         Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 20.4, 0, 40, 20).text(),
+         plate({cube, beside}),
+         {}},
+        {"a washer missing round its bolt",
+         boltOnly.text(),
+         plate({bolt, washer}),
+         {"the part at X -8.0 to 8.0, Y -8.0 to 8.0 of bolt.stl is not printed at all"}},
+        {"a bolt in its washer", withWasher.text(), plate({bolt, washer}), {}},
+        {"the end code lifts to the top in declared heights",
+         lifted + "G1 Z140 F3300\n",
+         plate({part("raft.stl", 0, 0, 10, 10, 0.9, 0.9)}),
+         {"lifts the nozzle to Z 140.85", "above the build volume's height of 140.0 mm"}},
+        {"the end code lifts to the top in real heights",
+         lifted + "G1 Z139.15 F3300\n",
+         plate({part("raft.stl", 0, 0, 10, 10, 0.9, 0.9)}),
+         {}},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -301,6 +412,12 @@ TEST(PrintAudit, TheSlicerTellsWhyAPrintWasRefused) {
     const std::string failure = slicer->failure().toStdString();
     EXPECT_NE(failure.find("the print ends at Z 0.50"), std::string::npos) << failure;
     EXPECT_NE(failure.find("box.stl"), std::string::npos) << failure;
+    // In the user's words: no prefix of the back-end's, no file the user never saw.
+    EXPECT_EQ(failure.rfind("The print would fail on the printer: ", 0), 0u) << failure;
+    const std::string work = dir.path("");
+    for (const std::string& plumbing :
+         {std::string("Fail!"), std::string("ZkTemp"), std::string(".gcode"), work})
+        EXPECT_EQ(failure.find(plumbing), std::string::npos) << plumbing << ": " << failure;
     param.sizeX = 0; // no engine takes this: a failure without the audit's words
     param.engine.engine = 7;
     EXPECT_EQ(slicer->slice(out, {id}, &param, nullptr, nullptr, nullptr), -1);

@@ -140,9 +140,11 @@ std::string layers(const std::vector<std::pair<float, float>>& zE, const char* e
     return s + extra;
 }
 
-std::string bodyOf(const std::string& gcode, const SliceParam& param, bool right, bool left) {
+// zOrigin: where the moves left the Z coordinate's zero, as the end code is told.
+std::string bodyOf(const std::string& gcode, const SliceParam& param, bool right, bool left,
+                   double zOrigin = 0.0) {
     const std::string start = SkfConverter::startCode(&param, right, left).toStdString();
-    const std::string end = SkfConverter::endCode(&param, right, left).toStdString();
+    const std::string end = SkfConverter::endCode(&param, right, left, zOrigin).toStdString();
     EXPECT_EQ(gcode.substr(0, start.size()), start);
     EXPECT_GE(gcode.size(), start.size() + end.size());
     EXPECT_EQ(gcode.substr(gcode.size() - end.size()), end);
@@ -176,7 +178,14 @@ TEST(SkfConverter, TwoExtrudersInterleaveLayersWithToolChanges) {
         const std::string expected = raftPart + move(0.3f, 10) + "G1 E5.00\nM108 T1\n" +
                                      "G92 E-5.00\nG1 E0.00\n" + move(0.3f, 5) + move(0.6f, 12.5f) +
                                      "G1 E7.50\nM108 T0\nG92 E5.00\nG1 E10\n" + move(0.6f, 30.25f);
-        EXPECT_EQ(bodyOf(readBytes(out), param, true, true), expected) << raftChoice;
+        // The raft's top at 0.2 is declared 0.05 below zero: the end code's lift to the top of the
+        // volume, 140 mm, is 139.75 in the coordinate the moves leave.
+        const std::string gcode = readBytes(out);
+        EXPECT_EQ(bodyOf(gcode, param, true, true, raftChoice ? 0.25 : 0.0), expected)
+            << raftChoice;
+        EXPECT_NE(gcode.find(raftChoice ? "\nG1 Z139.75 F3300\n" : "\nG1 Z140 F3300\n"),
+                  std::string::npos)
+            << raftChoice;
         EXPECT_FALSE(QFile::exists(q(out + ".body")));
     }
 }

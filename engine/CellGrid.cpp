@@ -1,0 +1,251 @@
+#include "engine/CellGrid.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void CellBox::add(int col, int row) {
+    if (empty()) {
+        minCol = maxCol = col;
+        minRow = maxRow = row;
+        return;
+    }
+    minCol = std::min(minCol, col);
+    maxCol = std::max(maxCol, col);
+    minRow = std::min(minRow, row);
+    maxRow = std::max(maxRow, row);
+}
+
+CellGrid::CellGrid(double width, double depth, double margin) {
+    firstCol_ = latticeIndex(-width / 2 - margin);
+    firstRow_ = latticeIndex(-depth / 2 - margin);
+    cols_ = static_cast<int>(latticeIndex(width / 2 + margin) - firstCol_ + 1);
+    rows_ = static_cast<int>(latticeIndex(depth / 2 + margin) - firstRow_ + 1);
+    words_ = (cols_ + 63) / 64;
+}
+
+int CellGrid::mark(Cells& cells, double x, double y) const {
+    const double c = std::floor(x / kCell) - static_cast<double>(firstCol_);
+    const double r = std::floor(y / kCell) - static_cast<double>(firstRow_);
+    if (!(c >= 0 && r >= 0 && c < cols_ && r < rows_))
+        return -1;
+    const int col = static_cast<int>(c);
+    const int row = static_cast<int>(r);
+    set(cells, col, row);
+    return row * cols_ + col;
+}
+
+void CellGrid::markSegment(Cells& cells, double x0, double y0, double x1, double y1) const {
+    // In cells of the grid: each row the segment crosses gets the run of columns its part in
+    // that row spans, so every cell it touches is set, whatever its length.
+    const double u0 = x0 * (1.0 / kCell) - static_cast<double>(firstCol_);
+    const double v0 = y0 * (1.0 / kCell) - static_cast<double>(firstRow_);
+    const double u1 = x1 * (1.0 / kCell) - static_cast<double>(firstCol_);
+    const double v1 = y1 * (1.0 / kCell) - static_cast<double>(firstRow_);
+    if (!(std::isfinite(u0) && std::isfinite(v0) && std::isfinite(u1) && std::isfinite(v1)))
+        return;
+    // Most moves of a print's walls stay in the cell they start in.
+    if (u0 >= 0 && v0 >= 0 && u0 < cols_ && v0 < rows_ &&
+        static_cast<int>(u0) == static_cast<int>(u1) &&
+        static_cast<int>(v0) == static_cast<int>(v1) && u1 >= 0 && v1 >= 0) {
+        set(cells, static_cast<int>(u0), static_cast<int>(v0));
+        return;
+    }
+    const double low = std::max(std::min(v0, v1), 0.0);
+    const double high = std::min(std::max(v0, v1), rows_ - 1e-9);
+    if (low > high)
+        return;
+    // Both lie on the grid's rows now, so a cast rounds down.
+    const int row0 = static_cast<int>(low);
+    const int row1 = static_cast<int>(high);
+    const auto run = [&](int row, double ua, double ub) {
+        const double left = std::max(std::min(ua, ub), 0.0);
+        const double right = std::min(std::max(ua, ub), cols_ - 1e-9);
+        if (left <= right)
+            setRun(cells, row, static_cast<int>(left), static_cast<int>(right));
+    };
+    if (row0 == row1) {
+        // Within one row: the part of the segment there, or all of it when it runs along it.
+        const double dv = v1 - v0;
+        if (dv == 0.0) {
+            run(row0, u0, u1);
+            return;
+        }
+        const double slope = (u1 - u0) / dv;
+        run(row0, u0 + (low - v0) * slope, u0 + (high - v0) * slope);
+        return;
+    }
+    const double slope = (u1 - u0) / (v1 - v0);
+    if (std::min(u0, u1) >= 0 && std::max(u0, u1) < cols_ && std::min(v0, v1) >= 0 &&
+        std::max(v0, v1) < rows_) {
+        if (u0 == u1) {
+            // Straight across the rows: one column.
+            const int col = static_cast<int>(u0);
+            const std::uint64_t bit = std::uint64_t(1) << (col % 64);
+            std::uint64_t* word = &cells[static_cast<std::size_t>(row0) * words_ + col / 64];
+            for (int row = row0; row <= row1; ++row, word += words_)
+                *word |= bit;
+            return;
+        }
+        // All on the grid: from the lower end up, each row's run ends where the next begins.
+        const bool up = v0 < v1;
+        const double ub0 = up ? u0 : u1;
+        const double vb0 = up ? v0 : v1;
+        double ua = ub0;
+        for (int row = row0; row <= row1; ++row) {
+            const double ub = row < row1 ? ub0 + (row + 1 - vb0) * slope : (up ? u1 : u0);
+            const int ca = static_cast<int>(ua);
+            const int cb = static_cast<int>(ub);
+            setRun(cells, row, std::min(ca, cb), std::max(ca, cb));
+            ua = ub;
+        }
+        return;
+    }
+    for (int row = row0; row <= row1; ++row) {
+        const double va = std::max<double>(row, low);
+        const double vb = std::min<double>(row + 1, high);
+        run(row, u0 + (va - v0) * slope, u0 + (vb - v0) * slope);
+    }
+}
+
+void CellGrid::setRun(Cells& cells, int row, int col0, int col1) const {
+    std::uint64_t* line = &cells[static_cast<std::size_t>(row) * words_];
+    if (col0 == col1) {
+        line[col0 / 64] |= std::uint64_t(1) << (col0 % 64);
+        return;
+    }
+    for (int word = col0 / 64; word <= col1 / 64; ++word) {
+        std::uint64_t bits = ~std::uint64_t(0);
+        if (word == col0 / 64)
+            bits &= ~std::uint64_t(0) << (col0 % 64);
+        if (word == col1 / 64 && col1 % 64 != 63)
+            bits &= (std::uint64_t(1) << (col1 % 64 + 1)) - 1;
+        line[word] |= bits;
+    }
+}
+
+bool CellGrid::any(const Cells& cells, CellBox box) const {
+    box.minCol = std::max(box.minCol, 0);
+    box.minRow = std::max(box.minRow, 0);
+    box.maxCol = std::min(box.maxCol, cols_ - 1);
+    box.maxRow = std::min(box.maxRow, rows_ - 1);
+    if (box.empty())
+        return false;
+    for (int row = box.minRow; row <= box.maxRow; ++row) {
+        const std::uint64_t* line = &cells[static_cast<std::size_t>(row) * words_];
+        for (int word = box.minCol / 64; word <= box.maxCol / 64; ++word) {
+            std::uint64_t bits = line[word];
+            if (word == box.minCol / 64)
+                bits &= ~std::uint64_t(0) << (box.minCol % 64);
+            if (word == box.maxCol / 64 && box.maxCol % 64 != 63)
+                bits &= (std::uint64_t(1) << (box.maxCol % 64 + 1)) - 1;
+            if (bits)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::size_t CellGrid::count(const Cells& cells) {
+    std::size_t n = 0;
+    for (std::uint64_t w : cells)
+        n += static_cast<std::size_t>(__builtin_popcountll(w));
+    return n;
+}
+
+bool CellGrid::empty(const Cells& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](std::uint64_t w) { return w == 0; });
+}
+
+Cells CellGrid::dilate(const Cells& cells) const {
+    Cells across(cells.size());
+    for (int row = 0; row < rows_; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * words_;
+        for (int w = 0; w < words_; ++w) {
+            const std::uint64_t bits = cells[at + w];
+            std::uint64_t spread = bits | (bits << 1) | (bits >> 1);
+            if (w > 0)
+                spread |= cells[at + w - 1] >> 63;
+            if (w + 1 < words_)
+                spread |= cells[at + w + 1] << 63;
+            across[at + w] = spread;
+        }
+    }
+    Cells out(across);
+    for (int row = 0; row < rows_; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * words_;
+        for (int w = 0; w < words_; ++w) {
+            if (row > 0)
+                out[at + w] |= across[at - words_ + w];
+            if (row + 1 < rows_)
+                out[at + w] |= across[at + words_ + w];
+        }
+    }
+    return out;
+}
+
+Cells CellGrid::erode(const Cells& cells) const {
+    // The cells with an unset neighbour are the dilation of the unset cells; the grid's edge
+    // counts as unset.
+    Cells unset(cells.size());
+    for (std::size_t w = 0; w < cells.size(); ++w)
+        unset[w] = ~cells[w];
+    Cells out = dilate(unset);
+    for (std::size_t w = 0; w < cells.size(); ++w)
+        out[w] = cells[w] & ~out[w];
+    for (int row = 0; row < rows_; ++row) {
+        if (row == 0 || row == rows_ - 1) {
+            std::fill_n(&out[static_cast<std::size_t>(row) * words_], words_, 0);
+            continue;
+        }
+        clear(out, 0, row);
+        clear(out, cols_ - 1, row);
+    }
+    return out;
+}
+
+std::vector<CellIsland> CellGrid::islands(const Cells& cells, const Cells& starts) const {
+    std::vector<CellIsland> found;
+    Cells visited(cells.size(), 0);
+    std::vector<int> stack;
+    for (std::size_t w = 0; w < cells.size(); ++w) {
+        std::uint64_t open = cells[w] & starts[w] & ~visited[w];
+        while (open) {
+            const int bit = __builtin_ctzll(open);
+            open &= open - 1;
+            const int startCol = static_cast<int>(w % words_) * 64 + bit;
+            const int startRow = static_cast<int>(w / words_);
+            if (test(visited, startCol, startRow))
+                continue;
+            CellIsland island;
+            set(visited, startCol, startRow);
+            stack.assign(1, startRow * cols_ + startCol);
+            while (!stack.empty()) {
+                const int cell = stack.back();
+                stack.pop_back();
+                island.cells.push_back(cell);
+                const int row = cell / cols_;
+                const int col = cell % cols_;
+                island.box.add(col, row);
+                for (int dr = -1; dr <= 1; ++dr) {
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const int r = row + dr;
+                        const int c = col + dc;
+                        if (!inside(c, r) || !test(cells, c, r) || test(visited, c, r))
+                            continue;
+                        set(visited, c, r);
+                        stack.push_back(r * cols_ + c);
+                    }
+                }
+            }
+            found.push_back(std::move(island));
+        }
+    }
+    return found;
+}
+
+std::string CellGrid::place(const CellBox& box) const {
+    char text[96];
+    std::snprintf(text, sizeof text, "X %.1f to %.1f, Y %.1f to %.1f", x(box.minCol),
+                  x(box.maxCol + 1), y(box.minRow), y(box.maxRow + 1));
+    return text;
+}

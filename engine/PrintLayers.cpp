@@ -1,0 +1,255 @@
+#include "engine/PrintLayers.h"
+
+#include "geometry/GcodeParser.h"
+#include "geometry/PathUtil.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Filament that counts as extruded: above the rounding of the programs' E words.
+constexpr double kMinPush = 1e-4;
+
+// The command that starts a line: its letter, upper-cased, and its whole number; false for a
+// line without one (a comment, a blank line). rest gets the text after the number.
+bool command(std::string_view line, char* letter, int* code, std::string_view* rest) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos || i + 1 >= line.size())
+        return false;
+    *letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    std::size_t digits = ++i;
+    int number = 0;
+    while (digits < line.size() && digits - i < 6 &&
+           std::isdigit(static_cast<unsigned char>(line[digits])))
+        number = number * 10 + (line[digits++] - '0');
+    if (digits == i)
+        return false;
+    *code = number;
+    *rest = line.substr(digits);
+    return true;
+}
+
+} // namespace
+
+Cells PrintLayer::cells() const {
+    if (tool[0].empty())
+        return tool[1];
+    Cells both = tool[0];
+    if (!tool[1].empty()) {
+        for (std::size_t w = 0; w < both.size(); ++w)
+            both[w] |= tool[1][w];
+    }
+    return both;
+}
+
+void PrintLayers::addLine(const char* line, std::size_t size) {
+    char letter = 0;
+    int code = 0;
+    std::string_view rest;
+    if (!command(std::string_view(line, size), &letter, &code, &rest))
+        return;
+    if (letter == 'T') {
+        tool_ = code == 1 ? 1 : 0;
+        return;
+    }
+    if (letter != 'G' && letter != 'M')
+        return;
+    // The preview's reader of parameter words, so that both read a line alike.
+    const GcodeWords words(rest);
+    double value = 0.0;
+    const auto find = [&words, &value](char l) { return words.readParam(l, value); };
+    if (letter == 'M') {
+        const int selected = find('T') ? (value == 1 ? 1 : 0) : -1;
+        if (code == 104 || code == 109) {
+            if (find('S'))
+                heated_[selected >= 0 ? selected : tool_] = value > 0;
+        } else if ((code == 108 || code == 135) && selected >= 0) {
+            tool_ = selected;
+        } else if (code == 82) {
+            relativeE_ = false;
+        } else if (code == 83) {
+            relativeE_ = true;
+        }
+        return;
+    }
+    if (code == 90) {
+        relative_ = relativeE_ = false;
+    } else if (code == 91) {
+        relative_ = relativeE_ = true;
+    } else if (code == 28) {
+        const bool axes = words.has('X') || words.has('Y') || words.has('A') || words.has('B');
+        // Homing leaves the head where the machine's end stops are: unknown here.
+        if (!axes || words.has('X') || words.has('Y')) {
+            xSeen_ = ySeen_ = xyKnown_ = false;
+            xOrigin_ = yOrigin_ = 0.0;
+        }
+        if (!axes || words.has('Z')) {
+            z_ = 0.0;
+            zOrigin_ = 0.0;
+        }
+    } else if (code == 92) {
+        if (find('X'))
+            xOrigin_ = x_ - value;
+        if (find('Y'))
+            yOrigin_ = y_ - value;
+        if (find('Z'))
+            zOrigin_ = z_ - value;
+        const struct {
+            char letter;
+            int tool;
+        } axes[] = {{'E', tool_}, {'A', 0}, {'B', 1}};
+        for (const auto& axis : axes) {
+            if (find(axis.letter)) {
+                // The farthest position keeps its distance ahead of the new coordinate.
+                pushed_[axis.tool] += value - filament_[axis.tool];
+                filament_[axis.tool] = value;
+            }
+        }
+    } else if (code == 0 || code == 1) {
+        const bool known = xyKnown_;
+        fromX_ = x_;
+        fromY_ = y_;
+        const bool hasX = find('X');
+        if (hasX)
+            x_ = relative_ ? x_ + value : xOrigin_ + value;
+        const bool hasY = find('Y');
+        if (hasY)
+            y_ = relative_ ? y_ + value : yOrigin_ + value;
+        moved_ = hasX || hasY;
+        // Both axes are known once each has been given since the start or the last homing.
+        if (hasX)
+            xSeen_ = true;
+        if (hasY)
+            ySeen_ = true;
+        xyKnown_ = xSeen_ && ySeen_;
+        fromKnown_ = known;
+        if (find('Z')) {
+            z_ = relative_ ? z_ + value : zOrigin_ + value;
+            zSeen_ = true;
+            if (!highestMove_.seen || z_ > highestMove_.z)
+                highestMove_ = {true, x_, y_, z_};
+        }
+        if (find('E'))
+            extrude(tool_, value);
+        if (find('A'))
+            extrude(0, value);
+        if (find('B'))
+            extrude(1, value);
+    }
+}
+
+void PrintLayers::extrude(int tool, double value) {
+    const double position = relativeE_ ? filament_[tool] + value : value;
+    filament_[tool] = position;
+    // Only filament beyond the farthest position is new: a prime after a retraction pushes
+    // back what was pulled.
+    const double push = position - pushed_[tool];
+    if (push <= kMinPush)
+        return;
+    pushed_[tool] = position;
+    (heated_[tool] ? extruded_ : cold_)[tool] += push;
+    if (!moved_)
+        return;
+    const long key = std::lround(z_ * 100.0);
+    noteHeight(key);
+    if (fromKnown_)
+        watch(fromX_, fromY_);
+    watch(x_, y_);
+    if (!drawing_)
+        return;
+    if (!current_ || key != currentKey_) {
+        current_ = &layers_[key];
+        currentKey_ = key;
+        current_->shortPushes.reserve(1 << 12);
+    }
+    Cells& cells = current_->tool[tool];
+    if (cells.empty())
+        cells = grid_.blank();
+    int cell = -1;
+    if (!fromKnown_) {
+        cell = grid_.mark(cells, x_, y_);
+    } else {
+        grid_.markSegment(cells, fromX_, fromY_, x_, y_);
+        const double dx = x_ - fromX_;
+        const double dy = y_ - fromY_;
+        if (dx * dx + dy * dy < PrintLayer::kShortMove * PrintLayer::kShortMove)
+            cell = grid_.mark(cells, fromX_, fromY_);
+    }
+    if (cell < 0)
+        return;
+    std::vector<CellPush>& pushes = current_->shortPushes;
+    if (!pushes.empty() && pushes.back().cell == cell)
+        pushes.back().filament += static_cast<float>(push);
+    else
+        pushes.push_back({cell, static_cast<float>(push)});
+}
+
+void PrintLayers::noteHeight(long key) {
+    if (!heights_.empty() && heights_.back() == key)
+        return;
+    const auto at = std::lower_bound(heights_.begin(), heights_.end(), key);
+    if (at == heights_.end() || *at != key)
+        heights_.insert(at, key);
+}
+
+void PrintLayers::watchVolume(double halfX, double halfY, double top) {
+    halfX_ = halfX;
+    halfY_ = halfY;
+    top_ = top;
+}
+
+void PrintLayers::watch(double x, double y) {
+    if (firstOutside_.seen)
+        return;
+    if ((halfX_ > 0 && halfY_ > 0 && (std::fabs(x) > halfX_ || std::fabs(y) > halfY_)) ||
+        (top_ > 0 && z_ > top_))
+        firstOutside_ = {true, x, y, z_};
+}
+
+bool PrintLayers::readFile(const QString& path, std::string* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = "cannot read " + toNativePath(path) + ": " + toNativePath(file.errorString());
+        return false;
+    }
+    const auto lines = [this](const char* start, const char* end) {
+        while (start < end) {
+            const char* eol = static_cast<const char*>(std::memchr(start, '\n', end - start));
+            const char* stop = eol ? eol : end;
+            addLine(start, static_cast<std::size_t>(stop - start));
+            start = stop + 1;
+        }
+    };
+    if (file.size() == 0)
+        return true;
+    // Large blocks, cut into lines here: one pass over the bytes.
+    constexpr qint64 kBlock = 4 << 20;
+    std::vector<char> buffer(kBlock);
+    std::size_t kept = 0; // the unfinished line at the start of the buffer
+    for (;;) {
+        if (kept == buffer.size())
+            buffer.resize(buffer.size() * 2); // a line longer than a block
+        const qint64 n = file.read(buffer.data() + kept, static_cast<qint64>(buffer.size() - kept));
+        if (n < 0) {
+            *error = "cannot read " + toNativePath(path) + ": " + toNativePath(file.errorString());
+            return false;
+        }
+        const char* start = buffer.data();
+        const char* const end = buffer.data() + kept + static_cast<std::size_t>(n);
+        if (n == 0) {
+            lines(start, end);
+            return true;
+        }
+        for (const char* eol; (eol = static_cast<const char*>(std::memchr(
+                                   start, '\n', static_cast<std::size_t>(end - start))));
+             start = eol + 1)
+            addLine(start, static_cast<std::size_t>(eol - start));
+        kept = static_cast<std::size_t>(end - start);
+        std::memmove(buffer.data(), start, kept);
+    }
+}
