@@ -18,6 +18,9 @@
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +112,164 @@ std::vector<Facet> roof(double w, double h, double l) {
             {-x, -y, 0, x, y, 0, x, -y, 0},  {-x, -y, 0, -x, y, 0, x, y, 0},
             {x, -y, 0, x, y, 0, 0, -y, h},   {x, y, 0, 0, y, h, 0, -y, h},
             {0, -y, h, -x, y, 0, -x, -y, 0}, {0, -y, h, 0, y, h, -x, y, 0}};
+}
+
+// Turned by degrees about the X axis: Y towards Z.
+std::vector<Facet> turnedAboutX(std::vector<Facet> facets, double degrees) {
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    for (Facet& f : facets) {
+        for (int k = 0; k < 3; ++k) {
+            const double y = f[3 * k + 1], z = f[3 * k + 2];
+            f[3 * k + 1] = y * c - z * s;
+            f[3 * k + 2] = y * s + z * c;
+        }
+    }
+    return facets;
+}
+
+// Moved up or down so that the lowest corner lies exactly on the plate, as the scene's check
+// wants it, and by (dx, dy) across it.
+std::vector<Facet> onPlate(std::vector<Facet> facets, double dx = 0, double dy = 0) {
+    double low = facets.front()[2];
+    for (const Facet& f : facets)
+        low = std::min({low, f[2], f[5], f[8]});
+    for (Facet& f : facets) {
+        for (int k = 0; k < 3; ++k) {
+            f[3 * k] += dx;
+            f[3 * k + 1] += dy;
+            f[3 * k + 2] -= low;
+        }
+    }
+    return facets;
+}
+
+// Each corner rounded to a millionth of a millimetre, so that the corners of a turned seam,
+// a rounding apart, are written as one.
+std::vector<Facet> snapped(std::vector<Facet> facets) {
+    for (Facet& f : facets)
+        for (double& v : f)
+            v = std::round(v * 1e6) / 1e6 + 0.0; // + 0.0: no negative zero
+    return facets;
+}
+
+// The same shell wound inside out: every facet's order of corners reversed.
+std::vector<Facet> insideOut(std::vector<Facet> facets) {
+    for (Facet& f : facets)
+        for (int c = 0; c < 3; ++c)
+            std::swap(f[c], f[6 + c]);
+    return facets;
+}
+
+using Polygon = std::vector<std::array<double, 2>>;
+
+Polygon circle(double r, int n, double cx = 0, double cy = 0) {
+    Polygon points;
+    for (int k = 0; k < n; ++k)
+        points.push_back({cx + r * std::cos(2 * kPi * k / n), cy + r * std::sin(2 * kPi * k / n)});
+    return points;
+}
+
+Polygon square(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// The upright walls over a counter-clockwise polygon from z0 to z1, facing out of it or into it.
+std::vector<Facet> walls(const Polygon& poly, double z0, double z1, bool out) {
+    std::vector<Facet> facets;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const auto& a = poly[i];
+        const auto& b = poly[(i + 1) % poly.size()];
+        const Facet lower{a[0], a[1], z0, b[0], b[1], z0, b[0], b[1], z1};
+        const Facet upper{a[0], a[1], z0, b[0], b[1], z1, a[0], a[1], z1};
+        facets.push_back(lower);
+        facets.push_back(upper);
+    }
+    return out ? facets : insideOut(facets);
+}
+
+// A counter-clockwise polygon at height z closed by a fan from centre, which must see every
+// corner; facing up or down.
+std::vector<Facet> fan(const Polygon& poly, double z, bool up, std::array<double, 2> centre) {
+    std::vector<Facet> facets;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const auto& a = poly[i];
+        const auto& b = poly[(i + 1) % poly.size()];
+        facets.push_back({centre[0], centre[1], z, a[0], a[1], z, b[0], b[1], z});
+    }
+    return up ? facets : insideOut(facets);
+}
+
+std::array<double, 2> meanOf(const Polygon& poly) {
+    std::array<double, 2> mean{0, 0};
+    for (const auto& p : poly)
+        mean = {mean[0] + p[0] / poly.size(), mean[1] + p[1] / poly.size()};
+    return mean;
+}
+
+// A counter-clockwise polygon extruded from z0 to z1, its ends fans from centre.
+std::vector<Facet> prism(const Polygon& poly, double z0, double z1,
+                         std::optional<std::array<double, 2>> centre = std::nullopt) {
+    const std::array<double, 2> c = centre ? *centre : meanOf(poly);
+    return walls(poly, z0, z1, true) + fan(poly, z1, true, c) + fan(poly, z0, false, c);
+}
+
+// The flat ring at height z between two counter-clockwise polygons of as many corners, the
+// inner one's corners inward of the outer's, facing up or down.
+std::vector<Facet> ring(const Polygon& outer, const Polygon& inner, double z, bool up) {
+    std::vector<Facet> facets;
+    for (size_t i = 0; i < outer.size(); ++i) {
+        const size_t j = (i + 1) % outer.size();
+        facets.push_back({outer[i][0], outer[i][1], z, outer[j][0], outer[j][1], z, inner[j][0],
+                          inner[j][1], z});
+        facets.push_back({outer[i][0], outer[i][1], z, inner[j][0], inner[j][1], z, inner[i][0],
+                          inner[i][1], z});
+    }
+    return up ? facets : insideOut(facets);
+}
+
+// The solid between two such polygons from z0 to z1: a washer, or a plate with a hole.
+std::vector<Facet> tube(const Polygon& outer, const Polygon& inner, double z0, double z1) {
+    return walls(outer, z0, z1, true) + walls(inner, z0, z1, false) + ring(outer, inner, z1, true) +
+           ring(outer, inner, z0, false);
+}
+
+// An ellipsoid of radii (rxy, rxy, rz) about (cx, cy, cz), cut flat by the plate.
+std::vector<Facet> ellipsoid(double rxy, double rz, double cx, double cy, double cz) {
+    std::vector<std::array<double, 2>> profile;
+    const int steps = 24;
+    for (int k = 0; k <= steps; ++k) {
+        // The poles exactly on the axis, so that no sliver of a facet closes them.
+        const double r = k == 0 || k == steps ? 0 : rxy * std::sin(kPi * k / steps);
+        const double z = cz - rz * std::cos(kPi * k / steps);
+        if (z < 0)
+            continue;
+        if (profile.empty() && k > 0) {
+            profile.push_back({0, 0});
+            profile.push_back({rxy * std::sqrt(1 - cz * cz / (rz * rz)), 0});
+        }
+        profile.push_back({r, z});
+    }
+    return snapped(revolve(profile, 48, cx, cy));
+}
+
+// A T of 4 mm column and 34 mm arms, 23 high and 10 deep, standing on the plate.
+std::vector<Facet> tee() {
+    const Polygon profile{{-2, 0},  {2, 0},    {2, 20},   {17, 20},
+                          {17, 23}, {-17, 23}, {-17, 20}, {-2, 20}};
+    return onPlate(turnedAboutX(prism(profile, -5, 5, {{0, 20.5}}), 90));
+}
+
+// A keyboard's keycap upside up: a hollow cap 18 mm square and 8 high, open below, with
+// walls and roof 1.2 thick, and a cross stem of arms 4.4 by 1.2 hanging from the roof down to
+// gap above the plate.
+std::vector<Facet> keycap(double gap) {
+    const Polygon outer = square(-9, -9, 9, 9), inner = square(-7.8, -7.8, 7.8, 7.8);
+    const Polygon stem{{2.2, -0.6},  {2.2, 0.6},   {0.6, 0.6},  {0.6, 2.2},
+                       {-0.6, 2.2},  {-0.6, 0.6},  {-2.2, 0.6}, {-2.2, -0.6},
+                       {-0.6, -0.6}, {-0.6, -2.2}, {0.6, -2.2}, {0.6, -0.6}};
+    // The stem reaches into the roof, so that no face of it lies in the ceiling's plane.
+    return walls(outer, 0, 8, true) + fan(outer, 8, true, {0, 0}) + walls(inner, 0, 6.8, false) +
+           fan(inner, 6.8, false, {0, 0}) + ring(outer, inner, 0, false) + prism(stem, gap, 7.4);
 }
 
 struct SliceRunResult {
@@ -259,16 +420,12 @@ TEST(PrintShapes, FailingJobsAreRefusedAndSupportsCarryTheirParts) {
          49},
         {"a cone on its tip", {0, 1}, tip, {}, "with nothing under it"},
         {"a cone on its tip without a skirt", {2}, tip, {}, "not on the plate"},
+        // Each program's raft lifts the last layer to its own height: 140.6, 140.1 and 140.7 mm.
         {"a raft over the volume's top",
-         {0, 2},
+         {0, 1, 2},
          tall,
          {"--raft"},
-         "With the raft the print would reach 140.5 mm; the printer builds 140.0 mm"},
-        {"a raft's last layer over the volume's top",
-         {1},
-         tall,
-         {"--raft"},
-         "above the build volume's height of 140.0 mm"},
+         "mm; the printer builds 140.0 mm"},
         {"a skirt beyond the plate", {0, 1}, plate, {}, "With the skirt the print would reach X"},
         {"a full plate without a skirt", {2}, plate, {}, nullptr, 114},
         {"an hourglass with a waist too thin to print", {1, 2}, hourglass, {}, "0.80 mm lower"},
@@ -292,6 +449,206 @@ TEST(PrintShapes, FailingJobsAreRefusedAndSupportsCarryTheirParts) {
             }
             EXPECT_EQ(run.code, 2) << what << "\n" << run.output;
             EXPECT_NE(run.output.find(c.fault), std::string::npos) << what << "\n" << run.output;
+            EXPECT_FALSE(QFile::exists(out)) << what;
+        }
+    }
+}
+
+// slice-run's arguments for engine number writing out: the options, then the right
+// extruder's models and the left one's.
+std::vector<QString> jobArguments(int number, const QString& out,
+                                  const std::vector<QString>& options,
+                                  const std::vector<QString>& right,
+                                  const std::vector<QString>& left) {
+    std::vector<QString> args{"--engine", QString::number(number), "-o", out};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--right");
+    args.insert(args.end(), right.begin(), right.end());
+    if (!left.empty()) {
+        args.push_back("--left");
+        args.insert(args.end(), left.begin(), left.end());
+    }
+    return args;
+}
+
+// The build volume's top, mm, and how far the end code's lift may round above it.
+constexpr float kVolumeTop = 140.0f;
+constexpr float kLiftSlack = 0.05f;
+
+// Sound jobs are written, and read back every part reaches the height its section carries
+// beads to, each extruder prints its models, and no move of the nozzle rises above the build
+// volume, heights read after the G92 Z with which a raft declares its top. Models that are
+// judged apart share a plate, so that one slice judges them all.
+TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
+    TestDir dir;
+    graph::ManagerFactory factory;
+    graph::ModelManager* models = factory.createModelManager();
+    std::map<QString, std::vector<PrintPart>> partsOf;
+    const auto model = [&](const char* name, const std::vector<Facet>& facets) {
+        const QString file =
+            QString::fromStdString(dir.write(std::string(name) + ".stl", stl(facets)));
+        graph::MeshId* id = models->loadModel(file, nullptr, nullptr);
+        MeshInstance placed;
+        if (!id || models->getModelMesh(&placed, id) != 0) {
+            ADD_FAILURE() << "cannot load " << name;
+            return file;
+        }
+        partsOf[file] =
+            findPrintParts(*placed.mesh, placed.matrix, name, engine::Engine::kPrintableInset);
+        return file;
+    };
+    // Overhangs for the program's supports: an upright ring, a T (whose supports start beside
+    // its column as scraps) and three overlapping blobs each reaching out over the one below.
+    const QString torus = model(
+        "torus", snapped(onPlate(turnedAboutX(revolve(circle(4, 64, 11, 0), 64), 90), -60, 0)));
+    const QString t = model("tee", tee());
+    const QString blob = model("blob", ellipsoid(9, 7, 55, 0, 5) + ellipsoid(7, 7, 65, 2, 14) +
+                                           ellipsoid(6, 8, 51, -3, 16));
+    // Shapes that touch the plate in a point or along a line.
+    const QString ball = model("ball", ellipsoid(10, 10, -50, 0, 10));
+    const QString lying = model("lying", onPlate(turnedAboutX(prism(circle(8, 48), -15, 15), 90)));
+    const QString tilted =
+        model("tilted", onPlate(turnedAboutX(box(-10, -10, -10, 10, 10, 10), 45), 50, 0));
+    // For two extruders: cubes that touch, and a plate with a square hole and its plug.
+    const QString rightCube = model("right", box(0, -10, 0, 20, 10, 20));
+    const QString leftCube = model("left", box(20, -10, 0, 40, 10, 20));
+    const QString holed =
+        model("holed", tube(square(-60, -20, -20, 20), square(-45, -5, -35, 5), 0, 5));
+    const QString plug = model("plug", box(-45, -5, 0, -35, 5, 5));
+    const struct {
+        const char* what;
+        std::vector<int> engines;
+        std::vector<QString> right, left, options;
+    } cases[] = {
+        {"overhangs on the program's supports", {0, 1}, {torus, blob}, {}, {"--slicer-supports"}},
+        {"a T on the program's supports", {0}, {t}, {}, {"--slicer-supports"}},
+        {"shapes touching the plate in a point or a line",
+         {0, 1, 2},
+         {ball, lying, tilted},
+         {},
+         {}},
+        {"shapes touching the plate in a point or a line, on a raft",
+         {0, 1, 2},
+         {ball, lying, tilted},
+         {},
+         {"--raft"}},
+        {"touching cubes and a plug in its plate, on the two extruders",
+         {0, 1, 2},
+         {rightCube, holed},
+         {leftCube, plug},
+         {}},
+        {"touching cubes on the two extruders on a raft", {0}, {rightCube}, {leftCube}, {"--raft"}},
+    };
+    SliceParam param;
+    const float layer = std::max(param.layerHeight, param.firstLayerHeight);
+    for (const auto& c : cases) {
+        for (int number : c.engines) {
+            const std::string what = std::string(c.what) + ", engine " + std::to_string(number);
+            const QString out = QString::fromStdString(dir.path("job.gx"));
+            QFile::remove(out);
+            const SliceRunResult run =
+                sliceRun(jobArguments(number, out, c.options, c.right, c.left));
+            EXPECT_EQ(run.code, 0) << what << "\n" << run.output;
+            if (run.code != 0)
+                continue;
+            const bool raft =
+                std::find(c.options.begin(), c.options.end(), "--raft") != c.options.end();
+            param.raft = raft ? 1 : 0;
+            const float lift = raft ? raftLiftOf(number, param) : 0.0f;
+            const float room = layer + 0.1f + (raft ? param.layerHeight : 0.0f);
+            const std::vector<GcodePoint> points = readPath(out.toStdString());
+            std::vector<QString> files = c.right;
+            files.insert(files.end(), c.left.begin(), c.left.end());
+            for (const QString& file : files) {
+                for (const PrintPart& part : partsOf[file]) {
+                    if (!part.required() || !part.printable())
+                        continue;
+                    EXPECT_GE(topOver(points, part.minX, part.minY, part.maxX, part.maxY),
+                              part.printableTop + lift - room)
+                        << part.model << " at X " << part.minX << " to " << part.maxX << ", "
+                        << what;
+                }
+            }
+            float highest = -1;
+            for (const GcodePoint& p : points)
+                highest = std::max(highest, p.z);
+            EXPECT_LE(highest, kVolumeTop + kLiftSlack) << what;
+            if (!c.left.empty()) {
+                const std::map<int, BoundingBox> tools = extrusionBoxes(points, 2.5f);
+                EXPECT_EQ(tools.count(1), 1u) << "the left extruder prints nothing, " << what;
+                EXPECT_EQ(tools.count(2), 1u) << "the right extruder prints nothing, " << what;
+            }
+        }
+    }
+    factory.destroyModelManager(models);
+}
+
+// Jobs whose print would fail though the programs write it are refused with their cause, and
+// nothing is written: a part that starts in the air a few tenths over the plate, the two
+// extruders printing into one place, and a shell wound inside out that the programs leave out.
+TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
+    TestDir dir;
+    const auto model = [&dir](const char* name, const std::vector<Facet>& facets) {
+        return QString::fromStdString(dir.write(std::string(name) + ".stl", stl(facets)));
+    };
+    const QString lifted = model("lifted", box(0, 0, 0, 10, 10, 5) + box(20, 0, 0.3, 30, 10, 5.3));
+    const QString keycap30 = model("keycap30", keycap(0.3));
+    const QString keycap45 = model("keycap45", shifted(keycap(0.45), -30, 0));
+    const QString cube = model("cube", box(10, -10, 0, 30, 10, 20));
+    const QString centred = model("centred", box(-10, -10, 0, 10, 10, 20));
+    // Off the plate: put in the centre onto it, where the right extruder's cube stands.
+    const QString far = model("far", box(100, 0, 0, 130, 20, 10));
+    const QString bolt = model("bolt", prism(circle(3, 64), 0, 30) +
+                                           insideOut(tube(circle(8, 64), circle(3.4, 64), 0, 2)));
+    const char* inTheAir = "starts at Z .*in the air";
+    const QString t = model("tee", tee());
+    const struct {
+        const char* what;
+        std::vector<int> engines;
+        std::vector<QString> right, left, options;
+        const char* fault; // a pattern of the message
+    } cases[] = {
+        {"a block lifted 0.3 mm beside one on the plate", {0, 1, 2}, {lifted}, {}, {}, inTheAir},
+        // Slic3r's support outline under the arm's end starts on the second layer, over bare
+        // plate, 1.25 mm beyond the support's first layer.
+        {"a T on the program's supports that start over bare plate",
+         {1},
+         {t},
+         {},
+         {"--slicer-supports"},
+         "starts at Z 0\\.[46]0 with nothing under it"},
+        {"a keycap whose stem ends 0.3 mm over the plate", {0, 1, 2}, {keycap30}, {}, {}, inTheAir},
+        {"a keycap on the left whose stem ends 0.45 mm over the plate, on a raft",
+         {0},
+         {cube},
+         {keycap45},
+         {"--raft"},
+         inTheAir},
+        {"a block put onto the right extruder's cube",
+         {0, 1, 2},
+         {centred},
+         {far},
+         {},
+         "both extruders print into the same place"},
+        {"a bolt in a washer wound inside out",
+         {0, 1, 2},
+         {bolt},
+         {},
+         {},
+         R"(X -8\.0 to 8\.0, Y -8\.0 to 8\.0 of [^\n]* is (not printed at all|too thin)|)"
+         R"(ends at Z [^\n]* over the part at X -8\.0 to 8\.0)"},
+    };
+    for (const auto& c : cases) {
+        for (int number : c.engines) {
+            const std::string what = std::string(c.what) + ", engine " + std::to_string(number);
+            const QString out = QString::fromStdString(dir.path("job.gx"));
+            QFile::remove(out);
+            const SliceRunResult run =
+                sliceRun(jobArguments(number, out, c.options, c.right, c.left));
+            EXPECT_EQ(run.code, 2) << what << "\n" << run.output;
+            EXPECT_TRUE(std::regex_search(run.output, std::regex(c.fault)))
+                << what << ": no \"" << c.fault << "\" in\n"
+                << run.output;
             EXPECT_FALSE(QFile::exists(out)) << what;
         }
     }
