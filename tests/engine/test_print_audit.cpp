@@ -198,6 +198,16 @@ PrintShape plate(std::vector<PrintPart> parts) {
     return shape;
 }
 
+// Checks the audit's verdict on gcode for shape: sound when fault is empty, otherwise refused
+// with a message holding each part of fault.
+void expectVerdict(const char* what, const std::string& gcode, const PrintShape& shape,
+                   const std::vector<const char*>& fault) {
+    std::string error;
+    EXPECT_EQ(audit(gcode, &shape).checkShape(&error), fault.empty()) << what << ": " << error;
+    for (const char* part : fault)
+        EXPECT_NE(error.find(part), std::string::npos) << what << ": " << error;
+}
+
 // Each part of each layer is judged on its own: what stands beside a part does not carry it.
 TEST(PrintAudit, JudgesEachPartOfALayer) {
     const PrintPart tower = part("tower.stl", 0, 0, 10, 10, 10, 10);
@@ -294,13 +304,8 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
          plate({cone}),
          {"ends at Z 20.10", "can be printed up to Z 24.20"}},
     };
-    for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(audit(c.gcode, &c.shape).checkShape(&error), c.fault.empty())
-            << c.what << ": " << error;
-        for (const char* part : c.fault)
-            EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
-    }
+    for (const auto& c : cases)
+        expectVerdict(c.what, c.gcode, c.shape, c.fault);
 }
 
 // A footprint of the cells whose centres lie between radius r0 and r1 round the origin.
@@ -368,13 +373,8 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
          plate({part("raft.stl", 0, 0, 10, 10, 0.9, 0.9)}),
          {}},
     };
-    for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(audit(c.gcode, &c.shape).checkShape(&error), c.fault.empty())
-            << c.what << ": " << error;
-        for (const char* part : c.fault)
-            EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
-    }
+    for (const auto& c : cases)
+        expectVerdict(c.what, c.gcode, c.shape, c.fault);
 }
 
 // A raft carries the models' first layer across the gap it keeps below them.

@@ -471,6 +471,12 @@ std::vector<QString> jobArguments(int number, const QString& out,
     return args;
 }
 
+// Runs a table's job on engine number into out, which is removed first.
+template <class Case> SliceRunResult runCase(const Case& c, int number, const QString& out) {
+    QFile::remove(out);
+    return sliceRun(jobArguments(number, out, c.options, c.right, c.left));
+}
+
 // The build volume's top, mm, and how far the end code's lift may round above it.
 constexpr float kVolumeTop = 140.0f;
 constexpr float kLiftSlack = 0.05f;
@@ -545,9 +551,7 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
         for (int number : c.engines) {
             const std::string what = std::string(c.what) + ", engine " + std::to_string(number);
             const QString out = QString::fromStdString(dir.path("job.gx"));
-            QFile::remove(out);
-            const SliceRunResult run =
-                sliceRun(jobArguments(number, out, c.options, c.right, c.left));
+            const SliceRunResult run = runCase(c, number, out);
             EXPECT_EQ(run.code, 0) << what << "\n" << run.output;
             if (run.code != 0)
                 continue;
@@ -642,9 +646,7 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
         for (int number : c.engines) {
             const std::string what = std::string(c.what) + ", engine " + std::to_string(number);
             const QString out = QString::fromStdString(dir.path("job.gx"));
-            QFile::remove(out);
-            const SliceRunResult run =
-                sliceRun(jobArguments(number, out, c.options, c.right, c.left));
+            const SliceRunResult run = runCase(c, number, out);
             EXPECT_EQ(run.code, 2) << what << "\n" << run.output;
             EXPECT_TRUE(std::regex_search(run.output, std::regex(c.fault)))
                 << what << ": no \"" << c.fault << "\" in\n"
