@@ -1,6 +1,5 @@
 #include "engine/PrintLayers.h"
 
-#include "geometry/GcodeParser.h"
 #include "geometry/PathUtil.h"
 
 #include <QFile>
@@ -34,6 +33,82 @@ bool command(std::string_view line, char* letter, int* code, std::string_view* r
     return true;
 }
 
+// The parameter words of a command as the preview's reader reads them: the first occurrence
+// of every upper-case letter before any ';' comment, none in parentheses, a number of a sign,
+// digits and a decimal point without exponent, 0 when it has no digits. Written for speed: a
+// print has millions of lines, and the check reads every one.
+class Words {
+public:
+    explicit Words(std::string_view text) {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p < end) {
+            const char c = *p;
+            if (c == ';')
+                break;
+            if (c == '(') {
+                const void* close = std::memchr(p + 1, ')', static_cast<std::size_t>(end - p - 1));
+                if (!close)
+                    break;
+                p = static_cast<const char*>(close) + 1;
+                continue;
+            }
+            ++p;
+            const unsigned slot = static_cast<unsigned>(c - 'A');
+            if (slot >= 26 || (present_ >> slot) & 1u)
+                continue;
+            present_ |= 1u << slot;
+            value_[slot] = number(p, end);
+        }
+    }
+    bool has(char letter) const { return (present_ >> (letter - 'A')) & 1u; }
+    bool readParam(char letter, double& value) const {
+        if (!has(letter))
+            return false;
+        value = value_[letter - 'A'];
+        return true;
+    }
+
+private:
+    static double number(const char*& p, const char* end) {
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        int fraction = -1; // digits kept after the point, -1 before a point
+        int dropped = 0;   // integer digits beyond what the mantissa holds
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (c >= '0' && c <= '9') {
+                if (digits < 18) {
+                    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                    ++digits;
+                    if (fraction >= 0)
+                        ++fraction;
+                } else if (fraction < 0) {
+                    ++dropped;
+                }
+            } else if (c == '.' && fraction < 0) {
+                fraction = 0;
+            } else {
+                break;
+            }
+        }
+        double value = static_cast<double>(mantissa) / kPowers[fraction < 0 ? 0 : fraction];
+        if (dropped)
+            value *= std::pow(10.0, dropped);
+        return negative ? -value : value;
+    }
+
+    std::uint32_t present_ = 0;
+    double value_[26];
+};
+
 } // namespace
 
 Cells PrintLayer::cells() const {
@@ -59,8 +134,7 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
     }
     if (letter != 'G' && letter != 'M')
         return;
-    // The preview's reader of parameter words, so that both read a line alike.
-    const GcodeWords words(rest);
+    const Words words(rest);
     double value = 0.0;
     const auto find = [&words, &value](char l) { return words.readParam(l, value); };
     if (letter == 'M') {

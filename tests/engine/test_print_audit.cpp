@@ -50,6 +50,12 @@ TEST(PrintAudit, FindsToolsThatExtrudeWithoutHeat) {
          nullptr},
         {"relative steps", "M104 S220 T1\nM108 T0\nM83\nG1 X1 E0.5\nG1 X2 E0.5\n", "T0"},
         {"comment does not heat", "; M104 S220 T1\nM108 T1\nG1 X1 E5\n", "T1"},
+        {"words in parentheses do not heat", "M104 (S220) T1\nM108 T1\nG1 X1 E5\n", "T1"},
+        {"words without blanks", "M104S220T1\nM108T1\nG1X1Y1E5\n", nullptr},
+        {"a number with many digits",
+         "M104 S220 T0\nG1 X1 E0.0000000000000000001\nG1 X2 E-5\n"
+         "M104 S0 T0\nG1 X3 E-4.99999999999999999999\n",
+         nullptr},
     };
     for (const auto& c : cases) {
         std::string error;
