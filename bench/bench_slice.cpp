@@ -1,9 +1,9 @@
 // Slicing through each back-end (zkslicer, Slic3r, Skeinforge): a 200,000-triangle model
 // sliced into a ".gx" file against Debian's slic3r run directly with the same command line
-// and input files, and the conversion of a 100 MB G-code file of a sound print into a ".gx"
-// file, with the writer's check of the print and without it. A figure that cannot be
-// measured is named on standard error and makes the exit code 1; the other figures are
-// measured all the same.
+// and input files (the best of three rounds on each side), and the conversion of a 100 MB
+// G-code file of a sound print into a ".gx" file, with the writer's check of the print and
+// without it. A figure that cannot be measured is named on standard error and makes the exit
+// code 1; the other figures are measured all the same.
 //
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
 #include "BenchMesh.h"
@@ -24,10 +24,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,11 +218,51 @@ private:
     const char* name_;
 };
 
+// Rounds of the engines' figures: each side's best round counts, so that a round slowed by
+// the rest of the machine (the figures vary by a fifth from run to run on a busy one) does
+// not decide the ratio.
+constexpr int kRounds = 3;
+
+// The engine of param slices the sphere into a ".gx" file; false, after a message, when it
+// fails. seconds: the time of the slice.
+bool sliceSphere(const std::string& name, engine::Slicer& slicer, graph::MeshId* id,
+                 const SliceParam& param, const QString& out, double* seconds) {
+    QImage thumb(80, 60, QImage::Format_RGB32);
+    thumb.fill(Qt::gray);
+    bench::Stopwatch watch;
+    const int result = slicer.slice(out, {id}, &param, &thumb, nullptr, nullptr);
+    *seconds = watch.seconds();
+    if (result != engine::kSliceDone)
+        return failed(name + ": slicing through the back-end failed with code " +
+                      std::to_string(result) + " " + slicer.errorString(result).toStdString());
+    return true;
+}
+
+// slic3r run directly with args; false, after a message, when it fails. seconds: its time.
+bool runSlic3r(const std::string& name, const QStringList& args, double* seconds) {
+    QProcess direct;
+    direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    direct.setStandardOutputFile(QProcess::nullDevice());
+    bench::Stopwatch watch;
+    direct.start("slic3r", args);
+    direct.waitForFinished(-1);
+    *seconds = watch.seconds();
+    if (direct.error() == QProcess::FailedToStart)
+        return failed(name + ": cannot start slic3r: " + direct.errorString().toStdString());
+    if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
+        return failed(name + ": slic3r run directly failed");
+    return true;
+}
+
 // One engine on the sphere into a ".gx" file against slic3r run directly with the command
-// line and input files that the engine's program handed it (kept by the pass-through
-// wrapper, which the engine's slic3r variable names), so both runs do the same work.
-// Prints <prefix>_s, <prefix>_plain_s and <prefix>_ratio; false, after a message, when they
-// cannot be measured.
+// line and input files that the engine's program handed it, so both runs do the same work.
+// A first slice, untimed, runs the engine's slic3r through the pass-through wrapper (which
+// the engine's slic3r variable names) to keep them; it also warms the caches (slic3r's Perl
+// modules, the programs, the model) for both sides alike. The timed slices run the system's
+// slic3r as the direct runs do, without the wrapper, whose shell and copies would count
+// against the engine alone. kRounds rounds of one slice and one direct run follow; the best
+// of each side counts. Prints <prefix>_s, <prefix>_plain_s and <prefix>_ratio; false, after
+// a message, when they cannot be measured.
 bool engineFigures(const char* prefix, int engineNumber, const char* slic3rVariable,
                    const QString& appDir, const QString& work, const QString& wrapper) {
     const std::string name(prefix);
@@ -231,56 +273,47 @@ bool engineFigures(const char* prefix, int engineNumber, const char* slic3rVaria
     if (!QFileInfo(param.engine.program).isFile())
         return failed(name + ": no program " + param.engine.program.toStdString() +
                       " (build the tools)");
-    QImage thumb(80, 60, QImage::Format_RGB32);
-    thumb.fill(Qt::gray);
     QFile::remove(work + "/direct.args");
-    int result = engine::kSliceUnknownFail;
-    QString resultText;
-    double oursSeconds = 0.0;
+    graph::ManagerFactory factory;
+    const std::unique_ptr<graph::ModelManager, std::function<void(graph::ModelManager*)>> models(
+        factory.createModelManager(),
+        [&factory](graph::ModelManager* m) { factory.destroyModelManager(m); });
+    graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
+    if (!id)
+        return failed(name + ": cannot load the model");
+    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
+    if (!slicer)
+        return failed(name + ": cannot make the slicer");
+    const QString out = work + "/sphere-" + prefix + ".gx";
+    double seconds = 0.0;
     {
         const ScopedEnv passThrough(slic3rVariable, wrapper.toUtf8());
-        graph::ManagerFactory factory;
-        graph::ModelManager* models = factory.createModelManager();
-        graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
-        if (!id) {
-            factory.destroyModelManager(models);
-            return failed(name + ": cannot load the model");
-        }
-        std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
-        if (!slicer) {
-            factory.destroyModelManager(models);
-            return failed(name + ": cannot make the slicer");
-        }
-        bench::Stopwatch ours;
-        result = slicer->slice(work + "/sphere-" + prefix + ".gx", {id}, &param, &thumb, nullptr,
-                               nullptr);
-        oursSeconds = ours.seconds();
-        resultText = slicer->errorString(result);
-        factory.destroyModelManager(models);
+        if (!sliceSphere(name, *slicer, id, param, out, &seconds))
+            return false;
     }
-    if (result != engine::kSliceDone)
-        return failed(name + ": slicing through the back-end failed with code " +
-                      std::to_string(result) + " " + resultText.toStdString());
     QFile argsFile(work + "/direct.args");
     if (!argsFile.open(QIODevice::ReadOnly))
         return failed(name + ": the slicing program did not run slic3r");
     const QStringList directArgs =
         QString::fromLocal8Bit(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
     std::fprintf(stderr, "%s: slic3r %s\n", prefix, qPrintable(directArgs.join(' ')));
-    QProcess direct;
-    direct.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    direct.setStandardOutputFile(QProcess::nullDevice());
-    bench::Stopwatch theirs;
-    direct.start("slic3r", directArgs);
-    direct.waitForFinished(-1);
-    const double slic3rSeconds = theirs.seconds();
-    if (direct.error() == QProcess::FailedToStart)
-        return failed(name + ": cannot start slic3r: " + direct.errorString().toStdString());
-    if (direct.exitStatus() != QProcess::NormalExit || direct.exitCode() != 0)
-        return failed(name + ": slic3r run directly failed");
-    bench::printFigure(name + "_s", oursSeconds, "s");
-    bench::printFigure(name + "_plain_s", slic3rSeconds, "s");
-    bench::printFigure(name + "_ratio", oursSeconds / slic3rSeconds, "");
+
+    // From here on the engine's slic3r variable is unset: its program runs plain slic3r.
+    double ours = 0.0;
+    double plain = 0.0;
+    for (int round = 0; round < kRounds; ++round) {
+        double slic3rSeconds = 0.0;
+        if (!sliceSphere(name, *slicer, id, param, out, &seconds) ||
+            !runSlic3r(name, directArgs, &slic3rSeconds))
+            return false;
+        std::fprintf(stderr, "%s: round %d: %.3f s, slic3r alone %.3f s\n", prefix, round + 1,
+                     seconds, slic3rSeconds);
+        ours = round == 0 ? seconds : std::min(ours, seconds);
+        plain = round == 0 ? slic3rSeconds : std::min(plain, slic3rSeconds);
+    }
+    bench::printFigure(name + "_s", ours, "s");
+    bench::printFigure(name + "_plain_s", plain, "s");
+    bench::printFigure(name + "_ratio", ours / plain, "");
     return true;
 }
 
@@ -308,6 +341,10 @@ bool writerFigures(const QString& work) {
     shape.tallest = shape.span = static_cast<float>(print.top());
     shape.layerHeight = static_cast<float>(SyntheticPrint::kLayer);
     shape.firstLayerHeight = static_cast<float>(SyntheticPrint::kFirstLayer);
+    // The build volume, as every engine hands it to the check.
+    shape.sizeX = static_cast<float>(param.sizeX);
+    shape.sizeY = static_cast<float>(param.sizeY);
+    shape.sizeZ = static_cast<float>(param.sizeZ);
     bool ok = true;
 
     ZkConverter converter;
@@ -345,7 +382,7 @@ bool prepareEngines(const QString& work, const QString& wrapper) {
     const std::string stl = (work + "/sphere.stl").toStdString();
     if (ModelLoader::save(stl, {MeshInstance(sphere, Matrix4())}, true, nullptr, nullptr) != 0)
         return failed("cannot write the model " + stl);
-    // Keeps slic3r's command line and input files of the timed run for the direct run.
+    // Keeps slic3r's command line and input files of the first slice for the direct runs.
     QFile script(wrapper);
     if (!script.open(QIODevice::WriteOnly))
         return failed("cannot write the wrapper " + wrapper.toStdString());

@@ -5,7 +5,9 @@
 #include "geometry/PathUtil.h"
 
 #include <QDebug>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -19,6 +21,19 @@ struct Stage {
 const Stage kStages[] = {{"load", 9}, {"slic", 9}, {"outl", 9}, {"inse", 9},
                          {"infi", 9}, {"wall", 9}, {"raft", 9}, {"preE", 9},
                          {"path", 9}, {"trav", 9}, {"expo", 10}};
+
+// Replaces the content of the file at path with text; false, with errno set, on a failure.
+bool writeText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written)
+        errno = writeErrno;
+    return written && closed;
+}
 
 } // namespace
 
@@ -65,9 +80,18 @@ QStringList ZkCaller::writeConfig(const std::vector<ZkMeshFile>& meshFiles,
     v.raftExtruderId = p.raft == 3 ? 1 : 0;
     v.wallEnable = p.wall != 0;
     v.wallExtruderId = p.wall == 3 ? 1 : 0;
-    if (config.write(path, &v) != 0) {
+    // The file is the request's own copy, read once by the program and removed with the
+    // request: it is rewritten in place, without the temporary file and the wait for the
+    // disk that keep a shared configuration whole.
+    std::string text;
+    std::string cause;
+    if (config.print(&v, &text) != 0)
+        cause = config.error();
+    else if (!writeText(path, text))
+        cause = "update config file error: " + std::string(std::strerror(errno));
+    if (!cause.empty()) {
         std::printf("Fail To Update Config File!\n");
-        throw Exception(5, "Fail To Update Config File " + path + ": " + config.error());
+        throw Exception(5, "Fail To Update Config File " + path + ": " + cause);
     }
 
     QStringList args;

@@ -294,6 +294,18 @@ int ZkConfig::read(const std::string& path, ZkConfigValues* values) {
 }
 
 int ZkConfig::write(const std::string& path, ZkConfigValues* values) {
+    std::string text;
+    if (print(values, &text) != 0)
+        return -1;
+    AtomicFile file(path);
+    if (!file.open() || !file.write(text.data(), text.size()) || !file.commit()) {
+        error_ = "update config file error: " + file.error();
+        return -1;
+    }
+    return 0;
+}
+
+int ZkConfig::print(ZkConfigValues* values, std::string* text) {
     if (!begin(values))
         return -1;
     const RunningScope running(this);
@@ -330,22 +342,18 @@ int ZkConfig::write(const std::string& path, ZkConfigValues* values) {
         }
         }
     }
-    // libConfuse prints only into a stream; the text is gathered in memory and written
-    // through AtomicFile, so a failed write leaves the file as it was.
-    char* text = nullptr;
+    // libConfuse prints only into a stream: the text is gathered in memory, so that write
+    // can hand it to AtomicFile and a failed write leaves the file as it was.
+    char* printed = nullptr;
     size_t size = 0;
-    FILE* stream = open_memstream(&text, &size);
+    FILE* stream = open_memstream(&printed, &size);
     if (!stream) {
         error_ = "update config file error: " + std::string(std::strerror(errno));
         return -1;
     }
     cfg_print(cfg_, stream);
     std::fclose(stream);
-    const std::unique_ptr<char, void (*)(void*)> owned(text, &std::free);
-    AtomicFile file(path);
-    if (!file.open() || !file.write(text, size) || !file.commit()) {
-        error_ = "update config file error: " + file.error();
-        return -1;
-    }
+    const std::unique_ptr<char, void (*)(void*)> owned(printed, &std::free);
+    text->assign(printed, size);
     return 0;
 }

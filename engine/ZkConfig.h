@@ -22,6 +22,9 @@ public:
     // path that replaces it when complete; 0, or -1 with error(). The three raft layer speeds
     // keep the values last read.
     int write(const std::string& path, ZkConfigValues* values);
+    // Clamps values (in place) and puts the text that write would write in text; 0, or -1
+    // with error().
+    int print(ZkConfigValues* values, std::string* text);
     // Why the last read or write failed.
     const std::string& error() const { return error_; }
 

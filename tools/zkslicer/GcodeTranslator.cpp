@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -27,22 +31,63 @@ std::size_t findWord(std::string_view line, char letter) {
     return std::string_view::npos;
 }
 
-// The number after position pos; the end of it in end.
+// The number after position pos as strtod reads it from the next 39 characters; the end of
+// it in end. A plain decimal ("-12.345") is read by from_chars, which rounds the same (to
+// nearest) at a fraction of the cost; anything else (a plus sign, blanks, an exponent,
+// hexadecimal, "inf") goes to strtod.
 double numberAt(std::string_view line, std::size_t pos, std::size_t& end) {
-    char buf[40];
-    const std::size_t n = std::min(sizeof buf - 1, line.size() - pos);
-    std::memcpy(buf, line.data() + pos, n);
-    buf[n] = '\0';
+    constexpr std::size_t kMax = 39; // the most characters strtod is shown
+    const std::size_t limit = std::min(kMax, line.size() - pos);
+    std::size_t k = pos;
+    if (k < pos + limit && line[k] == '-') {
+        ++k;
+    }
+    bool digits = false;
+    bool point = false;
+    for (; k < pos + limit; ++k) {
+        const char c = line[k];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    const bool extends = k < line.size() && std::strchr("eEpPxX0123456789.", line[k]) != nullptr;
+    if (digits && k < pos + kMax && !(extends && line[k] != '\0')) {
+        double v = 0.0;
+        const auto [stop, ec] = std::from_chars(line.data() + pos, line.data() + k, v);
+        if (ec == std::errc() && stop == line.data() + k) {
+            end = k;
+            return v;
+        }
+    }
+    char buf[kMax + 1];
+    std::memcpy(buf, line.data() + pos, limit);
+    buf[limit] = '\0';
     char* stop = nullptr;
     const double v = std::strtod(buf, &stop);
     end = pos + static_cast<std::size_t>(stop - buf);
     return v;
 }
 
-void appendNumber(std::string& out, const char* format, double v) {
-    char buf[48];
-    const int n = std::snprintf(buf, sizeof buf, format, v);
-    out.append(buf, static_cast<std::size_t>(n));
+// Appends v as "%.5f" prints it: to_chars is bound to the same digits ("as if by printf"),
+// and quicker.
+void appendFixed5(std::string& out, double v) {
+    char buf[64];
+    if (std::isfinite(v)) {
+        const auto [stop, ec] =
+            std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5);
+        if (ec == std::errc()) {
+            out.append(buf, stop);
+            return;
+        }
+    }
+    // Non-finite values and ones too long for buf (up to 309 digits and the fraction).
+    char wide[400];
+    const int n = std::snprintf(wide, sizeof wide, "%.5f", v);
+    out.append(wide, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof wide) - 1)));
 }
 
 } // namespace
@@ -93,7 +138,7 @@ void GcodeTranslator::translateLine(std::string_view line, std::string& out) {
             out.append(line);
         } else {
             out.append(line.substr(0, e + 1));
-            appendNumber(out, "%.5f", value + eOffset_[tool_]);
+            appendFixed5(out, value + eOffset_[tool_]);
             out.append(line.substr(end));
         }
         out += '\n';
@@ -146,27 +191,47 @@ void GcodeTranslator::translateLine(std::string_view line, std::string& out) {
 }
 
 bool GcodeTranslator::translate(FILE* in, FILE* out, std::string& error) {
+    // Both sides go in blocks of 256 KiB, reused, not cleared: the lines are cut from the
+    // block read, and a line that runs over the block's end waits in pending for the rest.
+    constexpr std::size_t kBlock = 1 << 18;
     std::string buffer = startCode();
-    buffer.reserve(1 << 20);
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    ssize_t n;
+    buffer.reserve(kBlock);
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    std::string pending;
     bool ok = true;
-    while ((n = getline(&line, &capacity, in)) >= 0) {
-        std::string_view view(line, static_cast<std::size_t>(n));
-        if (!view.empty() && view.back() == '\n') {
-            view.remove_suffix(1);
-        }
-        translateLine(view, buffer);
-        if (buffer.size() > (1u << 20) - 256) {
+    const auto flushFull = [&] {
+        if (buffer.size() > kBlock - 256) {
             ok = ok && std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
             buffer.clear();
         }
+    };
+    std::size_t n;
+    while ((n = std::fread(block.get(), 1, kBlock, in)) > 0) {
+        const char* p = block.get();
+        const char* const end = p + n;
+        while (p < end) {
+            const char* eol = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            if (!eol) {
+                pending.append(p, end);
+                break;
+            }
+            if (pending.empty()) {
+                translateLine(std::string_view(p, eol - p), buffer);
+            } else {
+                pending.append(p, eol);
+                translateLine(pending, buffer);
+                pending.clear();
+            }
+            flushFull();
+            p = eol + 1;
+        }
     }
-    std::free(line);
     if (std::ferror(in)) {
         error = std::string("cannot read slic3r's G-code: ") + std::strerror(errno);
         return false;
+    }
+    if (!pending.empty()) {
+        translateLine(pending, buffer);
     }
     buffer += endCode();
     ok = ok && std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();

@@ -1,17 +1,62 @@
 #include "StlMesh.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+constexpr std::size_t kHeader = 84; // the 80-byte title and the facet count
+constexpr std::size_t kRecord = 50; // normal, three corners and the attribute word
+// Binary records read at a time into one reused block: a large file costs neither a copy
+// of itself in memory nor the page faults of growing one.
+constexpr std::size_t kBlockRecords = 4096;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to n bytes, fewer only at the end of the file; -1 on an error.
+ssize_t readFull(int fd, char* dst, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(fd, dst + done, n - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
 
 bool degenerate(const float* c) {
     for (int i = 0; i < 9; ++i) {
@@ -33,52 +78,117 @@ void StlMesh::add(const float* corners) {
         ++dropped_;
         return;
     }
-    Triangle t;
-    std::memcpy(t.data(), corners, sizeof(float) * 9);
     for (int k = 0; k < 3; ++k) {
         for (int a = 0; a < 3; ++a) {
-            box_[a] = std::min(box_[a], t[k * 3 + a]);
-            box_[a + 3] = std::max(box_[a + 3], t[k * 3 + a]);
+            box_[a] = std::min(box_[a], corners[k * 3 + a]);
+            box_[a + 3] = std::max(box_[a + 3], corners[k * 3 + a]);
         }
     }
-    triangles_.push_back(t);
+    ++kept_;
+    if (keep_) {
+        Triangle t;
+        std::memcpy(t.data(), corners, sizeof(float) * 9);
+        triangles_.push_back(t);
+    }
 }
 
-bool StlMesh::load(const std::string& path, std::string& error) {
+bool StlMesh::read(const std::string& path, bool keep, std::string& error) {
     triangles_.clear();
+    kept_ = 0;
     dropped_ = 0;
+    keep_ = keep;
+    binary_ = false;
     const float inf = std::numeric_limits<float>::infinity();
     box_ = {inf, inf, inf, -inf, -inf, -inf};
-    FilePtr file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
         error = "cannot open model file '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::string bytes;
-    char chunk[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, n);
-    }
-    if (std::ferror(file.get())) {
+    const auto readFailed = [&path, &error] {
         error = "cannot read model file '" + path + "': " + std::strerror(errno);
         return false;
+    };
+    // A regular file whose size fits the count in its header is binary STL.
+    struct stat info {};
+    const bool regular = fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && std::uint64_t(info.st_size) >= kHeader) {
+        char header[kHeader];
+        const ssize_t got = readFull(file.get(), header, sizeof header);
+        if (got < 0) {
+            return readFailed();
+        }
+        std::uint32_t count = 0;
+        std::memcpy(&count, header + 80, 4);
+        if (std::size_t(got) == kHeader &&
+            std::uint64_t(info.st_size) == kHeader + kRecord * std::uint64_t(count)) {
+            binary_ = true;
+            return readBinary(file.get(), count, path, error);
+        }
+        if (lseek(file.get(), 0, SEEK_SET) != 0) {
+            return readFailed();
+        }
+    }
+    // Text STL, or a file whose size is not known before it is read (a pipe). Its triangles
+    // are kept even by scan: such a file is never handed on as it is, and may not be read
+    // twice.
+    keep_ = true;
+    std::string bytes;
+    if (regular) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[1 << 16];
+    ssize_t n;
+    while ((n = readFull(file.get(), chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (n < 0) {
+        return readFailed();
     }
     std::uint32_t count = 0;
-    if (bytes.size() >= 84) {
+    if (bytes.size() >= kHeader) {
         std::memcpy(&count, bytes.data() + 80, 4);
     }
-    binary_ = bytes.size() >= 84 && bytes.size() == 84 + 50 * std::uint64_t(count);
+    binary_ = bytes.size() >= kHeader && bytes.size() == kHeader + kRecord * std::uint64_t(count);
     if (binary_) {
         triangles_.reserve(count);
         float corners[9];
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::memcpy(corners, bytes.data() + 84 + 50 * std::size_t(i) + 12, sizeof corners);
+            std::memcpy(corners, bytes.data() + kHeader + kRecord * std::size_t(i) + 12,
+                        sizeof corners);
             add(corners);
         }
         return true;
     }
     return parseAscii(bytes, path, error);
+}
+
+bool StlMesh::readBinary(int fd, std::uint32_t count, const std::string& path, std::string& error) {
+    if (keep_) {
+        triangles_.reserve(count);
+    }
+    std::vector<char> block(kBlockRecords * kRecord);
+    float corners[9];
+    for (std::uint32_t left = count; left > 0;) {
+        const std::uint32_t records =
+            static_cast<std::uint32_t>(std::min<std::size_t>(left, kBlockRecords));
+        const std::size_t want = records * kRecord;
+        const ssize_t got = readFull(fd, block.data(), want);
+        if (got < 0) {
+            error = "cannot read model file '" + path + "': " + std::strerror(errno);
+            return false;
+        }
+        if (std::size_t(got) != want) {
+            error = "model file '" + path + "' became shorter while it was read";
+            return false;
+        }
+        for (std::uint32_t i = 0; i < records; ++i) {
+            std::memcpy(corners, block.data() + kRecord * i + 12, sizeof corners);
+            add(corners);
+        }
+        left -= records;
+    }
+    return true;
 }
 
 bool StlMesh::parseAscii(const std::string& text, const std::string& path, std::string& error) {
@@ -122,17 +232,21 @@ bool StlMesh::writeBinary(const std::string& path, std::string& error) const {
         error = "cannot create '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::string bytes(84, '\0');
+    char header[kHeader] = {};
     const std::uint32_t count = static_cast<std::uint32_t>(triangles_.size());
-    std::memcpy(&bytes[80], &count, 4);
-    bytes.reserve(84 + 50 * triangles_.size());
-    char record[50] = {};
-    for (const Triangle& t : triangles_) {
-        std::memcpy(record + 12, t.data(), sizeof(float) * 9);
-        bytes.append(record, sizeof record);
+    std::memcpy(header + 80, &count, 4);
+    bool ok = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header;
+    // Zero normals and attribute words around the corners, written a block at a time.
+    std::vector<char> block(kBlockRecords * kRecord, '\0');
+    for (std::size_t first = 0; ok && first < triangles_.size(); first += kBlockRecords) {
+        const std::size_t records = std::min(triangles_.size() - first, kBlockRecords);
+        for (std::size_t i = 0; i < records; ++i) {
+            std::memcpy(block.data() + kRecord * i + 12, triangles_[first + i].data(),
+                        sizeof(float) * 9);
+        }
+        ok = std::fwrite(block.data(), 1, records * kRecord, file.get()) == records * kRecord;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
+    if (!ok || std::fflush(file.get()) != 0) {
         error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }

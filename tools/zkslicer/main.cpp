@@ -84,6 +84,11 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// slic3r knows a model file's format by the name's ending.
+bool isStlName(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".stl") == 0;
+}
+
 bool processGone(const std::string& digits) {
     if (digits.empty() || digits.size() > 9 ||
         digits.find_first_not_of("0123456789") != std::string::npos) {
@@ -186,19 +191,23 @@ int main(int argc, char** argv) {
         return fail(3, error);
     }
 
+    // A lone model in a binary ".stl" file goes to slic3r as it is, unless facets must be
+    // dropped: its triangles are read only when it has to be written again.
+    const bool lone = options.meshes.size() == 1 && !options.meshes[0].support &&
+                      isStlName(options.meshes[0].path);
     std::vector<std::unique_ptr<StlMesh>> meshes;
     std::vector<SliceVolume> volumes;
     for (const ZkMeshArg& arg : options.meshes) {
         stages.reach(StageReporter::Load, "'" + arg.path + "'", true);
         auto mesh = std::make_unique<StlMesh>();
-        if (!mesh->load(arg.path, error)) {
+        if (!(lone ? mesh->scan(arg.path, error) : mesh->load(arg.path, error))) {
             return fail(4, error);
         }
         if (mesh->dropped() > 0) {
             std::fprintf(stderr, "rududoze: dropped %zu degenerate facets of '%s'\n",
                          mesh->dropped(), arg.path.c_str());
         }
-        if (mesh->triangles().empty()) {
+        if (mesh->facetCount() == 0) {
             std::fprintf(stderr, "rududoze: model file '%s' has no facets; skipped\n",
                          arg.path.c_str());
             continue;
@@ -255,13 +264,13 @@ int main(int argc, char** argv) {
         // One extruder and one model: slic3r prints it with its tool 0.
         dialect.toolMap[0] = dialect.toolMap[1] = volumes[0].extruder;
         const ZkMeshArg& arg = options.meshes[0];
-        // slic3r knows the format by the name's ending.
-        const bool stlName =
-            arg.path.size() > 4 && arg.path.compare(arg.path.size() - 4, 4, ".stl") == 0;
         if (meshes[0]->wasBinary() && meshes[0]->dropped() == 0 && options.meshes.size() == 1 &&
-            stlName) {
+            isStlName(arg.path)) {
             modelPath = arg.path;
         } else {
+            if (!meshes[0]->trianglesKept() && !meshes[0]->load(arg.path, error)) {
+                return fail(4, error);
+            }
             modelPath = workDir + "/model.stl";
             addCleanup(modelPath);
             if (!meshes[0]->writeBinary(modelPath, error)) {
@@ -332,7 +341,9 @@ int main(int argc, char** argv) {
         if (!translator.translate(in.get(), out.get(), error)) {
             return fail(6, error + " ('" + options.output + "')");
         }
-        if (fsync(fileno(out.get())) != 0 || std::fclose(out.release()) != 0) {
+        // Closed, not synced to the disk: the back-end reads the file at once and removes
+        // it, and the rename alone keeps a reader from ever seeing it half written.
+        if (std::fclose(out.release()) != 0) {
             return fail(6, "cannot write '" + partPath + "': " + std::strerror(errno));
         }
     }

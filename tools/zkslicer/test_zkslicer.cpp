@@ -12,8 +12,11 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -422,6 +425,67 @@ TEST(StlMesh, DropsDegenerateFacetsAndReadsText) {
     EXPECT_NE(error.find("none.stl"), std::string::npos) << error;
 }
 
+// Large files are read and written in blocks of records: the facets on both sides of a
+// block's end must come through, and scan must see what load sees, keeping the triangles of
+// a text file only (which is never handed on as it is).
+TEST(StlMesh, ScanAndWriteAgreeWithLoadAcrossBlocks) {
+    TestDir dir;
+    std::vector<Corners> facets;
+    for (int i = 0; i < 9000; ++i) {
+        const float x = static_cast<float>(i % 97);
+        const float z = static_cast<float>(i / 97);
+        facets.push_back({x, 0, z, x + 1, 0, z, x, 1, z + 0.5f});
+    }
+    facets[4095] = {1, 1, 1, 1, 1, 1, 2, 2, 2}; // degenerate, at a block's end
+    facets[8191] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+    facets.back() = {-3, -4, -5, 300, 0, 0, 0, 1, 70};
+    const std::string path = dir.write("big.stl", binaryStl(facets));
+    const std::string text = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                             "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n";
+    const struct {
+        const char* what;
+        std::string path;
+        bool binary;
+        std::size_t kept;
+        std::size_t dropped;
+        bool keptByScan;
+    } cases[] = {
+        {"binary across blocks", path, true, 8998, 2, false},
+        {"text", dir.write("t.stl", text), false, 1, 0, true},
+        {"empty binary", dir.write("e.stl", binaryStl({})), true, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        StlMesh loaded;
+        StlMesh scanned;
+        std::string error;
+        ASSERT_TRUE(loaded.load(c.path, error)) << c.what << ": " << error;
+        ASSERT_TRUE(scanned.scan(c.path, error)) << c.what << ": " << error;
+        for (const StlMesh* mesh : {&loaded, &scanned}) {
+            EXPECT_EQ(mesh->wasBinary(), c.binary) << c.what;
+            EXPECT_EQ(mesh->facetCount(), c.kept) << c.what;
+            EXPECT_EQ(mesh->dropped(), c.dropped) << c.what;
+        }
+        EXPECT_EQ(loaded.triangles().size(), c.kept) << c.what;
+        EXPECT_TRUE(loaded.trianglesKept()) << c.what;
+        EXPECT_EQ(scanned.trianglesKept(), c.keptByScan) << c.what;
+        EXPECT_EQ(scanned.triangles().size(), c.keptByScan ? c.kept : 0u) << c.what;
+        EXPECT_EQ(scanned.box(), loaded.box()) << c.what;
+    }
+    StlMesh mesh;
+    std::string error;
+    ASSERT_TRUE(mesh.load(path, error)) << error;
+    EXPECT_EQ(mesh.box()[0], -3.0f);
+    EXPECT_EQ(mesh.box()[3], 300.0f);
+    EXPECT_EQ(mesh.box()[5], 92.5f);
+    // Written again, the file is the input less the dropped facets, byte for byte.
+    std::vector<Corners> kept = facets;
+    kept.erase(kept.begin() + 8191);
+    kept.erase(kept.begin() + 4095);
+    const std::string copy = dir.path("copy.stl");
+    ASSERT_TRUE(mesh.writeBinary(copy, error)) << error;
+    EXPECT_EQ(readBytes(copy), binaryStl(kept));
+}
+
 TEST(GcodeTranslator, FoldsResetsAndMapsTools) {
     GcodeDialect d;
     d.printer.heated[0] = d.printer.heated[1] = true;
@@ -449,6 +513,116 @@ TEST(GcodeTranslator, FoldsResetsAndMapsTools) {
     EXPECT_NE(left.startCode().find("M104 S220 T1\n"), std::string::npos);
     EXPECT_EQ(left.startCode().find("T0"), std::string::npos);
     EXPECT_NE(left.startCode().find("M140 S110\n"), std::string::npos);
+}
+
+// translate cuts slic3r's file into lines in blocks: lines that straddle a block's end, CR
+// LF endings and a last line without its line feed read as translateLine reads them.
+TEST(GcodeTranslator, TranslatesAFileLineByLineAcrossBlocks) {
+    TestDir dir;
+    std::string input = "G21\r\nT0\n";
+    for (int i = 0; input.size() < 900000; ++i) {
+        input += "G1 X" + std::to_string(i % 200) + "." + std::string(i % 37, '5') + " E" +
+                 std::to_string(i) + ".12345" + (i % 3 ? "\n" : " ; note\r\n");
+        if (i % 1000 == 999) {
+            input += "G92 E0\n";
+        }
+    }
+    input += "M106 S255\nG1 X1 Y1 E0.5";
+    GcodeDialect d;
+    d.printer.heated[0] = true;
+    d.printer.heated[1] = false;
+    GcodeTranslator byLine(d);
+    std::string expected = byLine.startCode();
+    std::istringstream lines(input);
+    std::string line;
+    while (std::getline(lines, line)) {
+        byLine.translateLine(line, expected);
+    }
+    expected += byLine.endCode();
+
+    const std::string in = dir.write("in.gcode", input);
+    const std::string out = dir.path("out.gcode");
+    FILE* inFile = std::fopen(in.c_str(), "rb");
+    FILE* outFile = std::fopen(out.c_str(), "wb");
+    ASSERT_TRUE(inFile && outFile);
+    GcodeTranslator whole(d);
+    std::string error;
+    EXPECT_TRUE(whole.translate(inFile, outFile, error)) << error;
+    std::fclose(inFile);
+    std::fclose(outFile);
+    EXPECT_EQ(readBytes(out), expected);
+}
+
+// After a G92 the E value is shifted and printed again: as strtod reads the value (of the
+// first 39 characters) and as "%.5f" prints the sum, whatever the value's form.
+TEST(GcodeTranslator, ShiftsEAsStrtodAndPrintfWould) {
+    const auto expected = [](const std::string& text, double offset) {
+        char buf[40];
+        const std::size_t n = std::min(sizeof buf - 1, text.size());
+        std::memcpy(buf, text.data(), n);
+        buf[n] = '\0';
+        char* stop = nullptr;
+        const double v = std::strtod(buf, &stop);
+        char printed[400];
+        std::snprintf(printed, sizeof printed, "%.5f", v + offset);
+        return "G1 X1 E" + std::string(printed) + text.substr(stop - buf) + "\n";
+    };
+    const auto translated = [](const std::string& text, const char* firstE) {
+        GcodeDialect d;
+        GcodeTranslator t(d);
+        std::string out;
+        t.translateLine(std::string("G1 E") + firstE, out);
+        t.translateLine("G92 E0", out);
+        out.clear();
+        t.translateLine("G1 X1 E" + text, out);
+        return out;
+    };
+    const char* const texts[] = {
+        "1.5",
+        "-0.00001",
+        "0.000005",
+        "2.000015",
+        "123456.78901",
+        "007.25",
+        "5.",
+        ".5",
+        "-.5",
+        "1e2",
+        "1E-3",
+        "+3.25",
+        "0x1p3",
+        "1.2.3",
+        "-",
+        "",
+        "inf",
+        "nan",
+        "1e300",
+        "-1e300",
+        "2X5",
+        "0.1234567890123456789012345678901234567890",
+        "12345678901234567890123456789012345678901",
+    };
+    for (const char* text : texts) {
+        for (const char* firstE : {"0.1", "-7.3", "1e-9"}) {
+            EXPECT_EQ(translated(text, firstE), expected(text, std::strtod(firstE, nullptr)))
+                << "E" << text << " after E" << firstE;
+        }
+    }
+    // Many values as slic3r writes them, with shifts that round either way.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> value(-2000.0, 20000.0);
+    for (int i = 0; i < 20000; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(i % 7), value(random));
+        char firstE[40];
+        std::snprintf(firstE, sizeof firstE, "%.*f", static_cast<int>(i % 9), value(random));
+        const std::string got = translated(text, firstE);
+        const std::string want = expected(text, std::strtod(firstE, nullptr));
+        if (got != want) {
+            ADD_FAILURE() << "E" << text << " after E" << firstE << ": " << got << " not " << want;
+            break;
+        }
+    }
 }
 
 // A 10 mm cube off the plate's centre, with two degenerate facets that must not reach
