@@ -3,6 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+// The bits of word (of 64 columns) that lie from col0 to col1.
+std::uint64_t runMask(int word, int col0, int col1) {
+    std::uint64_t bits = ~std::uint64_t(0);
+    if (word == col0 / 64)
+        bits &= ~std::uint64_t(0) << (col0 % 64);
+    if (word == col1 / 64 && col1 % 64 != 63)
+        bits &= (std::uint64_t(1) << (col1 % 64 + 1)) - 1;
+    return bits;
+}
+
+} // namespace
+
 void CellBox::add(int col, int row) {
     if (empty()) {
         minCol = maxCol = col;
@@ -21,6 +35,16 @@ CellGrid::CellGrid(double width, double depth, double margin) {
     cols_ = static_cast<int>(latticeIndex(width / 2 + margin) - firstCol_ + 1);
     rows_ = static_cast<int>(latticeIndex(depth / 2 + margin) - firstRow_ + 1);
     words_ = (cols_ + 63) / 64;
+}
+
+CellGrid CellGrid::over(double minX, double minY, double maxX, double maxY) {
+    CellGrid grid;
+    grid.firstCol_ = latticeIndex(minX);
+    grid.firstRow_ = latticeIndex(minY);
+    grid.cols_ = static_cast<int>(latticeIndex(maxX) - grid.firstCol_ + 1);
+    grid.rows_ = static_cast<int>(latticeIndex(maxY) - grid.firstRow_ + 1);
+    grid.words_ = (grid.cols_ + 63) / 64;
+    return grid;
 }
 
 int CellGrid::mark(Cells& cells, double x, double y) const {
@@ -113,14 +137,8 @@ void CellGrid::setRun(Cells& cells, int row, int col0, int col1) const {
         line[col0 / 64] |= std::uint64_t(1) << (col0 % 64);
         return;
     }
-    for (int word = col0 / 64; word <= col1 / 64; ++word) {
-        std::uint64_t bits = ~std::uint64_t(0);
-        if (word == col0 / 64)
-            bits &= ~std::uint64_t(0) << (col0 % 64);
-        if (word == col1 / 64 && col1 % 64 != 63)
-            bits &= (std::uint64_t(1) << (col1 % 64 + 1)) - 1;
-        line[word] |= bits;
-    }
+    for (int word = col0 / 64; word <= col1 / 64; ++word)
+        line[word] |= runMask(word, col0, col1);
 }
 
 bool CellGrid::any(const Cells& cells, CellBox box) const {
@@ -133,12 +151,7 @@ bool CellGrid::any(const Cells& cells, CellBox box) const {
     for (int row = box.minRow; row <= box.maxRow; ++row) {
         const std::uint64_t* line = &cells[static_cast<std::size_t>(row) * words_];
         for (int word = box.minCol / 64; word <= box.maxCol / 64; ++word) {
-            std::uint64_t bits = line[word];
-            if (word == box.minCol / 64)
-                bits &= ~std::uint64_t(0) << (box.minCol % 64);
-            if (word == box.maxCol / 64 && box.maxCol % 64 != 63)
-                bits &= (std::uint64_t(1) << (box.maxCol % 64 + 1)) - 1;
-            if (bits)
+            if (line[word] & runMask(word, box.minCol, box.maxCol))
                 return true;
         }
     }

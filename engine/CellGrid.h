@@ -38,6 +38,8 @@ public:
     CellGrid() = default;
     // The plate of width by depth mm centred on the origin, with margin mm around it.
     CellGrid(double width, double depth, double margin);
+    // The cells of the lattice that the box from (minX, minY) to (maxX, maxY) touches.
+    static CellGrid over(double minX, double minY, double maxX, double maxY);
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
@@ -46,9 +48,12 @@ public:
 
     // The cell under a point, as a column and row of the lattice (may lie off the grid).
     static long latticeIndex(double v) { return static_cast<long>(std::floor(v / kCell)); }
-    // The grid's column and row of a lattice cell.
+    // The grid's column and row of a lattice cell, and the lattice cell of the grid's first
+    // column and row.
     int col(long latticeCol) const { return static_cast<int>(latticeCol - firstCol_); }
     int row(long latticeRow) const { return static_cast<int>(latticeRow - firstRow_); }
+    long firstCol() const { return firstCol_; }
+    long firstRow() const { return firstRow_; }
     bool inside(int col, int row) const {
         return col >= 0 && row >= 0 && col < cols_ && row < rows_;
     }
@@ -69,6 +74,12 @@ public:
         cells[static_cast<std::size_t>(row) * words_ + col / 64] &=
             ~(std::uint64_t(1) << (col % 64));
     }
+    // The same for a cell given as row * cols + col, as islands and pushes name them.
+    bool testAt(const Cells& cells, int index) const {
+        return test(cells, index % cols_, index / cols_);
+    }
+    void setAt(Cells& cells, int index) const { set(cells, index % cols_, index / cols_); }
+    void clearAt(Cells& cells, int index) const { clear(cells, index % cols_, index / cols_); }
     // Whether any cell of the box (clipped to the grid) is set.
     bool any(const Cells& cells, CellBox box) const;
     static std::size_t count(const Cells& cells);

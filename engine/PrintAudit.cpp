@@ -89,11 +89,11 @@ Cells partCells(const CellGrid& grid, const PrintPart& part) {
                 grid.set(cells, col, row);
         return cells;
     }
-    for (int r = 0; r < foot.rows; ++r) {
-        for (int c = 0; c < foot.cols; ++c) {
-            const int col = grid.col(foot.col0 + c);
-            const int row = grid.row(foot.row0 + r);
-            if (foot.bits[static_cast<std::size_t>(r) * foot.cols + c] && grid.inside(col, row))
+    for (int r = 0; r < foot.grid.rows(); ++r) {
+        for (int c = 0; c < foot.grid.cols(); ++c) {
+            const int col = grid.col(foot.grid.firstCol() + c);
+            const int row = grid.row(foot.grid.firstRow() + r);
+            if (foot.grid.test(foot.cells, c, r) && grid.inside(col, row))
                 grid.set(cells, col, row);
         }
     }
@@ -200,7 +200,7 @@ public:
                 // Specks carry nothing.
                 for (const CellIsland& island : floating)
                     for (int c : island.cells)
-                        grid_.clear(cells, c % grid_.cols(), c / grid_.cols());
+                        grid_.clearAt(cells, c);
             }
             carriers_.emplace(it->first, std::move(cells));
         }
@@ -232,9 +232,8 @@ private:
         if (CellGrid::empty(loose))
             return floating;
         for (CellIsland& island : grid_.islands(cells, loose)) {
-            const bool held = std::any_of(island.cells.begin(), island.cells.end(), [&](int c) {
-                return grid_.test(carried, c % grid_.cols(), c / grid_.cols());
-            });
+            const bool held = std::any_of(island.cells.begin(), island.cells.end(),
+                                          [&](int c) { return grid_.testAt(carried, c); });
             if (!held)
                 floating.push_back(std::move(island));
         }
@@ -248,7 +247,7 @@ private:
         Cells near = cells;
         for (const CellIsland& island : floating)
             for (int c : island.cells)
-                grid_.clear(near, c % grid_.cols(), c / grid_.cols());
+                grid_.clearAt(near, c);
         const long within = key(kSpeckLayers * shape_.layerHeight);
         const auto& layers = print_.layers();
         for (auto other = layers.lower_bound(it->first - within);
@@ -271,11 +270,11 @@ private:
             return false;
         Cells mine = grid_.blank();
         for (int c : island.cells)
-            grid_.set(mine, c % grid_.cols(), c / grid_.cols());
+            grid_.setAt(mine, c);
         // Only short moves fit in so few cells.
         double filament = 0.0;
         for (const CellPush& push : layer.shortPushes)
-            if (grid_.test(mine, push.cell % grid_.cols(), push.cell / grid_.cols()))
+            if (grid_.testAt(mine, push.cell))
                 filament += push.filament;
         return filament <= kSpeckFilament && overlaps(mine, near);
     }
@@ -347,9 +346,10 @@ std::string toolsShareAPlace(const PrintLayers& print, const PrintShape& s) {
         if (CellGrid::count(shared) < kSharedCells)
             continue;
         CellBox box;
-        for (const CellIsland& island : grid.islands(shared, shared))
-            for (int c : island.cells)
-                box.add(c % grid.cols(), c / grid.cols());
+        for (const CellIsland& island : grid.islands(shared, shared)) {
+            box.add(island.box.minCol, island.box.minRow);
+            box.add(island.box.maxCol, island.box.maxRow);
+        }
         std::string fault = "both extruders print into the same place at " + grid.place(box) +
                             " from Z " + mm(height(at));
         const std::string rightParts = partsOf(grid, s, 0, shared);

@@ -291,6 +291,7 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
         *error = "cannot read " + toNativePath(path) + ": " + toNativePath(file.errorString());
         return false;
     }
+    // Each line from start up to end; the last one may end without a line end.
     const auto lines = [this](const char* start, const char* end) {
         while (start < end) {
             const char* eol = static_cast<const char*>(std::memchr(start, '\n', end - start));
@@ -299,11 +300,8 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
             start = stop + 1;
         }
     };
-    if (file.size() == 0)
-        return true;
     // Large blocks, cut into lines here: one pass over the bytes.
-    constexpr qint64 kBlock = 4 << 20;
-    std::vector<char> buffer(kBlock);
+    std::vector<char> buffer(4 << 20);
     std::size_t kept = 0; // the unfinished line at the start of the buffer
     for (;;) {
         if (kept == buffer.size())
@@ -313,17 +311,17 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
             *error = "cannot read " + toNativePath(path) + ": " + toNativePath(file.errorString());
             return false;
         }
-        const char* start = buffer.data();
         const char* const end = buffer.data() + kept + static_cast<std::size_t>(n);
         if (n == 0) {
-            lines(start, end);
+            lines(buffer.data(), end);
             return true;
         }
-        for (const char* eol; (eol = static_cast<const char*>(std::memchr(
-                                   start, '\n', static_cast<std::size_t>(end - start))));
-             start = eol + 1)
-            addLine(start, static_cast<std::size_t>(eol - start));
-        kept = static_cast<std::size_t>(end - start);
-        std::memmove(buffer.data(), start, kept);
+        // The whole lines now, the unfinished one with the next block.
+        const void* last =
+            memrchr(buffer.data(), '\n', static_cast<std::size_t>(end - buffer.data()));
+        const char* rest = last ? static_cast<const char*>(last) + 1 : buffer.data();
+        lines(buffer.data(), rest);
+        kept = static_cast<std::size_t>(end - rest);
+        std::memmove(buffer.data(), rest, kept);
     }
 }

@@ -218,42 +218,26 @@ float printableTop(const std::vector<Point3>& points, const std::vector<uint32_t
 // Marks the footprint's cells that the face, seen from above, touches: the cells its edges
 // cross and those whose centres it covers.
 void markFace(Footprint& foot, const Point3& a, const Point3& b, const Point3& c) {
-    constexpr double cell = Footprint::kCellSize;
-    const auto mark = [&foot](double x, double y) {
-        const long col = static_cast<long>(std::floor(x / cell));
-        const long row = static_cast<long>(std::floor(y / cell));
-        if (col >= foot.col0 && row >= foot.row0 && col < foot.col0 + foot.cols &&
-            row < foot.row0 + foot.rows)
-            foot.bits[static_cast<std::size_t>(row - foot.row0) * foot.cols + (col - foot.col0)] =
-                1;
-    };
-    const Point3* corners[3] = {&a, &b, &c};
-    for (int e = 0; e < 3; ++e) {
-        const Point3& p = *corners[e];
-        const Point3& q = *corners[(e + 1) % 3];
-        const long steps = std::min(
-            100000L, static_cast<long>(std::ceil(std::hypot(q.x - p.x, q.y - p.y) / (cell / 4))));
-        for (long i = 0; i <= steps; ++i) {
-            const double t = steps ? static_cast<double>(i) / steps : 0.0;
-            mark(p.x + t * (q.x - p.x), p.y + t * (q.y - p.y));
-        }
-    }
+    const CellGrid& grid = foot.grid;
+    grid.markSegment(foot.cells, a.x, a.y, b.x, b.y);
+    grid.markSegment(foot.cells, b.x, b.y, c.x, c.y);
+    grid.markSegment(foot.cells, c.x, c.y, a.x, a.y);
     const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (std::fabs(area) < 1e-9)
         return;
-    const long col0 = static_cast<long>(std::floor(std::min({a.x, b.x, c.x}) / cell));
-    const long col1 = static_cast<long>(std::floor(std::max({a.x, b.x, c.x}) / cell));
-    const long row0 = static_cast<long>(std::floor(std::min({a.y, b.y, c.y}) / cell));
-    const long row1 = static_cast<long>(std::floor(std::max({a.y, b.y, c.y}) / cell));
     const auto side = [area](const Point3& p, const Point3& q, double x, double y) {
         return ((q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x)) * area >= 0;
     };
-    for (long row = row0; row <= row1; ++row) {
-        for (long col = col0; col <= col1; ++col) {
-            const double x = (col + 0.5) * cell;
-            const double y = (row + 0.5) * cell;
-            if (side(a, b, x, y) && side(b, c, x, y) && side(c, a, x, y))
-                mark(x, y);
+    const int col0 = grid.col(CellGrid::latticeIndex(std::min({a.x, b.x, c.x})));
+    const int col1 = grid.col(CellGrid::latticeIndex(std::max({a.x, b.x, c.x})));
+    const int row0 = grid.row(CellGrid::latticeIndex(std::min({a.y, b.y, c.y})));
+    const int row1 = grid.row(CellGrid::latticeIndex(std::max({a.y, b.y, c.y})));
+    for (int row = row0; row <= row1; ++row) {
+        for (int col = col0; col <= col1; ++col) {
+            const double x = grid.x(col) + CellGrid::kCell / 2;
+            const double y = grid.y(row) + CellGrid::kCell / 2;
+            if (grid.inside(col, row) && side(a, b, x, y) && side(b, c, x, y) && side(c, a, x, y))
+                grid.set(foot.cells, col, row);
         }
     }
 }
@@ -321,14 +305,8 @@ std::vector<PrintPart> findPrintParts(const Mesh& mesh, const Matrix4& matrix,
         PrintPart& part = parts[i];
         part.volume = static_cast<float>(std::fabs(volumes[i]));
         Footprint& foot = part.footprint;
-        constexpr double cell = Footprint::kCellSize;
-        foot.col0 = static_cast<long>(std::floor(part.minX / cell));
-        foot.row0 = static_cast<long>(std::floor(part.minY / cell));
-        foot.cols =
-            static_cast<int>(static_cast<long>(std::floor(part.maxX / cell)) - foot.col0 + 1);
-        foot.rows =
-            static_cast<int>(static_cast<long>(std::floor(part.maxY / cell)) - foot.row0 + 1);
-        foot.bits.assign(static_cast<std::size_t>(foot.cols) * foot.rows, 0);
+        foot.grid = CellGrid::over(part.minX, part.minY, part.maxX, part.maxY);
+        foot.cells = foot.grid.blank();
         for (uint32_t f : faces[i])
             markFace(foot, points[indices[3 * f]], points[indices[3 * f + 1]],
                      points[indices[3 * f + 2]]);

@@ -1,27 +1,20 @@
 #pragma once
 
-#include <cstdint>
+#include "engine/CellGrid.h"
+
 #include <string>
 #include <vector>
 
 class Mesh;
 class Matrix4;
 
-// The cells of the plate's lattice (squares of cellSize from the plate's origin) that a shape's
-// outline, seen from above, touches.
+// The cells of the plate's lattice that a shape's outline, seen from above, touches: cells of
+// a grid over the shape's box.
 struct Footprint {
-    static constexpr double kCellSize = 0.5; // mm, the audit's cell
-    long col0 = 0;                           // the lattice cell of bits' first column and row
-    long row0 = 0;
-    int cols = 0;
-    int rows = 0;
-    std::vector<std::uint8_t> bits; // row by row
+    CellGrid grid;
+    Cells cells;
 
-    bool empty() const { return bits.empty(); }
-    bool test(long col, long row) const {
-        return col >= col0 && row >= row0 && col < col0 + cols && row < row0 + rows &&
-               bits[static_cast<std::size_t>(row - row0) * cols + (col - col0)] != 0;
-    }
+    bool empty() const { return cells.empty(); }
 };
 
 // One connected shell of a placed model, in plate millimetres: the part of the print that the

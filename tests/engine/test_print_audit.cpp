@@ -317,14 +317,14 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
 // A footprint of the cells whose centres lie between radius r0 and r1 round the origin.
 Footprint ring(double r0, double r1) {
     Footprint foot;
-    foot.col0 = foot.row0 = CellGrid::latticeIndex(-r1);
-    foot.cols = foot.rows = static_cast<int>(2 * CellGrid::latticeIndex(r1) + 2);
-    foot.bits.assign(static_cast<size_t>(foot.cols) * foot.rows, 0);
-    for (int r = 0; r < foot.rows; ++r) {
-        for (int c = 0; c < foot.cols; ++c) {
-            const double d = std::hypot((foot.col0 + c + 0.5) * CellGrid::kCell,
-                                        (foot.row0 + r + 0.5) * CellGrid::kCell);
-            foot.bits[static_cast<size_t>(r) * foot.cols + c] = d >= r0 - 0.25 && d <= r1 + 0.25;
+    foot.grid = CellGrid::over(-r1, -r1, r1, r1);
+    foot.cells = foot.grid.blank();
+    for (int row = 0; row < foot.grid.rows(); ++row) {
+        for (int col = 0; col < foot.grid.cols(); ++col) {
+            const double d = std::hypot(foot.grid.x(col) + CellGrid::kCell / 2,
+                                        foot.grid.y(row) + CellGrid::kCell / 2);
+            if (d >= r0 - 0.25 && d <= r1 + 0.25)
+                foot.grid.set(foot.cells, col, row);
         }
     }
     return foot;
