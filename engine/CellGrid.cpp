@@ -67,11 +67,41 @@ void CellGrid::markSegment(Cells& cells, double x0, double y0, double x1, double
     const double v1 = y1 * (1.0 / kCell) - static_cast<double>(firstRow_);
     if (!(std::isfinite(u0) && std::isfinite(v0) && std::isfinite(u1) && std::isfinite(v1)))
         return;
-    // Most moves of a print's walls stay in the cell they start in.
-    if (u0 >= 0 && v0 >= 0 && u0 < cols_ && v0 < rows_ &&
-        static_cast<int>(u0) == static_cast<int>(u1) &&
-        static_cast<int>(v0) == static_cast<int>(v1) && u1 >= 0 && v1 >= 0) {
-        set(cells, static_cast<int>(u0), static_cast<int>(v0));
+    if (std::min(u0, u1) >= 0 && std::max(u0, u1) < cols_ && std::min(v0, v1) >= 0 &&
+        std::max(v0, v1) < rows_) {
+        // All on the grid, as a print's moves are, so a cast rounds down.
+        const int c0 = static_cast<int>(u0);
+        const int c1 = static_cast<int>(u1);
+        const int r0 = static_cast<int>(v0);
+        const int r1 = static_cast<int>(v1);
+        if (r0 == r1) {
+            setRun(cells, r0, std::min(c0, c1), std::max(c0, c1));
+            return;
+        }
+        const int row0 = std::min(r0, r1);
+        const int row1 = std::max(r0, r1);
+        if (c0 == c1) {
+            // Straight across the rows: one column.
+            const std::uint64_t bit = std::uint64_t(1) << (c0 % 64);
+            std::uint64_t* word = &cells[static_cast<std::size_t>(row0) * words_ + c0 / 64];
+            for (int row = row0; row <= row1; ++row, word += words_)
+                *word |= bit;
+            return;
+        }
+        // From the lower end up, each row's run ends where the next begins.
+        const double slope = (u1 - u0) / (v1 - v0);
+        const bool up = v0 < v1;
+        const double ub0 = up ? u0 : u1;
+        const double vb0 = up ? v0 : v1;
+        int ca = up ? c0 : c1;
+        for (int row = row0; row < row1; ++row) {
+            const int cb = std::clamp(static_cast<int>(ub0 + (row + 1 - vb0) * slope),
+                                      std::min(c0, c1), std::max(c0, c1));
+            setRun(cells, row, std::min(ca, cb), std::max(ca, cb));
+            ca = cb;
+        }
+        const int last = up ? c1 : c0;
+        setRun(cells, row1, std::min(ca, last), std::max(ca, last));
         return;
     }
     const double low = std::max(std::min(v0, v1), 0.0);
@@ -99,31 +129,6 @@ void CellGrid::markSegment(Cells& cells, double x0, double y0, double x1, double
         return;
     }
     const double slope = (u1 - u0) / (v1 - v0);
-    if (std::min(u0, u1) >= 0 && std::max(u0, u1) < cols_ && std::min(v0, v1) >= 0 &&
-        std::max(v0, v1) < rows_) {
-        if (u0 == u1) {
-            // Straight across the rows: one column.
-            const int col = static_cast<int>(u0);
-            const std::uint64_t bit = std::uint64_t(1) << (col % 64);
-            std::uint64_t* word = &cells[static_cast<std::size_t>(row0) * words_ + col / 64];
-            for (int row = row0; row <= row1; ++row, word += words_)
-                *word |= bit;
-            return;
-        }
-        // All on the grid: from the lower end up, each row's run ends where the next begins.
-        const bool up = v0 < v1;
-        const double ub0 = up ? u0 : u1;
-        const double vb0 = up ? v0 : v1;
-        double ua = ub0;
-        for (int row = row0; row <= row1; ++row) {
-            const double ub = row < row1 ? ub0 + (row + 1 - vb0) * slope : (up ? u1 : u0);
-            const int ca = static_cast<int>(ua);
-            const int cb = static_cast<int>(ub);
-            setRun(cells, row, std::min(ca, cb), std::max(ca, cb));
-            ua = ub;
-        }
-        return;
-    }
     for (int row = row0; row <= row1; ++row) {
         const double va = std::max<double>(row, low);
         const double vb = std::min<double>(row + 1, high);
@@ -131,12 +136,8 @@ void CellGrid::markSegment(Cells& cells, double x0, double y0, double x1, double
     }
 }
 
-void CellGrid::setRun(Cells& cells, int row, int col0, int col1) const {
+void CellGrid::setWords(Cells& cells, int row, int col0, int col1) const {
     std::uint64_t* line = &cells[static_cast<std::size_t>(row) * words_];
-    if (col0 == col1) {
-        line[col0 / 64] |= std::uint64_t(1) << (col0 % 64);
-        return;
-    }
     for (int word = col0 / 64; word <= col1 / 64; ++word)
         line[word] |= runMask(word, col0, col1);
 }

@@ -44,6 +44,7 @@ public:
     int cols() const { return cols_; }
     int rows() const { return rows_; }
     std::size_t words() const { return static_cast<std::size_t>(rows_) * words_; }
+    std::size_t rowWords() const { return static_cast<std::size_t>(words_); }
     Cells blank() const { return Cells(words(), 0); }
 
     // The cell under a point, as a column and row of the lattice (may lie off the grid).
@@ -62,7 +63,13 @@ public:
     // Marks every cell that the segment touches.
     void markSegment(Cells& cells, double x0, double y0, double x1, double y1) const;
     // Sets the cells of row from col0 to col1, which lie on the grid.
-    void setRun(Cells& cells, int row, int col0, int col1) const;
+    void setRun(Cells& cells, int row, int col0, int col1) const {
+        if (col0 / 64 != col1 / 64)
+            return setWords(cells, row, col0, col1);
+        // Within one word, as most runs are.
+        cells[static_cast<std::size_t>(row) * words_ + col0 / 64] |=
+            (~std::uint64_t(0) << (col0 % 64)) & (~std::uint64_t(0) >> (63 - col1 % 64));
+    }
 
     bool test(const Cells& cells, int col, int row) const {
         return (cells[static_cast<std::size_t>(row) * words_ + col / 64] >> (col % 64)) & 1u;
@@ -97,6 +104,8 @@ public:
     double y(int row) const { return (firstRow_ + row) * kCell; }
 
 private:
+    void setWords(Cells& cells, int row, int col0, int col1) const;
+
     long firstCol_ = 0; // the lattice cell of the grid's column 0
     long firstRow_ = 0;
     int cols_ = 0;

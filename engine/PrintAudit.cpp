@@ -108,9 +108,8 @@ bool overlaps(const Cells& a, const Cells& b) {
     return false;
 }
 
-bool overlaps(const PrintLayer& layer, const Cells& cells) {
-    return (!layer.tool[0].empty() && overlaps(layer.tool[0], cells)) ||
-           (!layer.tool[1].empty() && overlaps(layer.tool[1], cells));
+bool overlaps(const PrintLayer& layer, const Cells& cells, const CellGrid& grid) {
+    return layer.tool[0].overlaps(cells, grid) || layer.tool[1].overlaps(cells, grid);
 }
 
 // The required part that is too thin to print and whose box holds the box, or null.
@@ -189,7 +188,7 @@ public:
     std::string fault() {
         const auto& layers = print_.layers();
         for (auto it = layers.begin(); it != layers.end(); ++it) {
-            Cells cells = it->second.cells();
+            Cells cells = it->second.cells(grid_);
             std::vector<CellIsland> floating = floatingIslands(it->first, cells);
             if (!floating.empty()) {
                 const Cells near = besides(it, cells, floating);
@@ -203,6 +202,9 @@ public:
                         grid_.clearAt(cells, c);
             }
             carriers_.emplace(it->first, std::move(cells));
+            // No later layer reaches further down than this.
+            carriers_.erase(carriers_.begin(),
+                            carriers_.lower_bound(it->first - key(std::max(h_.gap, h_.raftGap))));
         }
         return "";
     }
@@ -254,9 +256,8 @@ private:
              other != layers.end() && other->first <= it->first + within; ++other) {
             if (other == it)
                 continue;
-            for (const Cells& tool : other->second.tool)
-                for (std::size_t w = 0; w < tool.size(); ++w)
-                    near[w] |= tool[w];
+            for (const LayerCells& tool : other->second.tool)
+                tool.addTo(near, grid_);
         }
         for (int i = 0; i < kSpeckReach; ++i)
             near = grid_.dilate(near);
@@ -271,11 +272,10 @@ private:
         Cells mine = grid_.blank();
         for (int c : island.cells)
             grid_.setAt(mine, c);
-        // Only short moves fit in so few cells.
         double filament = 0.0;
-        for (const CellPush& push : layer.shortPushes)
-            if (grid_.testAt(mine, push.cell))
-                filament += push.filament;
+        for (const CellPath& path : layer.paths)
+            if (grid_.testAt(mine, path.cell))
+                filament += path.filament;
         return filament <= kSpeckFilament && overlaps(mine, near);
     }
 
@@ -293,8 +293,7 @@ private:
         const auto& layers = print_.layers();
         for (auto lower = std::make_reverse_iterator(it); lower != layers.rend(); ++lower) {
             const PrintLayer& l = lower->second;
-            if ((!l.tool[0].empty() && grid_.any(l.tool[0], around)) ||
-                (!l.tool[1].empty() && grid_.any(l.tool[1], around))) {
+            if (grid_.any(l.cells(grid_), around)) {
                 under = "the nearest extrusion under it " + mm(z - height(lower->first)) +
                         " mm lower, at Z " + mm(height(lower->first));
                 break;
@@ -339,8 +338,8 @@ std::string toolsShareAPlace(const PrintLayers& print, const PrintShape& s) {
     for (const auto& [at, layer] : print.layers()) {
         if (layer.tool[0].empty() || layer.tool[1].empty())
             continue;
-        const Cells right = grid.erode(layer.tool[0]);
-        Cells shared = grid.erode(layer.tool[1]);
+        const Cells right = grid.erode(layer.tool[0].cells(grid));
+        Cells shared = grid.erode(layer.tool[1].cells(grid));
         for (std::size_t w = 0; w < shared.size(); ++w)
             shared[w] &= right[w];
         if (CellGrid::count(shared) < kSharedCells)
@@ -380,7 +379,7 @@ std::string partStopsShort(const PrintLayers& print, const PrintShape& s) {
             continue;
         const Cells mine = partCells(grid, part);
         const auto top = std::find_if(layers.rbegin(), layers.rend(), [&](const auto& layer) {
-            return overlaps(layer.second, mine);
+            return overlaps(layer.second, mine, grid);
         });
         if (top == layers.rend())
             return partName(part) + (part.printable()

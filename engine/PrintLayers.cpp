@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -14,17 +13,23 @@ namespace {
 // Filament that counts as extruded: above the rounding of the programs' E words.
 constexpr double kMinPush = 1e-4;
 
+bool isDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
 // The command that starts a line: its letter, upper-cased, and its whole number; false for a
 // line without one (a comment, a blank line). rest gets the text after the number.
 bool command(std::string_view line, char* letter, int* code, std::string_view* rest) {
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos || i + 1 >= line.size())
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    if (i + 1 >= line.size())
         return false;
-    *letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    const char first = line[i];
+    *letter = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
     std::size_t digits = ++i;
     int number = 0;
-    while (digits < line.size() && digits - i < 6 &&
-           std::isdigit(static_cast<unsigned char>(line[digits])))
+    while (digits < line.size() && digits - i < 6 && isDigit(line[digits]))
         number = number * 10 + (line[digits++] - '0');
     if (digits == i)
         return false;
@@ -80,26 +85,26 @@ private:
                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
         std::uint64_t mantissa = 0;
         int digits = 0;
-        int fraction = -1; // digits kept after the point, -1 before a point
-        int dropped = 0;   // integer digits beyond what the mantissa holds
-        for (; p < end; ++p) {
-            const char c = *p;
-            if (c >= '0' && c <= '9') {
-                if (digits < 18) {
-                    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-                    ++digits;
-                    if (fraction >= 0)
-                        ++fraction;
-                } else if (fraction < 0) {
-                    ++dropped;
-                }
-            } else if (c == '.' && fraction < 0) {
-                fraction = 0;
+        int dropped = 0; // integer digits beyond what the mantissa holds
+        for (; p < end && isDigit(*p); ++p) {
+            if (digits < 18) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+                ++digits;
             } else {
-                break;
+                ++dropped;
             }
         }
-        double value = static_cast<double>(mantissa) / kPowers[fraction < 0 ? 0 : fraction];
+        int fraction = 0; // digits kept after the point
+        if (p < end && *p == '.') {
+            for (++p; p < end && isDigit(*p); ++p) {
+                if (digits < 18) {
+                    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+                    ++digits;
+                    ++fraction;
+                }
+            }
+        }
+        double value = static_cast<double>(mantissa) / kPowers[fraction];
         if (dropped)
             value *= std::pow(10.0, dropped);
         return negative ? -value : value;
@@ -111,14 +116,63 @@ private:
 
 } // namespace
 
-Cells PrintLayer::cells() const {
-    if (tool[0].empty())
-        return tool[1];
-    Cells both = tool[0];
-    if (!tool[1].empty()) {
-        for (std::size_t w = 0; w < both.size(); ++w)
-            both[w] |= tool[1][w];
+Cells LayerCells::cells(const CellGrid& grid) const {
+    Cells cells = grid.blank();
+    addTo(cells, grid);
+    return cells;
+}
+
+void LayerCells::addTo(Cells& cells, const CellGrid& grid) const {
+    std::uint64_t* to = cells.data() + offset(grid);
+    for (std::size_t w = 0; w < words_.size(); ++w)
+        to[w] |= words_[w];
+}
+
+bool LayerCells::overlaps(const Cells& cells, const CellGrid& grid) const {
+    const std::uint64_t* other = cells.data() + offset(grid);
+    for (std::size_t w = 0; w < words_.size(); ++w)
+        if (words_[w] & other[w])
+            return true;
+    return false;
+}
+
+Cells& LayerCells::whole(const CellGrid& grid, Cells&& blank) {
+    if (firstRow_ == 0 && words_.size() == grid.words())
+        return words_;
+    if (blank.size() != grid.words())
+        blank = grid.blank();
+    std::copy(words_.begin(), words_.end(), blank.begin() + static_cast<long>(offset(grid)));
+    words_ = std::move(blank);
+    firstRow_ = 0;
+    return words_;
+}
+
+Cells LayerCells::trim(const CellGrid& grid) {
+    if (firstRow_ != 0 || words_.size() != grid.words())
+        return {};
+    const std::size_t row = grid.rowWords();
+    const auto set = [](std::uint64_t w) { return w != 0; };
+    const auto first = std::find_if(words_.begin(), words_.end(), set);
+    if (first == words_.end()) {
+        Cells blank = std::move(words_);
+        words_.clear();
+        return blank;
     }
+    const auto last = std::find_if(words_.rbegin(), words_.rend(), set).base();
+    const std::size_t from = static_cast<std::size_t>(first - words_.begin()) / row * row;
+    const std::size_t to = (static_cast<std::size_t>(last - words_.begin()) + row - 1) / row * row;
+    Cells kept(words_.begin() + static_cast<long>(from), words_.begin() + static_cast<long>(to));
+    std::fill(words_.begin() + static_cast<long>(from), words_.begin() + static_cast<long>(to), 0);
+    Cells blank = std::move(words_);
+    words_ = std::move(kept);
+    firstRow_ = static_cast<int>(from / row);
+    return blank;
+}
+
+Cells PrintLayer::cells(const CellGrid& grid) const {
+    Cells both = grid.blank();
+    tool[0].addTo(both, grid);
+    tool[1].addTo(both, grid);
     return both;
 }
 
@@ -163,7 +217,7 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
             xOrigin_ = yOrigin_ = 0.0;
         }
         if (!axes || words.has('Z')) {
-            z_ = 0.0;
+            setZ(0.0);
             zOrigin_ = 0.0;
         }
     } else if (code == 92) {
@@ -195,6 +249,7 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         if (hasY)
             y_ = relative_ ? y_ + value : yOrigin_ + value;
         moved_ = hasX || hasY;
+        drew_[0] = drew_[1] = false;
         // Both axes are known once each has been given since the start or the last homing.
         if (hasX)
             xSeen_ = true;
@@ -203,7 +258,7 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         xyKnown_ = xSeen_ && ySeen_;
         fromKnown_ = known;
         if (find('Z')) {
-            z_ = relative_ ? z_ + value : zOrigin_ + value;
+            setZ(relative_ ? z_ + value : zOrigin_ + value);
             zSeen_ = true;
             if (!highestMove_.seen || z_ > highestMove_.z)
                 highestMove_ = {true, x_, y_, z_};
@@ -214,6 +269,10 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
             extrude(0, value);
         if (find('B'))
             extrude(1, value);
+        // A travel ends the paths: what is drawn next starts elsewhere.
+        for (int tool = 0; tool < 2; ++tool)
+            if (moved_ && !drew_[tool])
+                path_[tool] = -1;
     }
 }
 
@@ -227,45 +286,60 @@ void PrintLayers::extrude(int tool, double value) {
         return;
     pushed_[tool] = position;
     (heated_[tool] ? extruded_ : cold_)[tool] += push;
-    if (!moved_)
-        return;
-    const long key = std::lround(z_ * 100.0);
-    noteHeight(key);
-    if (fromKnown_)
-        watch(fromX_, fromY_);
-    watch(x_, y_);
+    if (moved_)
+        draw(tool, push);
+}
+
+void PrintLayers::draw(int tool, double push) {
+    const long key = zKey_;
+    if (heights_.empty() || heights_.back() != key)
+        noteHeight(key);
+    if (!firstOutside_.seen) {
+        if (fromKnown_)
+            watch(fromX_, fromY_);
+        watch(x_, y_);
+    }
     if (!drawing_)
         return;
+    drew_[tool] = true;
     if (!current_ || key != currentKey_) {
+        if (current_) {
+            for (int t = 0; t < 2; ++t) {
+                Cells blank = current_->tool[t].trim(grid_);
+                if (!blank.empty())
+                    spare_[t] = std::move(blank);
+            }
+        }
         current_ = &layers_[key];
         currentKey_ = key;
-        current_->shortPushes.reserve(1 << 12);
     }
-    Cells& cells = current_->tool[tool];
-    if (cells.empty())
-        cells = grid_.blank();
-    int cell = -1;
+    Cells& cells = current_->tool[tool].whole(grid_, std::move(spare_[tool]));
+    int start = -1;
     if (!fromKnown_) {
-        cell = grid_.mark(cells, x_, y_);
+        start = grid_.mark(cells, x_, y_);
     } else {
         grid_.markSegment(cells, fromX_, fromY_, x_, y_);
-        const double dx = x_ - fromX_;
-        const double dy = y_ - fromY_;
-        if (dx * dx + dy * dy < PrintLayer::kShortMove * PrintLayer::kShortMove)
-            cell = grid_.mark(cells, fromX_, fromY_);
+        if (path_[tool] >= 0 && pathKey_[tool] == key) {
+            current_->paths[static_cast<std::size_t>(path_[tool])].filament +=
+                static_cast<float>(push);
+            return;
+        }
+        start = grid_.mark(cells, fromX_, fromY_);
     }
-    if (cell < 0)
+    path_[tool] = -1;
+    if (start < 0)
         return;
-    std::vector<CellPush>& pushes = current_->shortPushes;
-    if (!pushes.empty() && pushes.back().cell == cell)
-        pushes.back().filament += static_cast<float>(push);
-    else
-        pushes.push_back({cell, static_cast<float>(push)});
+    path_[tool] = static_cast<int>(current_->paths.size());
+    pathKey_[tool] = key;
+    current_->paths.push_back({start, static_cast<float>(push)});
+}
+
+void PrintLayers::setZ(double z) {
+    z_ = z;
+    zKey_ = std::lround(z * 100.0);
 }
 
 void PrintLayers::noteHeight(long key) {
-    if (!heights_.empty() && heights_.back() == key)
-        return;
     const auto at = std::lower_bound(heights_.begin(), heights_.end(), key);
     if (at == heights_.end() || *at != key)
         heights_.insert(at, key);
@@ -301,7 +375,7 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
         }
     };
     // Large blocks, cut into lines here: one pass over the bytes.
-    std::vector<char> buffer(4 << 20);
+    std::vector<char> buffer(256 << 10);
     std::size_t kept = 0; // the unfinished line at the start of the buffer
     for (;;) {
         if (kept == buffer.size())

@@ -9,21 +9,52 @@
 #include <string>
 #include <vector>
 
-// Filament pushed by a move that starts in a cell of a layer.
-struct CellPush {
+// An unbroken path of extrusion: the cell it starts in and the filament it pushes. Its moves
+// follow each other without a travel, so all its cells lie in one island of its layer.
+struct CellPath {
     int cell = 0; // row * cols + col of the grid
     float filament = 0.0f;
 };
 
+// One tool's cells of a layer. The layer being drawn holds every row of the grid; a finished
+// one keeps only the rows from its first set cell to its last, so that a tall print's layers
+// stay small.
+class LayerCells {
+public:
+    // No cell is set.
+    bool empty() const { return words_.empty(); }
+    // The cells on the whole grid.
+    Cells cells(const CellGrid& grid) const;
+    // Sets these cells in cells, which cover the whole grid.
+    void addTo(Cells& cells, const CellGrid& grid) const;
+    // Whether one of these cells is set in cells, which cover the whole grid.
+    bool overlaps(const Cells& cells, const CellGrid& grid) const;
+
+    // The cells made whole for drawing; they take blank (the grid's blank cells, or none)
+    // when they are not whole yet.
+    Cells& whole(const CellGrid& grid, Cells&& blank);
+    // Keeps only the rows from the first set cell to the last. Gives back the whole rows,
+    // blank again, for the next layer; none when the cells were not whole.
+    Cells trim(const CellGrid& grid);
+
+private:
+    std::size_t offset(const CellGrid& grid) const {
+        return static_cast<std::size_t>(firstRow_) * grid.rowWords();
+    }
+
+    int firstRow_ = 0;
+    Cells words_; // the rows from firstRow_ on
+};
+
 // What the two tools extrude at one height.
 struct PrintLayer {
-    Cells tool[2]; // empty when the tool does not extrude at this height
-    // The short moves (under kShortMove): only these can make an island a few cells across.
-    std::vector<CellPush> shortPushes;
-    static constexpr double kShortMove = 2.5; // mm
+    LayerCells tool[2];
+    // Each path that starts on the grid: an island's filament is that of the paths starting
+    // in it.
+    std::vector<CellPath> paths;
 
-    // Both tools' cells; empty when neither extrudes.
-    Cells cells() const;
+    // Both tools' cells on the whole grid.
+    Cells cells(const CellGrid& grid) const;
 };
 
 // Reads a print's G-code as the printer runs it: positions in real heights after every G92,
@@ -65,6 +96,9 @@ public:
 
 private:
     void extrude(int tool, double value);
+    void draw(int tool, double push);
+    void setZ(double z);
+    // Adds a height not yet among the sorted heights.
     void noteHeight(long key);
     void watch(double x, double y);
 
@@ -77,6 +111,7 @@ private:
     double x_ = 0.0;         // the machine's position
     double y_ = 0.0;
     double z_ = 0.0;
+    long zKey_ = 0;        // z_ in hundredths of a millimetre, as the layers are kept
     double xOrigin_ = 0.0; // what G92 declared: machine position minus coordinate
     double yOrigin_ = 0.0;
     double zOrigin_ = 0.0;
@@ -88,6 +123,11 @@ private:
     bool moved_ = false;     // the current move changed X or Y
     double fromX_ = 0.0;     // where the current move started
     double fromY_ = 0.0;
+    Cells spare_[2];                // blank whole cells for each tool's next layer
+    bool drew_[2] = {false, false}; // the current move drew with the tool
+    // Each tool's open path: its layer and its index in the layer's paths, -1 when none.
+    long pathKey_[2] = {0, 0};
+    int path_[2] = {-1, -1};
     double filament_[2] = {0.0, 0.0}; // position of each tool's filament, in its coordinate
     double pushed_[2] = {0.0, 0.0};   // farthest position reached, in the same coordinate
     double extruded_[2] = {0.0, 0.0};

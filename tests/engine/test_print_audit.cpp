@@ -5,6 +5,7 @@
 #include "engine/CellGrid.h"
 #include "engine/GxWriter.h"
 #include "engine/PrintAudit.h"
+#include "engine/PrintLayers.h"
 #include "engine/Slicer.h"
 #include "scene/interface/ManagerFactory.h"
 #include "scene/interface/ModelManager.h"
@@ -301,6 +302,21 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
          Print().tower(0.3, 9.9, 0, 0, 10, 10).speck(5.1, 15, 5).text(),
          plate({tower}),
          {"starts at Z 5.10", "in the air"}},
+        {"a blob of a speck's size with much filament",
+         Print()
+             .tower(0.3, 9.9, 0, 0, 10, 10)
+             .line("G1 Z5.1\nG1 X11.01 Y4.01\nG92 E0\nG1 X12.99 Y5.99 E0.3")
+             .text(),
+         plate({tower}),
+         {"the part at X 11.0 to 13.0", "starts at Z 5.10", "in the air"}},
+        {"one tower after the other, the second with a gap",
+         Print()
+             .tower(0.3, 9.9, 0, 0, 10, 10)
+             .tower(0.3, 4.9, 30, 0, 50, 20)
+             .tower(5.7, 9.9, 30, 0, 50, 20)
+             .text(),
+         plate({tower, block}),
+         {"the part at X 30.0 to 50.", "starts at Z 5.70", "0.80 mm lower, at Z 4.90"}},
         {"a part that starts on the second layer over bare plate",
          Print().tower(0.3, 4.9, 0, 0, 10, 10).tower(0.5, 4.9, 20, 0, 30, 10).text(),
          plate({tower, part("lifted.stl", 20, 0, 30, 10, 5, 5)}),
@@ -395,6 +411,96 @@ TEST(PrintAudit, ARaftCarriesTheModels) {
     // Without the raft's layers the first layer of the cube floats.
     EXPECT_FALSE(audit(Print().tower(1.2, 6.0, 0, 0, 10, 10).text(), &shape).checkShape(&error));
     EXPECT_NE(error.find("not on the plate"), std::string::npos) << error;
+}
+
+// Whether the segment from (x0, y0) to (x1, y1) meets the closed square of a cell.
+bool meets(const CellGrid& grid, int col, int row, double x0, double y0, double x1, double y1) {
+    const double slack = 1e-9;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[] = {-(x1 - x0), x1 - x0, -(y1 - y0), y1 - y0};
+    const double q[] = {x0 - (grid.x(col) - slack), grid.x(col + 1) + slack - x0,
+                        y0 - (grid.y(row) - slack), grid.y(row + 1) + slack - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0)
+                return false;
+        } else if (p[i] < 0) {
+            t0 = std::max(t0, q[i] / p[i]);
+        } else {
+            t1 = std::min(t1, q[i] / p[i]);
+        }
+    }
+    return t0 <= t1;
+}
+
+// A move sets every cell it passes through and no other, on the grid and across its edges.
+TEST(PrintAudit, TheGridMarksEveryCellAMoveTouches) {
+    const CellGrid grid(20, 10, 0);
+    std::uint64_t seed = 12345;
+    const auto next = [&seed](double low, double high) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        // Short moves inside, long ones, and ones that leave the grid; every tenth on a row or
+        // a column, every tenth on the cells' corners.
+        const double reach = k % 3 == 0 ? 1.5 : k % 3 == 1 ? 8.0 : 20.0;
+        double x0 = next(-11, 11), y0 = next(-6, 6);
+        double x1 = x0 + next(-reach, reach), y1 = y0 + next(-reach, reach);
+        if (k % 10 == 1)
+            y1 = y0;
+        if (k % 10 == 2)
+            x1 = x0;
+        if (k % 10 == 3) {
+            x0 = std::round(x0 * 2) / 2, y0 = std::round(y0 * 2) / 2;
+            x1 = std::round(x1 * 2) / 2, y1 = std::round(y1 * 2) / 2;
+        }
+        Cells cells = grid.blank();
+        grid.markSegment(cells, x0, y0, x1, y1);
+        for (int i = 0; i <= 400; ++i) {
+            const double t = i / 400.0;
+            const double x = x0 + (x1 - x0) * t;
+            const double y = y0 + (y1 - y0) * t;
+            const int col = grid.col(CellGrid::latticeIndex(x));
+            const int row = grid.row(CellGrid::latticeIndex(y));
+            if (grid.inside(col, row))
+                ASSERT_TRUE(grid.test(cells, col, row))
+                    << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ") misses " << x
+                    << ", " << y;
+        }
+        for (int row = 0; row < grid.rows(); ++row)
+            for (int col = 0; col < grid.cols(); ++col)
+                if (grid.test(cells, col, row))
+                    ASSERT_TRUE(meets(grid, col, row, x0, y0, x1, y1))
+                        << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ") sets cell "
+                        << col << ", " << row;
+    }
+}
+
+// A finished layer keeps only its rows; drawing into it again, after other layers, keeps
+// what it held, from the grid's first row to its last.
+TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
+    PrintLayers print{CellGrid(230, 150, 10)};
+    const std::string gcode = "M104 S220 T0\nG1 Z0.3 X-124.9 Y-84.9\nG1 X-124.1 E1\n"
+                              "G1 Z0.5 X0 Y0\nG1 X1 E2\n"
+                              "G1 Z0.3 X125.2 Y85.2\nG1 Y84.6 E3\n"
+                              "G1 Z0.5 X0 Y50\nG1 X1 E4\n";
+    for (std::size_t start = 0, end; start < gcode.size(); start = end + 1) {
+        end = gcode.find('\n', start);
+        print.addLine(gcode.data() + start, end - start);
+    }
+    const CellGrid& grid = print.grid();
+    const Cells first = print.layers().at(30).tool[0].cells(grid);
+    const Cells second = print.layers().at(50).tool[0].cells(grid);
+    EXPECT_TRUE(print.layers().at(30).tool[1].empty());
+    // Two cells along the first row, two up the last column; three along each row of the other.
+    EXPECT_EQ(CellGrid::count(first), 4u);
+    EXPECT_TRUE(grid.test(first, 0, 0));
+    EXPECT_TRUE(grid.test(first, 1, 0));
+    EXPECT_TRUE(grid.test(first, grid.cols() - 1, grid.rows() - 1));
+    EXPECT_TRUE(grid.test(first, grid.cols() - 1, grid.rows() - 2));
+    EXPECT_EQ(CellGrid::count(second), 6u);
 }
 
 // The slicer tells why it refused a print: the message that names the fault reaches the
