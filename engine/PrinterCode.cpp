@@ -9,19 +9,6 @@ int motorCurrent(bool heated, int material) {
     return !heated ? 20 : material == 1 ? 80 : 100;
 }
 
-PrinterCodeJob jobOf(const SliceParam* param, bool right, bool left) {
-    PrinterCodeJob job;
-    job.platformTemp = param->platformTemp;
-    job.temp[0] = param->rightTemp;
-    job.temp[1] = param->leftTemp;
-    job.heated[0] = right;
-    job.heated[1] = left;
-    job.material[0] = param->materialRight;
-    job.material[1] = param->materialLeft;
-    job.fan = param->fan;
-    return job;
-}
-
 } // namespace
 
 std::string printerStartText(const PrinterCodeJob& job) {
@@ -60,18 +47,4 @@ std::string printerEndText(const PrinterCodeJob& job) {
         top.pop_back();
     code += "M140 S0\nG1 Z" + top + " F3300\nG28 X0 Y0\nM132 X Y Z A B\nG91\nM18\n";
     return code;
-}
-
-QString printerStartCode(const SliceParam* param, bool right, bool left, bool rightFirst,
-                         bool selectLeft) {
-    PrinterCodeJob job = jobOf(param, right, left);
-    job.rightFirst = rightFirst;
-    job.firstTool = selectLeft ? 1 : 0;
-    return QString::fromStdString(printerStartText(job));
-}
-
-QString printerEndCode(const SliceParam* param, bool right, bool left, double zOrigin) {
-    PrinterCodeJob job = jobOf(param, right, left);
-    job.zOrigin = zOrigin;
-    return QString::fromStdString(printerEndText(job));
 }

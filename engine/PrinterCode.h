@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/SliceParam.h"
-
-#include <QString>
 #include <string>
 
 // What the printer's start and end code need to know of a print, as plain values, so that
 // every slicing program's output, also that of the zkslicer program, begins and ends alike.
+// Nothing here uses Qt: the zkslicer program links it and loads no Qt library.
 struct PrinterCodeJob {
     int platformTemp = 110;
     int temp[2] = {220, 220};       // degrees: 0 the right extruder (T0), 1 the left (T1)
@@ -25,10 +23,3 @@ struct PrinterCodeJob {
 std::string printerStartText(const PrinterCodeJob& job);
 // The printer's code after a print's moves: fan, extruders and bed off, the head parked.
 std::string printerEndText(const PrinterCodeJob& job);
-
-// The same for a request: heated extruders right and left, waits in the order rightFirst,
-// tool 1 selected first with selectLeft.
-QString printerStartCode(const SliceParam* param, bool right, bool left, bool rightFirst,
-                         bool selectLeft);
-// zOrigin: as PrinterCodeJob's.
-QString printerEndCode(const SliceParam* param, bool right, bool left, double zOrigin = 0.0);

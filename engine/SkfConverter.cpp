@@ -1,7 +1,7 @@
 #include "engine/SkfConverter.h"
 
 #include "engine/GxWriter.h"
-#include "engine/PrinterCode.h"
+#include "engine/RequestPrinterCode.h"
 #include "geometry/PathUtil.h"
 
 #include <QFile>
