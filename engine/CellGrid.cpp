@@ -65,7 +65,8 @@ void CellGrid::markSegment(Cells& cells, double x0, double y0, double x1, double
     const double v0 = y0 * (1.0 / kCell) - static_cast<double>(firstRow_);
     const double u1 = x1 * (1.0 / kCell) - static_cast<double>(firstCol_);
     const double v1 = y1 * (1.0 / kCell) - static_cast<double>(firstRow_);
-    if (!(std::isfinite(u0) && std::isfinite(v0) && std::isfinite(u1) && std::isfinite(v1)))
+    // A difference with itself is 0 only for a finite number.
+    if ((u0 - u0) + (v0 - v0) + (u1 - u1) + (v1 - v1) != 0.0)
         return;
     if (std::min(u0, u1) >= 0 && std::max(u0, u1) < cols_ && std::min(v0, v1) >= 0 &&
         std::max(v0, v1) < rows_) {

@@ -20,6 +20,13 @@ bool isDigit(char c) {
 // The command that starts a line: its letter, upper-cased, and its whole number; false for a
 // line without one (a comment, a blank line). rest gets the text after the number.
 bool command(std::string_view line, char* letter, int* code, std::string_view* rest) {
+    // Nearly every line of a print is a move.
+    if (line.size() > 2 && line[0] == 'G' && (line[1] == '1' || line[1] == '0') && line[2] == ' ') {
+        *letter = 'G';
+        *code = line[1] - '0';
+        *rest = line.substr(2);
+        return true;
+    }
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
         ++i;
@@ -349,14 +356,6 @@ void PrintLayers::watchVolume(double halfX, double halfY, double top) {
     halfX_ = halfX;
     halfY_ = halfY;
     top_ = top;
-}
-
-void PrintLayers::watch(double x, double y) {
-    if (firstOutside_.seen)
-        return;
-    if ((halfX_ > 0 && halfY_ > 0 && (std::fabs(x) > halfX_ || std::fabs(y) > halfY_)) ||
-        (top_ > 0 && z_ > top_))
-        firstOutside_ = {true, x, y, z_};
 }
 
 bool PrintLayers::readFile(const QString& path, std::string* error) {

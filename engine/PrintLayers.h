@@ -3,6 +3,7 @@
 #include "engine/CellGrid.h"
 
 #include <QString>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -100,7 +101,13 @@ private:
     void setZ(double z);
     // Adds a height not yet among the sorted heights.
     void noteHeight(long key);
-    void watch(double x, double y);
+    // Keeps the first place that lies outside the watched volume.
+    void watch(double x, double y) {
+        if (!firstOutside_.seen &&
+            ((halfX_ > 0 && halfY_ > 0 && (std::fabs(x) > halfX_ || std::fabs(y) > halfY_)) ||
+             (top_ > 0 && z_ > top_)))
+            firstOutside_ = {true, x, y, z_};
+    }
 
     CellGrid grid_;
     bool drawing_ = false;
