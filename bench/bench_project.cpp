@@ -17,18 +17,12 @@
 #include "support/SupportSliceData.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-int discardedOutput() {
-    static const int fd = open("/dev/null", O_WRONLY);
-    return fd;
-}
 
 int g_reports = 0;
 void countReport(int, void*) {
@@ -45,7 +39,7 @@ int main() {
     SupportGenerator generator;
     std::vector<QSharedPointer<SupportNode>> roots;
     {
-        const StdoutRedirect quiet(discardedOutput());
+        const StdoutRedirect quiet(bench::discardedOutput());
         if (generator.generateSupport({model}, &param, &roots, nullptr, nullptr) != 0) {
             std::fprintf(stderr, "bench_project: support generation failed\n");
             return 1;

@@ -16,6 +16,7 @@
 #include "engine/ZkConverter.h"
 #include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
+#include "geometry/StdoutRedirect.h"
 #include "scene/interface/ManagerFactory.h"
 
 #include <QCoreApplication>
@@ -278,7 +279,11 @@ bool engineFigures(const char* prefix, int engineNumber, const char* slic3rVaria
     const std::unique_ptr<graph::ModelManager, std::function<void(graph::ModelManager*)>> models(
         factory.createModelManager(),
         [&factory](graph::ModelManager* m) { factory.destroyModelManager(m); });
-    graph::MeshId* id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
+    graph::MeshId* id = nullptr;
+    {
+        const StdoutRedirect quiet(bench::discardedOutput());
+        id = models->loadModel(work + "/sphere.stl", nullptr, nullptr);
+    }
     if (!id)
         return failed(name + ": cannot load the model");
     std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());

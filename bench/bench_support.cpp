@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,13 +57,6 @@ QSharedPointer<Mesh> plateOnPost(float side = 190.0f) {
     addBox(*mesh, Vec3(-half, -half, 30), Vec3(half, half, 32));
     mesh->updateBoundingBox();
     return mesh;
-}
-
-// Where whatever the generator prints on standard output (its timing lines) is dropped, so
-// that the figures stand alone.
-int discardedOutput() {
-    static const int null = open("/dev/null", O_WRONLY);
-    return null;
 }
 
 // Calls visit with every column of the trees, depth first from the roots in their order.
@@ -151,7 +143,7 @@ bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh,
     int result = 0;
     double total = 0.0;
     {
-        const StdoutRedirect quiet(discardedOutput());
+        const StdoutRedirect quiet(bench::discardedOutput());
         const bench::Stopwatch watch;
         result = generator.generateSupport({model}, &param, &roots, nullptr, nullptr);
         total = watch.seconds();
@@ -225,7 +217,7 @@ int main(int argc, char** argv) {
     if (argc > 1) {
         QSharedPointer<Mesh> mesh;
         {
-            const StdoutRedirect quiet(discardedOutput());
+            const StdoutRedirect quiet(bench::discardedOutput());
             mesh = ModelLoader::load(argv[1], nullptr, nullptr);
         }
         if (!mesh) {

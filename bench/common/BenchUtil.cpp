@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sched.h>
 #include <string>
@@ -33,6 +34,11 @@ long currentRssBytes() {
     long resident = 0;
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
+}
+
+int discardedOutput() {
+    static const int null = open("/dev/null", O_WRONLY);
+    return null;
 }
 
 void printFigure(const std::string& name, double value, const std::string& unit) {

@@ -30,6 +30,10 @@ void matchRendererThreadsToAffinity();
 // Prints one "name: value unit" line and flushes it.
 void printFigure(const std::string& name, double value, const std::string& unit);
 
+// A descriptor on /dev/null: what the code under measure prints on standard output (its
+// counts and timings) goes there, so that the figures stand alone.
+int discardedOutput();
+
 // A path under the system's temporary folder for generated inputs.
 std::string tempPath(const std::string& fileName);
 
