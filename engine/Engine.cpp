@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -157,15 +156,6 @@ float Engine::raftLift(const SliceParam*) const {
 
 float Engine::raftTop(const SliceParam* param, float modelTop) const {
     return modelTop + raftLift(param);
-}
-
-float Engine::slic3rTop(float modelTop, float lift, float first, float layer) {
-    // slic3r slices each layer at its middle; a cut through the top face still finds the
-    // model, a cut a ten-thousandth of a millimetre above it no longer does.
-    const double within = 1e-4;
-    const double above = static_cast<double>(modelTop) + within - first + layer / 2.0;
-    const double more = above > 0 && layer > 0 ? std::floor(above / layer) : 0.0;
-    return static_cast<float>(lift + first + more * layer);
 }
 
 float Engine::raftSurface(const SliceParam*) const {

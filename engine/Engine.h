@@ -111,11 +111,6 @@ protected:
     virtual float raftTop(const SliceParam* param, float modelTop) const;
     // The top of the program's raft, mm; 0 when it is not known.
     virtual float raftSurface(const SliceParam* param) const;
-    // The top of slic3r's last layer on a model standing on the plate whose top lies at
-    // modelTop, mm, with the model's layers lifted by lift: the first layer ends first above
-    // the model's bottom, the others follow layer apart, and a layer is printed while its
-    // middle lies within the model (on its top face too).
-    static float slic3rTop(float modelTop, float lift, float first, float layer);
     // How far the program's extrusion reaches beyond the models' outline on the plate, mm,
     // and what reaches there (its skirt, pre-extrusion wall or raft) in what.
     virtual float plateMargin(const SliceParam* param, std::string* what) const;

@@ -3,11 +3,11 @@
 #include "engine/AmfWriter.h"
 #include "engine/Exception.h"
 #include "engine/S3rConverter.h"
+#include "engine/Slic3rLayout.h"
 #include "engine/TempFileMgr.h"
 #include "scene/interface/ModelManager.h"
 
 #include <QFile>
-#include <cmath>
 
 namespace engine {
 
@@ -153,18 +153,14 @@ void S3rEngine::removeTempFiles() {
 // The skirt goes round the raft.
 namespace {
 
-constexpr float kNozzle = 0.4f;
+using slic3r::beadSpacing;
+using slic3r::kNozzle;
+using slic3r::raftReach;
+using slic3r::written;
+
 constexpr float kContact = 0.2f; // slic3r's support_material_contact_distance
 constexpr float kSkirtDistance = 4.0f;
-constexpr float kSquash = 1.0f - 3.14159265f / 4.0f;
-constexpr float kRaftReach = 1.5f;
-constexpr float kSupportWidth = 1.1f * kNozzle;
 constexpr float kThinnestRaft = 0.07f;
-
-// A height as the configuration writes it: to a hundredth.
-float written(float mm) {
-    return std::round(mm * 100.0f) / 100.0f;
-}
 
 } // namespace
 
@@ -173,8 +169,8 @@ float S3rEngine::raftLift(const SliceParam* param) const {
 }
 
 float S3rEngine::raftTop(const SliceParam* param, float modelTop) const {
-    return slic3rTop(modelTop, written(param->firstLayerHeight) + kContact, kNozzle,
-                     written(param->layerHeight));
+    return slic3r::lastLayerTop(modelTop, written(param->firstLayerHeight) + kContact, kNozzle,
+                                written(param->layerHeight));
 }
 
 float S3rEngine::raftSurface(const SliceParam* param) const {
@@ -185,13 +181,13 @@ float S3rEngine::plateMargin(const SliceParam* param, std::string* what) const {
     const float first = written(param->firstLayerHeight);
     const bool raft = param->raft != 0 && first >= kThinnestRaft - 0.001f;
     const int loops = param->wall != 0 ? 2 : param->skirt ? 1 : 0;
-    const float spacing = 2.0f * first - first * kSquash;
+    const float spacing = beadSpacing(2.0f * first, first);
     const float around = loops > 0 ? kSkirtDistance + loops * spacing : 0.0f;
-    const float raftSpacing = kSupportWidth - first * kSquash;
+    const float supportWidth = 1.1f * kNozzle;
     *what = param->wall != 0 ? "wall" : param->skirt ? "skirt" : "raft";
     if (raft && around > 0)
         *what += " around the raft";
-    return around + (raft ? kRaftReach - (kSupportWidth + raftSpacing) / 2.0f : 0.0f);
+    return around + (raft ? raftReach(supportWidth, beadSpacing(supportWidth, first)) : 0.0f);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/SkfEngine.h"
 
 #include "engine/Exception.h"
+#include "engine/Slic3rLayout.h"
 #include "engine/TempFileMgr.h"
 #include "geometry/MeshInstance.h"
 #include "scene/interface/ModelManager.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -237,17 +237,18 @@ void SkfEngine::removeTempFiles() {
 //   thickest layer. The skirt goes round the raft.
 namespace {
 
-constexpr float kNozzle = 0.4f;
+using slic3r::beadSpacing;
+using slic3r::kNozzle;
+using slic3r::raftReach;
+
 constexpr float kWidth = 0.4f;
 constexpr float kContact = 0.2f; // slic3r's support_material_contact_distance
 constexpr float kRaftLayer = 0.75f * kNozzle;
 constexpr float kSkirtGap = 3.0f;
-constexpr float kSquash = 1.0f - 3.14159265f / 4.0f;
-constexpr float kRaftReach = 1.5f;
 
-// The layer height as the profile is given it: to a hundredth.
+// The layer height as the profile is given it.
 float layerOf(const SliceParam* param) {
-    return std::round(param->layerHeight * 100.0f) / 100.0f;
+    return slic3r::written(param->layerHeight);
 }
 
 float raftOf(const SliceParam* param) {
@@ -255,7 +256,7 @@ float raftOf(const SliceParam* param) {
 }
 
 float gapOf(const SliceParam* param) {
-    return std::round(0.25f * param->layerHeight * 100.0f) / 100.0f;
+    return slic3r::written(0.25f * param->layerHeight);
 }
 
 } // namespace
@@ -268,8 +269,8 @@ float SkfEngine::raftLift(const SliceParam* param) const {
 float SkfEngine::raftTop(const SliceParam* param, float modelTop) const {
     const float layer = layerOf(param);
     if (raftUsed_)
-        return slic3rTop(modelTop, raftOf(param) + gapOf(param), layer, layer);
-    return slic3rTop(modelTop, raftOf(param) + kContact, kNozzle, layer);
+        return slic3r::lastLayerTop(modelTop, raftOf(param) + gapOf(param), layer, layer);
+    return slic3r::lastLayerTop(modelTop, raftOf(param) + kContact, kNozzle, layer);
 }
 
 float SkfEngine::raftSurface(const SliceParam* param) const {
@@ -280,9 +281,9 @@ float SkfEngine::plateMargin(const SliceParam* param, std::string* what) const {
     const bool raft = param->raft != 0;
     const float layer = layerOf(param);
     *what = param->skirt ? (raft ? "skirt around the raft" : "skirt") : "raft";
-    const float skirt = param->skirt ? kSkirtGap + kWidth - layer * kSquash : 0.0f;
-    const float raftSpacing = kWidth - std::max(layer, kRaftLayer) * kSquash;
-    return skirt + (raft ? kRaftReach - (kWidth + raftSpacing) / 2.0f : 0.0f);
+    const float skirt = param->skirt ? kSkirtGap + beadSpacing(kWidth, layer) : 0.0f;
+    const float raftSpacing = beadSpacing(kWidth, std::max(layer, kRaftLayer));
+    return skirt + (raft ? raftReach(kWidth, raftSpacing) : 0.0f);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ZkEngine.h"
 
 #include "engine/Exception.h"
+#include "engine/Slic3rLayout.h"
 #include "engine/TempFileMgr.h"
 #include "engine/ZkConverter.h"
 #include "scene/interface/ModelManager.h"
@@ -154,14 +155,15 @@ void ZkEngine::removeTempFiles() {
 //   thickest layer. The wall goes round the raft.
 namespace {
 
-constexpr float kNozzle = 0.4f;
+using slic3r::beadSpacing;
+using slic3r::kNozzle;
+using slic3r::raftReach;
+
 constexpr float kWidth = 0.4f;
 constexpr float kLift = 0.21f;
 constexpr float kRaftLayer = 0.75f * kNozzle;
 constexpr float kWallDistance = 5.0f;
 constexpr int kWallLoops = 2;
-constexpr float kSquash = 1.0f - 3.14159265f / 4.0f;
-constexpr float kRaftReach = 1.5f;
 
 // A height as the configuration holds it.
 float held(float mm) {
@@ -179,7 +181,7 @@ float ZkEngine::raftLift(const SliceParam* param) const {
 }
 
 float ZkEngine::raftTop(const SliceParam* param, float modelTop) const {
-    return slic3rTop(modelTop, liftOf(param), kNozzle, held(param->layerHeight));
+    return slic3r::lastLayerTop(modelTop, liftOf(param), kNozzle, held(param->layerHeight));
 }
 
 float ZkEngine::raftSurface(const SliceParam* param) const {
@@ -192,9 +194,9 @@ float ZkEngine::plateMargin(const SliceParam* param, std::string* what) const {
     *what = param->wall != 0 ? (raft ? "pre-extrusion wall around the raft" : "pre-extrusion wall")
                              : "raft";
     const float wall =
-        param->wall != 0 ? kWallDistance + kWallLoops * (kWidth - first * kSquash) : 0.0f;
-    const float raftSpacing = kWidth - std::max(first, kRaftLayer) * kSquash;
-    return wall + (raft ? kRaftReach - (kWidth + raftSpacing) / 2.0f : 0.0f);
+        param->wall != 0 ? kWallDistance + kWallLoops * beadSpacing(kWidth, first) : 0.0f;
+    const float raftSpacing = beadSpacing(kWidth, std::max(first, kRaftLayer));
+    return wall + (raft ? raftReach(kWidth, raftSpacing) : 0.0f);
 }
 
 } // namespace engine
