@@ -62,14 +62,6 @@ public:
     int mark(Cells& cells, double x, double y) const;
     // Marks every cell that the segment touches.
     void markSegment(Cells& cells, double x0, double y0, double x1, double y1) const;
-    // Sets the cells of row from col0 to col1, which lie on the grid.
-    void setRun(Cells& cells, int row, int col0, int col1) const {
-        if (col0 / 64 != col1 / 64)
-            return setWords(cells, row, col0, col1);
-        // Within one word, as most runs are.
-        cells[static_cast<std::size_t>(row) * words_ + col0 / 64] |=
-            (~std::uint64_t(0) << (col0 % 64)) & (~std::uint64_t(0) >> (63 - col1 % 64));
-    }
 
     bool test(const Cells& cells, int col, int row) const {
         return (cells[static_cast<std::size_t>(row) * words_ + col / 64] >> (col % 64)) & 1u;
@@ -104,6 +96,14 @@ public:
     double y(int row) const { return (firstRow_ + row) * kCell; }
 
 private:
+    // Sets the cells of row from col0 to col1, which lie on the grid.
+    void setRun(Cells& cells, int row, int col0, int col1) const {
+        if (col0 / 64 != col1 / 64)
+            return setWords(cells, row, col0, col1);
+        // Within one word, as most runs are.
+        cells[static_cast<std::size_t>(row) * words_ + col0 / 64] |=
+            (~std::uint64_t(0) << (col0 % 64)) & (~std::uint64_t(0) >> (63 - col1 % 64));
+    }
     void setWords(Cells& cells, int row, int col0, int col1) const;
 
     long firstCol_ = 0; // the lattice cell of the grid's column 0

@@ -45,10 +45,6 @@ double height(long key) {
     return key / 100.0;
 }
 
-long key(double z) {
-    return std::lround(z * 100.0);
-}
-
 const char* toolName(int tool) {
     return tool == 0 ? "T0 (the right extruder)" : "T1 (the left extruder)";
 }
@@ -170,7 +166,9 @@ long modelsFirstLayer(const PrintLayers& print, const PrintShape& s) {
     const long lowest = print.heights().front();
     if (!s.raft)
         return lowest;
-    const long lifted = (s.modelsOnRaft > 0 ? key(s.modelsOnRaft) : lowest + key(s.raftLift)) - 5;
+    const long lifted = (s.modelsOnRaft > 0 ? PrintLayers::key(s.modelsOnRaft)
+                                            : lowest + PrintLayers::key(s.raftLift)) -
+                        5;
     const auto at = std::lower_bound(print.heights().begin(), print.heights().end(), lifted);
     return at == print.heights().end() ? lowest : *at;
 }
@@ -182,7 +180,8 @@ public:
     IslandWalk(const PrintLayers& print, const PrintShape& shape)
         : print_(print), grid_(print.grid()), shape_(shape), h_(shape),
           firstKey_(print.layers().begin()->first), modelsKey_(modelsFirstLayer(print, shape)),
-          raftKey_(shape.raftSurface > 0 ? key(shape.raftSurface) + 5 : modelsKey_ - 1) {}
+          raftKey_(shape.raftSurface > 0 ? PrintLayers::key(shape.raftSurface) + 5
+                                         : modelsKey_ - 1) {}
 
     // The first island that stands on nothing, as a fault; "" when every one stands.
     std::string fault() {
@@ -203,8 +202,9 @@ public:
             }
             carriers_.emplace(it->first, std::move(cells));
             // No later layer reaches further down than this.
-            carriers_.erase(carriers_.begin(),
-                            carriers_.lower_bound(it->first - key(std::max(h_.gap, h_.raftGap))));
+            carriers_.erase(
+                carriers_.begin(),
+                carriers_.lower_bound(it->first - PrintLayers::key(std::max(h_.gap, h_.raftGap))));
         }
         return "";
     }
@@ -218,7 +218,7 @@ private:
         if (at <= firstKey_ + 5 && height(at) <= h_.plateTop)
             return {};
         const bool onRaft = shape_.raft && at <= modelsKey_ + 5;
-        const long reach = key(onRaft ? h_.raftGap : h_.gap);
+        const long reach = PrintLayers::key(onRaft ? h_.raftGap : h_.gap);
         // Over a raft, the models stand on the raft's top only with their first layer (and the
         // supports with theirs, which may lie lower).
         const long floor = shape_.raft && !onRaft ? std::max(at - reach, raftKey_ + 1) : at - reach;
@@ -250,7 +250,7 @@ private:
         for (const CellIsland& island : floating)
             for (int c : island.cells)
                 grid_.clearAt(near, c);
-        const long within = key(kSpeckLayers * shape_.layerHeight);
+        const long within = PrintLayers::key(kSpeckLayers * shape_.layerHeight);
         const auto& layers = print_.layers();
         for (auto other = layers.lower_bound(it->first - within);
              other != layers.end() && other->first <= it->first + within; ++other) {

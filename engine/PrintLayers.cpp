@@ -220,7 +220,7 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         const bool axes = words.has('X') || words.has('Y') || words.has('A') || words.has('B');
         // Homing leaves the head where the machine's end stops are: unknown here.
         if (!axes || words.has('X') || words.has('Y')) {
-            xSeen_ = ySeen_ = xyKnown_ = false;
+            xSeen_ = ySeen_ = false;
             xOrigin_ = yOrigin_ = 0.0;
         }
         if (!axes || words.has('Z')) {
@@ -246,7 +246,7 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
             }
         }
     } else if (code == 0 || code == 1) {
-        const bool known = xyKnown_;
+        const bool known = xSeen_ && ySeen_;
         fromX_ = x_;
         fromY_ = y_;
         const bool hasX = find('X');
@@ -262,11 +262,9 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
             xSeen_ = true;
         if (hasY)
             ySeen_ = true;
-        xyKnown_ = xSeen_ && ySeen_;
         fromKnown_ = known;
         if (find('Z')) {
             setZ(relative_ ? z_ + value : zOrigin_ + value);
-            zSeen_ = true;
             if (!highestMove_.seen || z_ > highestMove_.z)
                 highestMove_ = {true, x_, y_, z_};
         }
@@ -343,7 +341,7 @@ void PrintLayers::draw(int tool, double push) {
 
 void PrintLayers::setZ(double z) {
     z_ = z;
-    zKey_ = std::lround(z * 100.0);
+    zKey_ = key(z);
 }
 
 void PrintLayers::noteHeight(long key) {

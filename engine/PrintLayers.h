@@ -75,6 +75,8 @@ public:
     bool readFile(const QString& path, std::string* error);
 
     const CellGrid& grid() const { return grid_; }
+    // A height in hundredths of a millimetre, as the layers and heights are kept.
+    static long key(double z) { return std::lround(z * 100.0); }
     // The drawn layers by height, in hundredths of a millimetre.
     const std::map<long, PrintLayer>& layers() const { return layers_; }
     // Heights of the layers with extruding moves, drawn or not, in hundredths of a millimetre.
@@ -124,8 +126,6 @@ private:
     double zOrigin_ = 0.0;
     bool xSeen_ = false; // X given since the start or the last homing
     bool ySeen_ = false;
-    bool zSeen_ = false;
-    bool xyKnown_ = false;   // both given
     bool fromKnown_ = false; // the current move starts from a known place
     bool moved_ = false;     // the current move changed X or Y
     double fromX_ = 0.0;     // where the current move started
