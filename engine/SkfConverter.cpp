@@ -42,6 +42,23 @@ QString fixed2(float v) {
     return QString::number(v, 'f', 2);
 }
 
+// The text of the letter's word in line (before any ";"), as written; null when absent.
+QString wordText(const QString& line, const QString& letter) {
+    const int semi = line.indexOf(';');
+    const QString code = semi < 0 ? line : line.left(semi);
+    const int at = code.indexOf(letter);
+    if (at < 0)
+        return QString();
+    const int end = code.indexOf(' ', at + letter.size());
+    return code.mid(at + letter.size(), end < 0 ? -1 : end - at - letter.size());
+}
+
+// Whether line is the command code, alone or followed by its words.
+bool isCommand(const QString& line, const char* code) {
+    const int n = int(qstrlen(code));
+    return line.startsWith(QLatin1String(code)) && (line.size() == n || line[n] == ' ');
+}
+
 } // namespace
 
 QString SkfConverter::bodyFor(const QString& outPath) const {
@@ -57,13 +74,9 @@ QString SkfConverter::endCode(const SliceParam* p, bool right, bool left, double
 }
 
 bool SkfConverter::wordValue(const QString& line, const QString& letter, float* value) {
-    const int semi = line.indexOf(';');
-    const QString code = semi < 0 ? line : line.left(semi);
-    const int at = code.indexOf(letter);
-    if (at < 0)
+    const QString number = wordText(line, letter);
+    if (number.isNull())
         return false;
-    const int end = code.indexOf(' ', at + letter.size());
-    const QString number = code.mid(at + letter.size(), end < 0 ? -1 : end - at - letter.size());
     bool ok = false;
     const float v = number.toFloat(&ok);
     if (ok)
@@ -127,19 +140,48 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
     openInput(file, raftGcode, "raft");
     QTextStream in(&file);
     long moves = 0;
+    long number = 0;
     bool marked = false;
     float top = 0.0f; // the raft's last height
+    // The filament: where it is, the farthest it reached (as written) and the feed of the
+    // last retraction. The program writes absolute E from a primed E0.
+    float at = 0.0f;
+    float farthest = 0.0f;
+    QString farthestText = "0";
+    QString feed;
+    QString retractFeed;
     QString line;
     while (in.readLineInto(&line)) {
+        ++number;
         if (line.isEmpty())
             break;
         if (line.startsWith(marker)) {
             marked = true;
             break;
         }
+        // Only moves are copied: a line that resets E or makes it relative would leave the
+        // copied positions, and the prime below, wrong.
+        for (const char* code : {"G92", "M83", "G91"}) {
+            if (isCommand(line, code))
+                throw ConvertError("the raft program's G-code " + toNativePath(raftGcode) +
+                                   " line " + std::to_string(number) + " has " + code +
+                                   ", which the copy of its moves cannot follow");
+        }
         if (line.startsWith("G1")) {
             write(out, line + '\n');
             wordValue(line, "Z", &top);
+            const QString f = wordText(line, "F");
+            if (!f.isNull())
+                feed = f;
+            float e = 0.0f;
+            if (wordValue(line, "E", &e)) {
+                if (e > farthest) {
+                    farthest = e;
+                    farthestText = wordText(line, "E");
+                } else if (e < at)
+                    retractFeed = feed;
+                at = e;
+            }
             ++moves;
         }
     }
@@ -148,6 +190,12 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
     if (!marked)
         throw ConvertError("the raft program's G-code " + toNativePath(raftGcode) + " has no " +
                            marker + " line");
+    // The program ends its skirt (or raft) with a retraction that its own next moves would
+    // undo; the extruder programs start from E0 with the filament primed, so E0 is declared
+    // only after priming back to the farthest point, at the retraction's feed.
+    if (at < farthest)
+        write(out,
+              "G1 E" + farthestText + (retractFeed.isEmpty() ? "" : " F" + retractFeed) + "\n");
     if (param->raft != 0) {
         const QString declared = fixed2(-0.25f * param->layerHeight);
         write(out, QString("G92 Z%1\nG92 E0\n").arg(declared));

@@ -35,8 +35,10 @@ public:
     static QString startCode(const SliceParam* param, bool right, bool left);
     // zOrigin: where the moves left the Z coordinate's zero, mm above the plate.
     static QString endCode(const SliceParam* param, bool right, bool left, double zOrigin = 0.0);
-    // The moves of the raft program up to its raft end (raft on) or skirt end, then the
-    // height and filament resets; returns the number of moves copied.
+    // The moves of the raft program up to its raft end (raft on) or skirt end, a prime back to
+    // the farthest filament position they reached, then the height and filament resets: E0 is
+    // declared with the filament primed, as the extruder programs start. Returns the number of
+    // moves copied.
     long copyRaft(QFile& out, const QString& raftGcode, const SliceParam* param);
     // Returns the number of moves written of each program.
     void mergeLayers(QFile& out, const QString& rightGcode, const QString& leftGcode,

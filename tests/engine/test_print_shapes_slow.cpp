@@ -656,4 +656,81 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
     }
 }
 
+// Two extruders on Skeinforge: the raft program ends its skirt retracted, and a small part on
+// the right extruder, the first to print after it, must still lay its first layer, with a
+// raft or without. Read with the retractions: the right extruder's filament is followed
+// through every G92 E and retraction (the reader keeps its position continuous), and a move
+// lays only what it pushes beyond the farthest point reached before; the rest refills the
+// nozzle.
+TEST(PrintShapes, SmallPartAfterTheSkirtLaysItsFirstLayer) {
+    TestDir dir;
+    const auto model = [&dir](const char* name, const std::vector<Facet>& facets) {
+        return QString::fromStdString(dir.write(std::string(name) + ".stl", stl(facets)));
+    };
+    const QString block = model("block", box(50, -10, 0, 70, 10, 20));
+    const struct {
+        const char* what;
+        QString file;
+        float half; // the footprint: X and Y from -half to half
+    } parts[] = {
+        {"a 3 mm cube", model("cube", box(-1.5, -1.5, 0, 1.5, 1.5, 3)), 1.5f},
+        {"a 4 mm pin", model("pin", prism(circle(2, 32), 0, 10)), 2.0f},
+    };
+    SliceParam param;
+    param.raft = 1;
+    const float raftTop = engine::SkfEngine().raftSurface(&param);
+    for (const auto& part : parts) {
+        for (bool raft : {false, true}) {
+            const std::string what = std::string(part.what) + (raft ? ", raft" : "");
+            const QString out = QString::fromStdString(dir.path("job.gcode"));
+            QFile::remove(out);
+            const std::vector<QString> options =
+                raft ? std::vector<QString>{"--raft"} : std::vector<QString>{};
+            const SliceRunResult run =
+                sliceRun(jobArguments(0, out, options, {part.file}, {block}));
+            EXPECT_EQ(run.code, 0) << what << "\n" << run.output;
+            if (run.code != 0)
+                continue;
+            const std::vector<GcodePoint> points = readPath(out.toStdString());
+            // Over the footprint grown by half a bead and some: the skirt keeps 3 mm away.
+            const auto over = [&](const GcodePoint& p) {
+                return std::abs(p.x) <= part.half + 0.5f && std::abs(p.y) <= part.half + 0.5f;
+            };
+            const auto rightMove = [&](size_t i) {
+                return points[i].extruderCode == 2 && points[i - 1].extruderCode == 2 &&
+                       over(points[i]) && over(points[i - 1]);
+            };
+            // The part's first layer: its lowest extruding one above the raft, which the right
+            // extruder lays under it too.
+            float first = std::numeric_limits<float>::infinity();
+            for (size_t i = 1; i < points.size(); ++i) {
+                if (rightMove(i) && points[i].extrusion > points[i - 1].extrusion + 1e-6 &&
+                    points[i].z > (raft ? raftTop + 0.01f : 0.0f))
+                    first = std::min(first, points[i].z);
+            }
+            EXPECT_TRUE(std::isfinite(first)) << what << ": nothing printed over the part";
+            double asked = 0, laid = 0;
+            double at = 0, farthest = 0; // the printer starts with the filament primed at E0
+            for (size_t i = 0; i < points.size(); ++i) {
+                if (points[i].extruderCode != 2)
+                    continue;
+                const double e = points[i].extrusion;
+                if (i > 0 && rightMove(i) && std::abs(points[i].z - first) < 1e-3f) {
+                    asked += std::max(0.0, e - at);
+                    laid += std::max(0.0, e - std::max(at, farthest));
+                }
+                at = e;
+                farthest = std::max(farthest, e);
+            }
+            // A sound print loses nothing here: the programs prime back exactly what they
+            // retract, and the tool change's prime, rounded to hundredths, comes after this
+            // layer. A retraction left undone costs a whole millimetre, as much as the layer
+            // asks for (0.75 mm on the cube, about 1 mm on the pin), and leaves a twentieth of
+            // it at most; nine tenths keeps room for the programs' rounding.
+            EXPECT_GT(asked, 0.5) << what;
+            EXPECT_GE(laid, 0.9 * asked) << what << ": " << asked << " mm asked";
+        }
+    }
+}
+
 } // namespace

@@ -190,6 +190,86 @@ TEST(SkfConverter, TwoExtrudersInterleaveLayersWithToolChanges) {
     }
 }
 
+// The extruder programs start from E0 with the filament primed: what the raft program left
+// retracted at the end of its skirt or raft is primed back, at the retraction's feed, before
+// E0 is declared; a raft output whose E the copy cannot follow is refused.
+TEST(SkfConverter, TwoExtrudersPrimeBackWhatTheSkirtOrRaftRetracted) {
+    TestDir dir;
+    const std::string right = dir.write("r.gcode", layers({{0.3f, 10}}));
+    const std::string left = dir.write("l.gcode", layers({{0.3f, 5}}));
+    const struct {
+        const char* what;
+        int raft;
+        std::string raftGcode;
+        std::string copied; // the body before the right extruder's first layer
+        double zOrigin;
+    } cases[] = {
+        {"a skirt ending retracted", 0,
+         "G1 Z0.200 F4800.000\nG1 E-1 F2400.00000\nG1 X-6 Y-3 Z0.200 F4800.000\n"
+         "G1 E0 F2400.00000\nG1 X-4.857 Y-1.440 Z0.200 E4.42647 F1800\nG1 E3.42647 F2400.00000\n"
+         "(</skirt>)\nG1 X9 Y9 Z0.2 F4800\nG1 E4.42647 F2400.00000\n",
+         "G1 Z0.200 F4800.000\nG1 E-1 F2400.00000\nG1 X-6 Y-3 Z0.200 F4800.000\n"
+         "G1 E0 F2400.00000\nG1 X-4.857 Y-1.440 Z0.200 E4.42647 F1800\nG1 E3.42647 F2400.00000\n"
+         "G1 E4.42647 F2400.00000\nG92 E0\n",
+         0},
+        {"a retraction in two steps, the last at the travel's feed", 0,
+         "G1 X5 Y1 Z0.2 E2.5 F1800\nG1 E2 F2400\nG1 X6 Y1 Z0.2 F4800\nG1 E1.5\n(</skirt>)\n",
+         "G1 X5 Y1 Z0.2 E2.5 F1800\nG1 E2 F2400\nG1 X6 Y1 Z0.2 F4800\nG1 E1.5\nG1 E2.5 F4800\n"
+         "G92 E0\n",
+         0},
+        {"a skirt primed again before its end", 0,
+         "G1 X5 Y1 Z0.2 E4 F1800\nG1 E3 F2400\nG1 X6 Y1 Z0.2 F4800\nG1 E4 F2400\n"
+         "G1 X6 Y2 Z0.2 E4.5 F1800\n(</skirt>)\n",
+         "G1 X5 Y1 Z0.2 E4 F1800\nG1 E3 F2400\nG1 X6 Y1 Z0.2 F4800\nG1 E4 F2400\n"
+         "G1 X6 Y2 Z0.2 E4.5 F1800\nG92 E0\n",
+         0},
+        {"no skirt: only the retraction before the first travel", 0,
+         "G1 Z0.200 F4800.000\nG1 E-1 F2400.00000\n(</skirt>)\nG1 X6 Y1 Z0.2 F4800\n",
+         "G1 Z0.200 F4800.000\nG1 E-1 F2400.00000\nG1 E0 F2400.00000\nG92 E0\n", 0},
+        {"a raft ending retracted", 1,
+         "G1 X0 Y0 Z0.2 E1 F1800\n(</skirt>)\nG1 X9 Y9 Z0.5 E185.30147\nG1 E184.30147 F2400\n"
+         "(<raftLayerEnd> </raftLayerEnd>)\nG1 X8 Y8 Z0.7 F4800\n",
+         "G1 X0 Y0 Z0.2 E1 F1800\nG1 X9 Y9 Z0.5 E185.30147\nG1 E184.30147 F2400\n"
+         "G1 E185.30147 F2400\nG92 Z-0.05\nG92 E0\n",
+         0.55},
+    };
+    SliceParam param;
+    param.layerHeight = 0.2f;
+    for (const auto& c : cases) {
+        param.raft = c.raft;
+        const std::string raft = dir.write("raft.gcode", c.raftGcode);
+        SkfConverter converter;
+        const std::string out = dir.path("two.gcode");
+        ASSERT_TRUE(
+            converter.convertStartEndDual(q(out), q(right), q(left), q(raft), &param, "", ""))
+            << c.what << ": " << converter.error();
+        const std::string body = bodyOf(readBytes(out), param, true, true, c.zOrigin);
+        EXPECT_EQ(body.substr(0, body.find(move(0.3f, 10))), c.copied) << c.what;
+    }
+
+    const struct {
+        const char* what;
+        std::string raftGcode;
+        std::string cause;
+    } refused[] = {
+        {"a filament reset", "G1 X1 Y1 Z0.2 E3\nG92 E0\nG1 X2 Y1 Z0.2 E1\n(</skirt>)\n",
+         "line 2 has G92"},
+        {"relative filament positions", "M83\nG1 X1 Y1 Z0.2 E3\n(</skirt>)\n", "line 1 has M83"},
+    };
+    param.raft = 0;
+    for (const auto& r : refused) {
+        const std::string raft = dir.write("raft.gcode", r.raftGcode);
+        const std::string out = dir.write("refused.gcode", "stale");
+        SkfConverter converter;
+        EXPECT_FALSE(
+            converter.convertStartEndDual(q(out), q(right), q(left), q(raft), &param, "", ""))
+            << r.what;
+        EXPECT_NE(converter.error().find(raft + " " + r.cause), std::string::npos)
+            << r.what << ": " << converter.error();
+        EXPECT_EQ(readBytes(out), "stale") << r.what;
+    }
+}
+
 TEST(SkfConverter, OneExtruderKeepsMovesAndWritesThePrinterFile) {
     TestDir dir;
     const std::string gcode =
