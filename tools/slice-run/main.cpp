@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -40,15 +41,49 @@ void printProgress(int percent, void* user) {
     std::fflush(stdout);
 }
 
+// A coordinate in mm to the micrometre, never "-0.000".
+QString mm(float v) {
+    return QString::number(std::round(v * 1000.0) / 1000.0 + 0.0, 'f', 3);
+}
+
+// Where a box lies, as "x A..B y C..D z E..F mm".
+QString span(const BoundingBox& box) {
+    return QString("x %1..%2 y %3..%4 z %5..%6 mm")
+        .arg(mm(box.min.x), mm(box.max.x), mm(box.min.y), mm(box.max.y), mm(box.min.z),
+             mm(box.max.z));
+}
+
 // Loads a model, adds it to the scene and, when it does not stand on the platform inside the
 // build volume, puts it in the centre and onto it, as the user's Yes to the application's
-// question does.
-graph::MeshId* placeModel(ToolManagers& m, const QString& file, int extruder) {
+// question does. Nobody is asked here, so a move is named on standard output with the reason,
+// where the model was and where it was put: a model placed on purpose may land on another.
+graph::MeshId* placeModel(ToolManagers& m, const QString& file, int extruder,
+                          const SliceRunOptions& options) {
     graph::MeshId* id = m.models->loadModel(file, nullptr, nullptr);
     if (!id || !m.edit->addModel(id))
         return nullptr;
-    if (!m.scene->isModelInBuildVolume(id) || !m.scene->isModelOnPlatform(id))
+    const bool inVolume = m.scene->isModelInBuildVolume(id);
+    const bool onPlatform = m.scene->isModelOnPlatform(id);
+    if (!inVolume || !onPlatform) {
+        const BoundingBox was = findModel(id)->getBoundingBox();
         m.edit->centerAndPlatformModel(id);
+        const BoundingBox now = findModel(id)->getBoundingBox();
+        // A model already centred on the platform that is too large for the volume stays
+        // where it is; the refusal that follows names it.
+        if (was.min.x != now.min.x || was.min.y != now.min.y || was.min.z != now.min.z) {
+            QStringList reasons;
+            if (!onPlatform)
+                reasons << QString("off the platform (bottom at z %1 mm)").arg(mm(was.min.z));
+            if (!inVolume)
+                reasons << QString("outside the build volume of %1 x %2 x %3 mm")
+                               .arg(options.sizeX)
+                               .arg(options.sizeY)
+                               .arg(options.sizeZ);
+            std::printf("moved: %s: %s; was at %s, put at %s\n", qPrintable(file),
+                        qPrintable(reasons.join(" and ")), qPrintable(span(was)),
+                        qPrintable(span(now)));
+        }
+    }
     m.models->setExtruder(id, &extruder);
     return id;
 }
@@ -125,7 +160,7 @@ int run(const SliceRunOptions& options) {
     } groups[] = {{&options.right, 2}, {&options.left, 1}};
     for (const auto& group : groups) {
         for (const QString& file : *group.files) {
-            graph::MeshId* id = placeModel(m, file, group.extruder);
+            graph::MeshId* id = placeModel(m, file, group.extruder, options);
             if (!id)
                 return fail("cannot load " + file);
             // Where the dialog asks before slicing a model off the platform or outside the

@@ -1,5 +1,6 @@
-// slice-run refuses what the slicing dialog would ask about, and runs the dialog's Supports
-// row without editable supports: the slicing program makes the supports.
+// slice-run refuses what the slicing dialog would ask about, names each model it moves where
+// the application would ask first, and runs the dialog's Supports row without editable
+// supports: the slicing program makes the supports.
 
 #include "EngineTestUtil.h"
 #include "WaitLimits.h"
@@ -86,6 +87,83 @@ TEST(SliceRun, RefusesWhatCannotBePrintedAndWritesNothing) {
                 << part.toStdString() << " in " << run.err.toStdString();
         EXPECT_FALSE(run.out.contains("done")) << run.out.toStdString();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.path("out.gx"))));
+    }
+}
+
+// The lines of standard output that name a moved model.
+QStringList movedLines(const QString& out) {
+    QStringList moved;
+    for (const QString& line : out.split('\n'))
+        if (line.startsWith("moved:"))
+            moved << line;
+    return moved;
+}
+
+// A model off the platform or outside the volume is put in the centre onto the platform, the
+// application's Yes to its question; nobody was asked, so each move is named with the reason,
+// where the model was and where it was put, and a model standing on the plate is not named.
+TEST(SliceRun, NamesEachModelItMovesOntoThePlatform) {
+    TestDir dir;
+    dir.write("cube.stl", boxStl(-5, -5, 0, 5, 5, 10));
+    dir.write("side.stl", boxStl(20, -5, 0, 30, 5, 10));
+    dir.write("float.stl", boxStl(-5, -5, 2, 5, 5, 12));
+    // As high as the bottom of a sphere with no vertex at its pole.
+    dir.write("hover.stl", boxStl(-30, -5, 0.026f, -20, 5, 10.026f));
+    dir.write("far.stl", boxStl(500, -5, 0, 510, 5, 10));
+    dir.write("far-up.stl", boxStl(500, -5, 2, 510, 5, 12));
+    const QString centred = "put at x -5.000..5.000 y -5.000..5.000 z 0.000..10.000 mm";
+    const QString floatMoved = "moved: float.stl: off the platform (bottom at z 2.000 mm); was at "
+                               "x -5.000..5.000 y -5.000..5.000 z 2.000..12.000 mm, " +
+                               centred;
+    const struct {
+        const char* what;
+        QStringList args;
+        QStringList moved; // every "moved:" line, in order
+        bool sliced;       // else refused by the print check after the move
+    } cases[] = {
+        {"on the plate", {"cube.stl", "side.stl"}, {}, true},
+        {"floating 2 mm above the plate", {"float.stl"}, {floatMoved}, true},
+        {"0.026 mm above the plate, beside one on it",
+         {"side.stl", "hover.stl"},
+         {"moved: hover.stl: off the platform (bottom at z 0.026 mm); was at x -30.000..-20.000 "
+          "y -5.000..5.000 z 0.026..10.026 mm, " +
+          centred},
+         true},
+        {"far outside the volume, on the left extruder",
+         {"side.stl", "--left", "far.stl"},
+         {"moved: far.stl: outside the build volume of 230 x 150 x 140 mm; was at x "
+          "500.000..510.000 y -5.000..5.000 z 0.000..10.000 mm, " +
+          centred},
+         true},
+        {"outside and above",
+         {"far-up.stl"},
+         {"moved: far-up.stl: off the platform (bottom at z 2.000 mm) and outside the build "
+          "volume of 230 x 150 x 140 mm; was at x 500.000..510.000 y -5.000..5.000 z "
+          "2.000..12.000 mm, " +
+          centred},
+         true},
+        // The move makes the overlap of the two extruders that the print check refuses; the
+        // cause is named before the refusal.
+        {"moved into the other extruder's model",
+         {"cube.stl", "--left", "float.stl"},
+         {floatMoved},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(dir.path("out.gx")));
+        const Outcome run = sliceRun(dir, QStringList{"--engine", "2", "-o", "out.gx"} + c.args);
+        const std::string output = run.out.toStdString() + run.err.toStdString();
+        EXPECT_EQ(movedLines(run.out).join('\n').toStdString(), c.moved.join('\n').toStdString())
+            << output;
+        if (c.sliced) {
+            EXPECT_EQ(run.code, 0) << output;
+            EXPECT_TRUE(run.out.contains("done: out.gx")) << output;
+        } else {
+            EXPECT_NE(run.code, 0) << output;
+            EXPECT_LT(run.out.indexOf("moved:"), run.out.indexOf("failed:")) << output;
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.path("out.gx"))));
+        }
     }
 }
 
