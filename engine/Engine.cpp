@@ -124,6 +124,7 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
     shape.raftSurface = shape.raft ? raftSurface(param) : 0.0f;
     shape.layerHeight = param->layerHeight;
     shape.firstLayerHeight = param->firstLayerHeight;
+    shape.beadWidth = beadWidth(param);
     shape.sizeX = static_cast<float>(param->sizeX);
     shape.sizeY = static_cast<float>(param->sizeY);
     shape.sizeZ = static_cast<float>(param->sizeZ);
@@ -160,6 +161,10 @@ float Engine::raftTop(const SliceParam* param, float modelTop) const {
 
 float Engine::raftSurface(const SliceParam*) const {
     return 0.0f;
+}
+
+float Engine::beadWidth(const SliceParam*) const {
+    return 0.4f;
 }
 
 float Engine::plateMargin(const SliceParam*, std::string*) const {

@@ -111,6 +111,8 @@ protected:
     virtual float raftTop(const SliceParam* param, float modelTop) const;
     // The top of the program's raft, mm; 0 when it is not known.
     virtual float raftSurface(const SliceParam* param) const;
+    // The width of the program's beads, mm: the print check takes each move for a band of it.
+    virtual float beadWidth(const SliceParam* param) const;
     // How far the program's extrusion reaches beyond the models' outline on the plate, mm,
     // and what reaches there (its skirt, pre-extrusion wall or raft) in what.
     virtual float plateMargin(const SliceParam* param, std::string* what) const;

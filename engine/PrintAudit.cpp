@@ -25,8 +25,10 @@ constexpr int kSpeckCells = 4;
 constexpr double kSpeckFilament = 0.2;
 constexpr int kSpeckReach = 4;
 constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
-// The cells that both extruders must fill in one layer, beyond the seam where their parts
-// touch, for the print to be refused: a square millimetre.
+// The area that both extruders' beads must fill in one layer, beyond the seam where their
+// parts touch, for the print to be refused, mm²; and the same in cells, for a layer whose beads
+// were drawn in separate visits and are judged by their cells alone.
+constexpr double kSharedArea = 0.25;
 constexpr std::size_t kSharedCells = 4;
 
 std::string mm(double v) {
@@ -69,10 +71,8 @@ struct Heights {
           gap(layer + 0.35), raftGap(1.2), tolerance(layer + 0.1) {}
 };
 
-// The cells a part stands on: its footprint without its rim, so that what stands beside it
-// or in its hole does not pass for it; the whole footprint when it has no inside (a thin
-// part), its box when the footprint is not known.
-Cells partCells(const CellGrid& grid, const PrintPart& part) {
+// The cells of a part's footprint, or of its box when the footprint is not known.
+Cells footprintCells(const CellGrid& grid, const PrintPart& part) {
     Cells cells = grid.blank();
     const Footprint& foot = part.footprint;
     if (foot.empty()) {
@@ -93,6 +93,16 @@ Cells partCells(const CellGrid& grid, const PrintPart& part) {
                 grid.set(cells, col, row);
         }
     }
+    return cells;
+}
+
+// The cells a part stands on: its footprint without its rim, so that what stands beside it
+// or in its hole does not pass for it; the whole footprint when it has no inside (a thin
+// part), its box when the footprint is not known.
+Cells partCells(const CellGrid& grid, const PrintPart& part) {
+    Cells cells = footprintCells(grid, part);
+    if (part.footprint.empty())
+        return cells;
     Cells inner = grid.erode(cells);
     return CellGrid::empty(inner) ? cells : inner;
 }
@@ -318,41 +328,52 @@ std::string islandFloats(const PrintLayers& print, const PrintShape& s) {
     return print.layers().empty() ? "" : IslandWalk(print, s).fault();
 }
 
-// The names of the parts of tool whose footprints hold a cell of cells, or "".
-std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const Cells& cells) {
+// The names of the parts of tool whose footprints, grown by a cell, hold a cell of box, or "".
+std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const CellBox& box) {
     std::string names;
     for (const PrintPart& part : s.parts) {
-        if (part.tool != tool || !part.required() || !overlaps(partCells(grid, part), cells))
+        if (part.tool != tool || !part.required() || names.find(part.model) != std::string::npos)
             continue;
-        if (names.find(part.model) != std::string::npos)
+        if (!grid.any(grid.dilate(footprintCells(grid, part)), box))
             continue;
         names += (names.empty() ? "" : " and ") + part.model;
     }
     return names;
 }
 
-// The two extruders print into one place of a layer. Where their parts touch, each fills the
-// cells along the seam: a seam a cell wide is left out by shrinking each tool's cells by one.
+// Where both tools' cells of a layer meet beyond the seam of a cell each, for a layer whose
+// beads could not be compared; an empty box when they do not.
+CellBox sharedCells(const CellGrid& grid, const PrintLayer& layer) {
+    const Cells right = grid.erode(layer.tool[0].cells(grid));
+    Cells shared = grid.erode(layer.tool[1].cells(grid));
+    for (std::size_t w = 0; w < shared.size(); ++w)
+        shared[w] &= right[w];
+    CellBox box;
+    if (CellGrid::count(shared) < kSharedCells)
+        return box;
+    for (const CellIsland& island : grid.islands(shared, shared)) {
+        box.add(island.box.minCol, island.box.minRow);
+        box.add(island.box.maxCol, island.box.maxRow);
+    }
+    return box;
+}
+
+// The two extruders print into one place of a layer: their beads, as bands of the programs'
+// bead width, overlap by more than the seam where touching parts meet.
 std::string toolsShareAPlace(const PrintLayers& print, const PrintShape& s) {
     const CellGrid& grid = print.grid();
     for (const auto& [at, layer] : print.layers()) {
         if (layer.tool[0].empty() || layer.tool[1].empty())
             continue;
-        const Cells right = grid.erode(layer.tool[0].cells(grid));
-        Cells shared = grid.erode(layer.tool[1].cells(grid));
-        for (std::size_t w = 0; w < shared.size(); ++w)
-            shared[w] &= right[w];
-        if (CellGrid::count(shared) < kSharedCells)
+        CellBox box = layer.shared.area >= kSharedArea ? layer.shared.box : CellBox();
+        if (box.empty() && layer.revisited)
+            box = sharedCells(grid, layer);
+        if (box.empty())
             continue;
-        CellBox box;
-        for (const CellIsland& island : grid.islands(shared, shared)) {
-            box.add(island.box.minCol, island.box.minRow);
-            box.add(island.box.maxCol, island.box.maxRow);
-        }
         std::string fault = "both extruders print into the same place at " + grid.place(box) +
                             " from Z " + mm(height(at));
-        const std::string rightParts = partsOf(grid, s, 0, shared);
-        const std::string leftParts = partsOf(grid, s, 1, shared);
+        const std::string rightParts = partsOf(grid, s, 0, box);
+        const std::string leftParts = partsOf(grid, s, 1, box);
         if (!rightParts.empty() && !leftParts.empty())
             fault += ", where " + rightParts + " (right extruder) and " + leftParts +
                      " (left extruder) overlap";
@@ -417,7 +438,8 @@ constexpr Rule kRules[] = {
 
 PrintAudit::PrintAudit(const PrintShape& shape)
     : shape_(shape), layers_(CellGrid(shape.sizeX > 0 ? shape.sizeX : 400.0,
-                                      shape.sizeY > 0 ? shape.sizeY : 400.0, kGridMargin)) {
+                                      shape.sizeY > 0 ? shape.sizeY : 400.0, kGridMargin),
+                             shape.beadWidth) {
     // Not a hair above the top: the end code lifts the nozzle to the volume's top, and from any
     // higher layer that is a move down into the print.
     const bool plate = shape.sizeX > 0 && shape.sizeY > 0;
@@ -437,11 +459,12 @@ bool PrintAudit::checkHeat(std::string* error) const {
     return true;
 }
 
-bool PrintAudit::checkShape(std::string* error) const {
+bool PrintAudit::checkShape(std::string* error) {
     if (!shape_) {
         *error = "the audit was given no shape";
         return false;
     }
+    layers_.finish();
     for (Rule rule : kRules) {
         std::string fault = rule(layers_, *shape_);
         if (!fault.empty()) {

@@ -25,6 +25,9 @@ struct PrintShape {
     // first one is then taken for the raft).
     float raftSurface = 0.0f;
     float layerHeight = 0.2f;
+    // The width of the programs' beads, mm: two tools' beads that overlap by more than a
+    // seam of it fill one place twice.
+    float beadWidth = 0.4f;
     float firstLayerHeight = 0.3f;
     // The build volume, mm, its plate centred on the origin; a zero size is not checked.
     float sizeX = 0.0f;
@@ -43,7 +46,8 @@ struct PrintShape {
 // - an island of a layer (a connected area of extrusion, beyond a speck beside the layer's
 //   other extrusion) stands on nothing: not the plate on the first layer, not the raft on the
 //   models' first layer, not extrusion just below;
-// - the two extruders fill the same place of a layer;
+// - the two extruders' beads of a layer, taken as bands of the programs' bead width, fill the
+//   same place deeper than the seam where touching parts meet;
 // - a part of the models is left out, or the print stops short of where its section still
 //   carries the programs' beads;
 // - the print rises far above the models.
@@ -59,7 +63,8 @@ public:
     bool checkHeat(std::string* error) const;
     // False, with a message naming the place and the heights, when the extruded layers do not
     // fit the shape given at construction.
-    bool checkShape(std::string* error) const;
+    // Ends the reading first, as after the last line.
+    bool checkShape(std::string* error);
     // Filament pushed by tool while heated and while cold, mm.
     double extruded(int tool) const { return layers_.extruded(tool); }
     double extrudedCold(int tool) const { return layers_.extrudedCold(tool); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BeadOverlap.h"
 #include "engine/CellGrid.h"
 
 #include <QString>
@@ -53,6 +54,11 @@ struct PrintLayer {
     // Each path that starts on the grid: an island's filament is that of the paths starting
     // in it.
     std::vector<CellPath> paths;
+    // Where both tools' beads fill one place beyond a seam, summed over the visits in which
+    // both drew here.
+    BeadOverlap::Shared shared;
+    // Both tools drew here, but in different visits: their beads were not kept to compare.
+    bool revisited = false;
 
     // Both tools' cells on the whole grid.
     Cells cells(const CellGrid& grid) const;
@@ -66,13 +72,18 @@ class PrintLayers {
 public:
     // Follows the heat and filament only.
     PrintLayers() = default;
-    // Also draws the layers into grid's cells.
-    explicit PrintLayers(const CellGrid& grid) : grid_(grid), drawing_(true) {}
+    // Also draws the layers into grid's cells, and compares the two tools' beads of a layer as
+    // bands of beadWidth mm.
+    PrintLayers(const CellGrid& grid, double beadWidth)
+        : grid_(grid), drawing_(true), beadWidth_(beadWidth) {}
 
     void addLine(const char* line, std::size_t size);
     // Reads the G-code file at path in one pass; false with error naming the file and the cause
     // when it cannot be read.
     bool readFile(const QString& path, std::string* error);
+    // Ends the layer being drawn: its two tools' beads are compared. readFile calls it; call
+    // it after the last addLine.
+    void finish();
 
     const CellGrid& grid() const { return grid_; }
     // A height in hundredths of a millimetre, as the layers and heights are kept.
@@ -101,6 +112,8 @@ private:
     void extrude(int tool, double value);
     void draw(int tool, double push);
     void setZ(double z);
+    // Ends the current visit of a layer: the beads of the tools that drew in it are compared.
+    void closeVisit();
     // Adds a height not yet among the sorted heights.
     void noteHeight(long key);
     // Keeps the first place that lies outside the watched volume.
@@ -130,7 +143,12 @@ private:
     bool moved_ = false;     // the current move changed X or Y
     double fromX_ = 0.0;     // where the current move started
     double fromY_ = 0.0;
-    Cells spare_[2];                // blank whole cells for each tool's next layer
+    double beadWidth_ = 0.0;
+    Cells spare_[2]; // blank whole cells for each tool's next layer
+    // The beads each tool laid since the layer being drawn was entered, and whether the tool
+    // had drawn in it before.
+    std::vector<BeadSegment> beads_[2];
+    bool had_[2] = {false, false};
     bool drew_[2] = {false, false}; // the current move drew with the tool
     // Each tool's open path: its layer and its index in the layer's paths, -1 when none.
     long pathKey_[2] = {0, 0};

@@ -161,6 +161,7 @@ using slic3r::written;
 constexpr float kContact = 0.2f; // slic3r's support_material_contact_distance
 constexpr float kSkirtDistance = 4.0f;
 constexpr float kThinnestRaft = 0.07f;
+constexpr float kOuterWidth = 1.1f * kNozzle; // of the outer loop and the supports' beads
 
 } // namespace
 
@@ -177,13 +178,18 @@ float S3rEngine::raftSurface(const SliceParam* param) const {
     return written(param->firstLayerHeight);
 }
 
+float S3rEngine::beadWidth(const SliceParam*) const {
+    // The outer loop's, the bead that meets the other tool's models.
+    return kOuterWidth;
+}
+
 float S3rEngine::plateMargin(const SliceParam* param, std::string* what) const {
     const float first = written(param->firstLayerHeight);
     const bool raft = param->raft != 0 && first >= kThinnestRaft - 0.001f;
     const int loops = param->wall != 0 ? 2 : param->skirt ? 1 : 0;
     const float spacing = beadSpacing(2.0f * first, first);
     const float around = loops > 0 ? kSkirtDistance + loops * spacing : 0.0f;
-    const float supportWidth = 1.1f * kNozzle;
+    const float supportWidth = kOuterWidth;
     *what = param->wall != 0 ? "wall" : param->skirt ? "skirt" : "raft";
     if (raft && around > 0)
         *what += " around the raft";

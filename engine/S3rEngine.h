@@ -33,6 +33,7 @@ public:
 
     float raftLift(const SliceParam* param) const override;
     float raftSurface(const SliceParam* param) const override;
+    float beadWidth(const SliceParam* param) const override;
     float raftTop(const SliceParam* param, float modelTop) const override;
     float plateMargin(const SliceParam* param, std::string* what) const override;
 

@@ -11,6 +11,7 @@
 #include "scene/interface/ModelManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -157,6 +158,16 @@ public:
                  double layer = 0.2) {
         for (double z = z0; z < z1 + 1e-6; z += layer)
             box(z, x0, y0, x1, y1);
+        return *this;
+    }
+    // Two rectangles on every layer from z0 up to z1, as the programs print two tools' models:
+    // the right tool's, then the left tool's, layer by layer.
+    Print& towers(double z0, double z1, const std::array<double, 4>& right,
+                  const std::array<double, 4>& left) {
+        for (double z = z0; z < z1 + 1e-6; z += 0.2) {
+            tool(0).box(z, right[0], right[1], right[2], right[3]);
+            tool(1).box(z, left[0], left[1], left[2], left[3]);
+        }
         return *this;
     }
     const std::string& text() const { return text_; }
@@ -381,6 +392,20 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
          Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 20.4, 0, 40, 20).text(),
          plate({cube, beside}),
          {}},
+        // The beads are 0.4 mm wide: these lie on each other's centre lines.
+        {"two tools' beads overlap by a bead",
+         Print().towers(0.3, 9.9, {0, 0, 20, 20}, {20, 0, 40, 20}).text(),
+         plate({cube, beside}),
+         {"both extruders print into the same place at X 19.5 to 20.5, Y ", "from Z 0.30",
+          "cube.stl (right extruder) and beside.stl (left extruder)"}},
+        {"two tools' beads lie side by side",
+         Print().towers(0.3, 9.9, {0, 0, 20, 20}, {20.4, 0, 40, 20}).text(),
+         plate({cube, beside}),
+         {}},
+        {"two tools' beads overlap by a fifth of a bead",
+         Print().towers(0.3, 9.9, {0, 0, 20, 20}, {20.32, 0, 40, 20}).text(),
+         plate({cube, beside}),
+         {}},
         {"a washer missing round its bolt",
          boltOnly.text(),
          plate({bolt, washer}),
@@ -481,7 +506,7 @@ TEST(PrintAudit, TheGridMarksEveryCellAMoveTouches) {
 // A finished layer keeps only its rows; drawing into it again, after other layers, keeps
 // what it held, from the grid's first row to its last.
 TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
-    PrintLayers print{CellGrid(230, 150, 10)};
+    PrintLayers print{CellGrid(230, 150, 10), 0.4};
     const std::string gcode = "M104 S220 T0\nG1 Z0.3 X-124.9 Y-84.9\nG1 X-124.1 E1\n"
                               "G1 Z0.5 X0 Y0\nG1 X1 E2\n"
                               "G1 Z0.3 X125.2 Y85.2\nG1 Y84.6 E3\n"

@@ -733,4 +733,50 @@ TEST(PrintShapes, SmallPartAfterTheSkirtLaysItsFirstLayer) {
     }
 }
 
+// Two extruders' models print side by side where they touch, along a face or a curve, and
+// where they overlap by the seam the programs' beads keep between touching models; an overlap
+// of a bead or more fills one place twice and is refused, naming the place and both models.
+TEST(PrintShapes, TwoExtrudersOverlapOnlyAtASeam) {
+    TestDir dir;
+    const auto model = [&dir](const std::string& name, const std::vector<Facet>& facets) {
+        return QString::fromStdString(dir.write(name + ".stl", stl(facets)));
+    };
+    const QString right = model("right", box(-12, -6, 0, 0, 6, 3));
+    const QString disc = model("disc", prism(circle(6, 64, 30, 0), 0, 3, {{30, 0}}));
+    const QString ring = model("ring", tube(circle(10, 64, 30, 0), circle(6, 64, 30, 0), 0, 3));
+    const struct {
+        double overlap; // mm
+        bool printed;
+    } overlaps[] = {{0, true}, {0.2, true}, {0.5, false}, {1, false}, {2, false}};
+    for (int number : {0, 1, 2}) {
+        for (const auto& o : overlaps) {
+            std::ostringstream what;
+            what << "cubes overlapping by " << o.overlap << " mm, engine " << number;
+            const QString left = model("left" + std::to_string(static_cast<int>(o.overlap * 10)),
+                                       box(-o.overlap, -6, 0, 12 - o.overlap, 6, 3));
+            const QString out = QString::fromStdString(dir.path("job.gx"));
+            QFile::remove(out);
+            const SliceRunResult run = sliceRun(jobArguments(number, out, {}, {right}, {left}));
+            if (o.printed) {
+                EXPECT_EQ(run.code, 0) << what.str() << "\n" << run.output;
+                continue;
+            }
+            EXPECT_EQ(run.code, 2) << what.str() << "\n" << run.output;
+            EXPECT_TRUE(std::regex_search(
+                run.output,
+                std::regex("both extruders print into the same place at X -?[0-9.]+ to -?[0-9.]+, "
+                           "Y .* where right.stl \\(right extruder\\) and left[0-9]+.stl \\(left "
+                           "extruder\\) overlap")))
+                << what.str() << "\n"
+                << run.output;
+            EXPECT_FALSE(QFile::exists(out)) << what.str();
+        }
+        const std::string what = "a disc in a ring, engine " + std::to_string(number);
+        const QString out = QString::fromStdString(dir.path("job.gx"));
+        QFile::remove(out);
+        const SliceRunResult run = sliceRun(jobArguments(number, out, {}, {disc}, {ring}));
+        EXPECT_EQ(run.code, 0) << what << "\n" << run.output;
+    }
+}
+
 } // namespace
