@@ -14,16 +14,6 @@ static_assert(BeadOverlap::kSub * BeadOverlap::kSub == 64, "a cell's sub-cells f
 
 constexpr double kSubSize = CellGrid::kCell / BeadOverlap::kSub; // mm
 
-// The cells that the beads' centre lines touch, grown by reach cells.
-Cells touched(const CellGrid& grid, const std::vector<BeadSegment>& beads, int reach) {
-    Cells cells = grid.blank();
-    for (const BeadSegment& b : beads)
-        grid.markSegment(cells, b.x0, b.y0, b.x1, b.y1);
-    for (int i = 0; i < reach; ++i)
-        cells = grid.dilate(cells);
-    return cells;
-}
-
 double distance2(double px, double py, const BeadSegment& b) {
     const double dx = b.x1 - b.x0;
     const double dy = b.y1 - b.y0;
@@ -36,73 +26,154 @@ double distance2(double px, double py, const BeadSegment& b) {
     return ex * ex + ey * ey;
 }
 
+// An interval of X, empty when from > to.
+struct Span {
+    double from = 1.0;
+    double to = 0.0;
+    bool empty() const { return from > to; }
+};
+
+// The x for which a * x + b lies from lo to hi.
+Span solve(double a, double b, double lo, double hi) {
+    if (std::fabs(a) < 1e-12)
+        return b >= lo && b <= hi ? Span{-1e300, 1e300} : Span{};
+    const double x0 = (lo - b) / a;
+    const double x1 = (hi - b) / a;
+    return {std::min(x0, x1), std::max(x0, x1)};
+}
+
+// Where the line at height y crosses the band of half-width half round the bead: the band is
+// convex, so the pieces its ends' discs and its straight part give make one interval.
+Span bandAt(const BeadSegment& b, double half, double y) {
+    Span span;
+    const auto add = [&span](Span piece) {
+        if (piece.empty())
+            return;
+        span = span.empty() ? piece
+                            : Span{std::min(span.from, piece.from), std::max(span.to, piece.to)};
+    };
+    for (const auto& [px, py] : {std::pair<double, double>(b.x0, b.y0), {b.x1, b.y1}}) {
+        const double rise = y - py;
+        if (rise * rise <= half * half) {
+            const double w = std::sqrt(half * half - rise * rise);
+            add({px - w, px + w});
+        }
+    }
+    const double dx = b.x1 - b.x0;
+    const double dy = b.y1 - b.y0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length > 0.0) {
+        // Along the bead from 0 to its length, across it within half.
+        const Span along = solve(dx / length, (y - b.y0) * dy / length, 0.0, length);
+        const Span across = solve(dy / length, -(y - b.y0) * dx / length, -half, half);
+        const double shift = b.x0; // both were solved for x - x0
+        add({std::max(along.from, across.from) + shift, std::min(along.to, across.to) + shift});
+    }
+    return span;
+}
+
+// The sub-cells of the cell from (ox, oy) whose centres lie in the band.
+Mask bandMask(const BeadSegment& b, double half, double ox, double oy) {
+    constexpr int kSub = BeadOverlap::kSub;
+    Mask mask = 0;
+    for (int j = 0; j < kSub; ++j) {
+        const Span span = bandAt(b, half, oy + (j + 0.5) * kSubSize);
+        if (span.empty())
+            continue;
+        const double lo = std::ceil((span.from - ox) / kSubSize - 0.5);
+        const double hi = std::floor((span.to - ox) / kSubSize - 0.5);
+        if (hi < 0 || lo > kSub - 1 || lo > hi)
+            continue;
+        const int i0 = static_cast<int>(std::max(lo, 0.0));
+        const int i1 = static_cast<int>(std::min(hi, kSub - 1.0));
+        const Mask run = (~Mask(0) >> (63 - (i1 - i0))) << i0;
+        mask |= (run & 0xffu) << (j * kSub);
+    }
+    return mask;
+}
+
 } // namespace
 
-BeadOverlap::Shared BeadOverlap::find(const std::vector<BeadSegment>& right,
+BeadOverlap::Shared BeadOverlap::find(const Cells& rightCells,
+                                      const std::vector<BeadSegment>& right, const Cells& leftCells,
                                       const std::vector<BeadSegment>& left) const {
     Shared shared;
     if (right.empty() || left.empty() || !(width_ > 0.0 && width_ < 10.0))
         return shared;
     const double half = width_ / 2.0;
-    // Most layers of two tools print them apart: their boxes tell at once.
-    const auto boxOf = [](const std::vector<BeadSegment>& beads) {
-        std::array<float, 4> box{beads[0].x0, beads[0].y0, beads[0].x0, beads[0].y0};
-        for (const BeadSegment& b : beads) {
-            box[0] = std::min({box[0], b.x0, b.x1});
-            box[1] = std::min({box[1], b.y0, b.y1});
-            box[2] = std::max({box[2], b.x0, b.x1});
-            box[3] = std::max({box[3], b.y0, b.y1});
-        }
-        return box;
-    };
-    const std::array<float, 4> a = boxOf(right);
-    const std::array<float, 4> b = boxOf(left);
-    if (a[0] > b[2] + width_ || b[0] > a[2] + width_ || a[1] > b[3] + width_ ||
-        b[1] > a[3] + width_)
-        return shared;
-    const int reach = static_cast<int>(std::ceil(half / CellGrid::kCell));
     // Only where both tools' bands may reach is worth the sub-cells: a seam at most, mostly
     // nothing.
-    Cells near = touched(grid_, right, reach);
-    const Cells other = touched(grid_, left, reach);
-    bool any = false;
+    const int reach = static_cast<int>(std::ceil(half / CellGrid::kCell));
+    Cells near = rightCells;
+    Cells other = leftCells;
+    for (int i = 0; i < reach; ++i) {
+        near = grid_.dilate(near);
+        other = grid_.dilate(other);
+    }
+    CellBox region;
+    const std::size_t rowWords = grid_.rowWords();
     for (std::size_t w = 0; w < near.size(); ++w) {
         near[w] &= other[w];
-        any = any || near[w] != 0;
+        for (std::uint64_t bits = near[w]; bits; bits &= bits - 1)
+            region.add(static_cast<int>(w % rowWords) * 64 + __builtin_ctzll(bits),
+                       static_cast<int>(w / rowWords));
     }
-    if (!any)
+    if (region.empty())
         return shared;
+    // The region in mm, grown by the band's half: the part of a bead that can reach into it.
+    const double minX = grid_.x(region.minCol) - half;
+    const double minY = grid_.y(region.minRow) - half;
+    const double maxX = grid_.x(region.maxCol + 1) + half;
+    const double maxY = grid_.y(region.maxRow + 1) + half;
 
     const int cols = grid_.cols();
-    // The grid's column or row of a place, clamped to the grid (a place far off, or not a
-    // number, lands on an edge).
-    const auto clamped = [](double cell, int count) {
-        return cell >= 0.0 ? (cell < count ? static_cast<int>(cell) : count - 1) : 0;
+    // The grid's column or row of a place, clamped to the region.
+    const auto clamped = [](double cell, int first, int last) {
+        return cell >= first ? (cell <= last ? static_cast<int>(cell) : last) : first;
     };
     const auto colOf = [&](double x) {
         return clamped(std::floor(x / CellGrid::kCell) - static_cast<double>(grid_.firstCol()),
-                       cols);
+                       region.minCol, region.maxCol);
     };
     const auto rowOf = [&](double y) {
         return clamped(std::floor(y / CellGrid::kCell) - static_cast<double>(grid_.firstRow()),
-                       grid_.rows());
+                       region.minRow, region.maxRow);
     };
     std::unordered_map<int, std::array<Mask, 2>> masks;
     const auto draw = [&](int tool, const std::vector<BeadSegment>& beads) {
         // A cell is missed when its centre lies further from the line than this.
         const double missed = half + CellGrid::kCell * 0.7072;
         for (const BeadSegment& b : beads) {
-            const int row0 = rowOf(std::min(b.y0, b.y1) - half);
-            const int row1 = rowOf(std::max(b.y0, b.y1) + half);
+            // The part of the bead over the region: long infill lines cross it in a few cells.
             const double dx = b.x1 - b.x0;
             const double dy = b.y1 - b.y0;
+            double t0 = 0.0;
+            double t1 = 1.0;
+            const double edges[4][2] = {
+                {-dx, b.x0 - minX}, {dx, maxX - b.x0}, {-dy, b.y0 - minY}, {dy, maxY - b.y0}};
+            for (const auto& [p, q] : edges) {
+                if (p == 0.0) {
+                    if (q < 0.0)
+                        t0 = 2.0;
+                } else if (p < 0.0) {
+                    t0 = std::max(t0, q / p);
+                } else {
+                    t1 = std::min(t1, q / p);
+                }
+            }
+            if (!(t0 <= t1))
+                continue;
+            const double ax = b.x0 + t0 * dx, ay = b.y0 + t0 * dy;
+            const double bx = b.x0 + t1 * dx, by = b.y0 + t1 * dy;
+            const int row0 = rowOf(std::min(ay, by) - half);
+            const int row1 = rowOf(std::max(ay, by) + half);
             for (int row = row0; row <= row1; ++row) {
-                // The part of the line that the band over this row comes from.
+                // The part of the clipped line that the band over this row comes from.
                 double from = 0.0;
                 double to = 1.0;
-                if (std::fabs(dy) > 1e-9) {
-                    from = (grid_.y(row) - half - b.y0) / dy;
-                    to = (grid_.y(row) + CellGrid::kCell + half - b.y0) / dy;
+                if (std::fabs(by - ay) > 1e-9) {
+                    from = (grid_.y(row) - half - ay) / (by - ay);
+                    to = (grid_.y(row) + CellGrid::kCell + half - ay) / (by - ay);
                     if (from > to)
                         std::swap(from, to);
                     from = std::max(from, 0.0);
@@ -110,8 +181,8 @@ BeadOverlap::Shared BeadOverlap::find(const std::vector<BeadSegment>& right,
                     if (from > to)
                         continue;
                 }
-                const double xa = b.x0 + from * dx;
-                const double xb = b.x0 + to * dx;
+                const double xa = ax + from * (bx - ax);
+                const double xb = ax + to * (bx - ax);
                 const int col0 = colOf(std::min(xa, xb) - half);
                 const int col1 = colOf(std::max(xa, xb) + half);
                 for (int col = col0; col <= col1; ++col) {
@@ -119,16 +190,10 @@ BeadOverlap::Shared BeadOverlap::find(const std::vector<BeadSegment>& right,
                         continue;
                     const double ox = grid_.x(col);
                     const double oy = grid_.y(row);
-                    const double cx = ox + CellGrid::kCell / 2;
-                    const double cy = oy + CellGrid::kCell / 2;
-                    if (distance2(cx, cy, b) > missed * missed)
+                    if (distance2(ox + CellGrid::kCell / 2, oy + CellGrid::kCell / 2, b) >
+                        missed * missed)
                         continue;
-                    Mask& mask = masks[row * cols + col][tool];
-                    for (int j = 0; j < kSub; ++j)
-                        for (int i = 0; i < kSub; ++i)
-                            if (distance2(ox + (i + 0.5) * kSubSize, oy + (j + 0.5) * kSubSize,
-                                          b) <= half * half)
-                                mask |= Mask(1) << (j * kSub + i);
+                    masks[row * cols + col][tool] |= bandMask(b, half, ox, oy);
                 }
             }
         }

@@ -31,8 +31,11 @@ public:
 
     BeadOverlap(const CellGrid& grid, double beadWidth) : grid_(grid), width_(beadWidth) {}
 
-    // The area that the beads of right and left both fill beyond the seam.
-    Shared find(const std::vector<BeadSegment>& right, const std::vector<BeadSegment>& left) const;
+    // The area that the beads of right and left both fill beyond the seam. Each tool's cells,
+    // on the whole grid, hold at least the cells its beads touch: only where both tools' cells
+    // come near are the beads drawn.
+    Shared find(const Cells& rightCells, const std::vector<BeadSegment>& right,
+                const Cells& leftCells, const std::vector<BeadSegment>& left) const;
 
 private:
     const CellGrid& grid_;

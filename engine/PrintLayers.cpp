@@ -351,7 +351,9 @@ void PrintLayers::closeVisit() {
     if ((drew[0] && had_[1]) || (drew[1] && had_[0]))
         current_->revisited = true;
     if (drew[0] && drew[1]) {
-        const BeadOverlap::Shared found = BeadOverlap(grid_, beadWidth_).find(beads_[0], beads_[1]);
+        const BeadOverlap::Shared found = BeadOverlap(grid_, beadWidth_)
+                                              .find(current_->tool[0].cells(grid_), beads_[0],
+                                                    current_->tool[1].cells(grid_), beads_[1]);
         if (found.area > 0.0) {
             BeadOverlap::Shared& shared = current_->shared;
             shared.area += found.area;

@@ -2,6 +2,7 @@
 // alone, and the output writer refuses it with the fault named.
 
 #include "EngineTestUtil.h"
+#include "engine/BeadOverlap.h"
 #include "engine/CellGrid.h"
 #include "engine/GxWriter.h"
 #include "engine/PrintAudit.h"
@@ -526,6 +527,41 @@ TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
     EXPECT_TRUE(grid.test(first, grid.cols() - 1, grid.rows() - 1));
     EXPECT_TRUE(grid.test(first, grid.cols() - 1, grid.rows() - 2));
     EXPECT_EQ(CellGrid::count(second), 6u);
+}
+
+// Two beads side by side, one of each tool, 10 mm long and 0.4 mm wide, their centre lines
+// a distance apart, at any angle: they fill one place beyond the seam only when they lie
+// closer than 0.3 of a bead, and then along their length, whichever way they run.
+TEST(PrintAudit, BeadsOverlapTheSameWayAtEveryAngle) {
+    const CellGrid grid(230, 150, 10);
+    const BeadOverlap overlap(grid, 0.4);
+    const struct {
+        double apart; // mm between the centre lines
+        double least; // of the area, mm²
+        double most;
+    } cases[] = {
+        // A strip 0.4 - apart wide shared, kept where it is wider than 0.28 mm: 1.2 mm² for
+        // beads on each other, within the eighth of a cell that the area is judged on.
+        {0.0, 0.8, 2.0}, {0.05, 0.3, 1.6}, {0.16, 0, 0}, {0.2, 0, 0}, {0.4, 0, 0}, {1.0, 0, 0},
+    };
+    const double kPi = 3.14159265358979323846;
+    for (const auto& c : cases) {
+        for (double degrees : {0.0, 90.0, 45.0, 30.0, 161.0}) {
+            const double ux = std::cos(degrees * kPi / 180), uy = std::sin(degrees * kPi / 180);
+            // Round a point off the lattice's lines, as a print's moves lie.
+            const double x0 = 3.17, y0 = -2.61;
+            const BeadSegment right{float(x0), float(y0), float(x0 + 10 * ux), float(y0 + 10 * uy)};
+            const BeadSegment left{float(x0 - c.apart * uy), float(y0 + c.apart * ux),
+                                   float(x0 + 10 * ux - c.apart * uy),
+                                   float(y0 + 10 * uy + c.apart * ux)};
+            Cells rightCells = grid.blank(), leftCells = grid.blank();
+            grid.markSegment(rightCells, right.x0, right.y0, right.x1, right.y1);
+            grid.markSegment(leftCells, left.x0, left.y0, left.x1, left.y1);
+            const BeadOverlap::Shared shared = overlap.find(rightCells, {right}, leftCells, {left});
+            EXPECT_GE(shared.area, c.least) << c.apart << " mm apart at " << degrees << "°";
+            EXPECT_LE(shared.area, c.most) << c.apart << " mm apart at " << degrees << "°";
+        }
+    }
 }
 
 // The slicer tells why it refused a print: the message that names the fault reaches the
