@@ -14,18 +14,6 @@ static_assert(BeadOverlap::kSub * BeadOverlap::kSub == 64, "a cell's sub-cells f
 
 constexpr double kSubSize = CellGrid::kCell / BeadOverlap::kSub; // mm
 
-double distance2(double px, double py, const BeadSegment& b) {
-    const double dx = b.x1 - b.x0;
-    const double dy = b.y1 - b.y0;
-    const double length2 = dx * dx + dy * dy;
-    double t = 0.0;
-    if (length2 > 0.0)
-        t = std::clamp(((px - b.x0) * dx + (py - b.y0) * dy) / length2, 0.0, 1.0);
-    const double ex = b.x0 + t * dx - px;
-    const double ey = b.y0 + t * dy - py;
-    return ex * ex + ey * ey;
-}
-
 // An interval of X, empty when from > to.
 struct Span {
     double from = 1.0;
@@ -94,9 +82,8 @@ Mask bandMask(const BeadSegment& b, double half, double ox, double oy) {
 
 } // namespace
 
-BeadOverlap::Shared BeadOverlap::find(const Cells& rightCells,
-                                      const std::vector<BeadSegment>& right, const Cells& leftCells,
-                                      const std::vector<BeadSegment>& left) const {
+BeadOverlap::Shared BeadOverlap::find(Cells rightCells, const std::vector<BeadSegment>& right,
+                                      Cells leftCells, const std::vector<BeadSegment>& left) const {
     Shared shared;
     if (right.empty() || left.empty() || !(width_ > 0.0 && width_ < 10.0))
         return shared;
@@ -104,16 +91,16 @@ BeadOverlap::Shared BeadOverlap::find(const Cells& rightCells,
     // Only where both tools' bands may reach is worth the sub-cells: a seam at most, mostly
     // nothing.
     const int reach = static_cast<int>(std::ceil(half / CellGrid::kCell));
-    Cells near = rightCells;
-    Cells other = leftCells;
     for (int i = 0; i < reach; ++i) {
-        near = grid_.dilate(near);
-        other = grid_.dilate(other);
+        rightCells = grid_.dilate(rightCells);
+        leftCells = grid_.dilate(leftCells);
     }
+    // Where both reach, kept in the right tool's cells.
+    Cells& near = rightCells;
     CellBox region;
     const std::size_t rowWords = grid_.rowWords();
     for (std::size_t w = 0; w < near.size(); ++w) {
-        near[w] &= other[w];
+        near[w] &= leftCells[w];
         for (std::uint64_t bits = near[w]; bits; bits &= bits - 1)
             region.add(static_cast<int>(w % rowWords) * 64 + __builtin_ctzll(bits),
                        static_cast<int>(w / rowWords));
@@ -141,8 +128,6 @@ BeadOverlap::Shared BeadOverlap::find(const Cells& rightCells,
     };
     std::unordered_map<int, std::array<Mask, 2>> masks;
     const auto draw = [&](int tool, const std::vector<BeadSegment>& beads) {
-        // A cell is missed when its centre lies further from the line than this.
-        const double missed = half + CellGrid::kCell * 0.7072;
         for (const BeadSegment& b : beads) {
             // The part of the bead over the region: long infill lines cross it in a few cells.
             const double dx = b.x1 - b.x0;
@@ -188,12 +173,7 @@ BeadOverlap::Shared BeadOverlap::find(const Cells& rightCells,
                 for (int col = col0; col <= col1; ++col) {
                     if (!grid_.test(near, col, row))
                         continue;
-                    const double ox = grid_.x(col);
-                    const double oy = grid_.y(row);
-                    if (distance2(ox + CellGrid::kCell / 2, oy + CellGrid::kCell / 2, b) >
-                        missed * missed)
-                        continue;
-                    masks[row * cols + col][tool] |= bandMask(b, half, ox, oy);
+                    masks[row * cols + col][tool] |= bandMask(b, half, grid_.x(col), grid_.y(row));
                 }
             }
         }

@@ -34,8 +34,8 @@ public:
     // The area that the beads of right and left both fill beyond the seam. Each tool's cells,
     // on the whole grid, hold at least the cells its beads touch: only where both tools' cells
     // come near are the beads drawn.
-    Shared find(const Cells& rightCells, const std::vector<BeadSegment>& right,
-                const Cells& leftCells, const std::vector<BeadSegment>& left) const;
+    Shared find(Cells rightCells, const std::vector<BeadSegment>& right, Cells leftCells,
+                const std::vector<BeadSegment>& left) const;
 
 private:
     const CellGrid& grid_;
