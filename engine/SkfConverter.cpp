@@ -102,9 +102,13 @@ qint64 SkfConverter::appendFile(QFile& out, const QString& path) {
     return total;
 }
 
-QString SkfConverter::resetExtrusion(bool toRight, float oldE, float newE) {
+QString SkfConverter::resetExtrusion(bool toRight, float oldE, float newE, bool retracted) {
     QString s = "G1 E" + fixed2(oldE - 5) + "\n";
     s += toRight ? "M108 T0\n" : "M108 T1\n";
+    // Priming a tool that was never retracted would push 5 mm of filament where the nozzle
+    // stands: on the other tool's part.
+    if (!retracted)
+        return s + "G92 E" + fixed2(newE) + "\n";
     s += "G92 E" + fixed2(newE - 5) + "\n";
     s += "G1 E" + (toRight ? QString::number(newE, 'g', 6) : fixed2(newE)) + "\n";
     return s;
@@ -217,6 +221,8 @@ void SkfConverter::mergeLayers(QFile& out, const QString& rightGcode, const QStr
     QString l;
     float rE = 0, rZ = 0, lE = 0, lZ = 0;
     float savedRight = 0, savedLeft = 0;
+    // The right extruder laid the skirt or raft; the left one starts as the start code left it.
+    bool leftPrinted = false;
     readLayer(right, &r, &rE, &rZ, rightMoves);
     readLayer(left, &l, &lE, &lZ, leftMoves);
     for (;;) {
@@ -227,7 +233,8 @@ void SkfConverter::mergeLayers(QFile& out, const QString& rightGcode, const QStr
         }
         if (l.isEmpty())
             return;
-        write(out, resetExtrusion(false, savedRight, savedLeft));
+        write(out, resetExtrusion(false, savedRight, savedLeft, leftPrinted));
+        leftPrinted = true;
         while (!l.isEmpty() && (lZ <= rZ || r.isEmpty())) {
             write(out, l);
             savedLeft = lE;

@@ -47,9 +47,10 @@ public:
     // none); moves counts its lines.
     static void readLayer(QTextStream& in, QString* layer, float* lastE, float* lastZ,
                           long* moves = nullptr);
-    // The four lines of a tool change: retract the leaving extruder 5 mm, change, declare the
-    // arriving one 5 mm behind its last position and prime it back.
-    static QString resetExtrusion(bool toRight, float oldE, float newE);
+    // The lines of a tool change: retract the leaving extruder 5 mm, change, declare the
+    // arriving one 5 mm behind its last position and prime it back. An arriving extruder that
+    // has not printed yet was never retracted: it is declared at its last position, unprimed.
+    static QString resetExtrusion(bool toRight, float oldE, float newE, bool retracted = true);
     // The value of the letter's word in line (before any ";"); false when absent or not a
     // number.
     static bool wordValue(const QString& line, const QString& letter, float* value);

@@ -158,8 +158,9 @@ std::string move(float z, float e) {
 
 TEST(SkfConverter, TwoExtrudersInterleaveLayersWithToolChanges) {
     TestDir dir;
-    const std::string right = dir.write("r.gcode", layers({{0.3f, 10}, {0.6f, 30.25f}}));
-    const std::string left = dir.write("l.gcode", layers({{0.3f, 5}, {0.6f, 12.5f}}));
+    const std::string right =
+        dir.write("r.gcode", layers({{0.3f, 10}, {0.6f, 30.25f}, {0.9f, 40}}));
+    const std::string left = dir.write("l.gcode", layers({{0.3f, 5}, {0.6f, 12.5f}, {0.9f, 20}}));
     const std::string raft =
         dir.write("raft.gcode", "M104 S200\nG1 X0 Y0 Z0.2 E1\n(</skirt>)\nG1 X9 Y9 Z0.2 E9\n"
                                 "(<raftLayerEnd> </raftLayerEnd>)\nG1 X8 Y8 Z0.5 E10\n");
@@ -175,9 +176,12 @@ TEST(SkfConverter, TwoExtrudersInterleaveLayersWithToolChanges) {
         const std::string raftPart = raftChoice ? "G1 X0 Y0 Z0.2 E1\nG1 X9 Y9 Z0.2 E9\n"
                                                   "G92 Z-0.05\nG92 E0\n"
                                                 : "G1 X0 Y0 Z0.2 E1\nG92 E0\n";
-        const std::string expected = raftPart + move(0.3f, 10) + "G1 E5.00\nM108 T1\n" +
-                                     "G92 E-5.00\nG1 E0.00\n" + move(0.3f, 5) + move(0.6f, 12.5f) +
-                                     "G1 E7.50\nM108 T0\nG92 E5.00\nG1 E10\n" + move(0.6f, 30.25f);
+        // The left extruder's first change declares it where the start left it: it was never
+        // retracted, and a prime would push filament onto the right one's part.
+        const std::string expected =
+            raftPart + move(0.3f, 10) + "G1 E5.00\nM108 T1\n" + "G92 E0.00\n" + move(0.3f, 5) +
+            move(0.6f, 12.5f) + "G1 E7.50\nM108 T0\nG92 E5.00\nG1 E10\n" + move(0.6f, 30.25f) +
+            move(0.9f, 40) + "G1 E35.00\nM108 T1\nG92 E7.50\nG1 E12.50\n" + move(0.9f, 20);
         // The raft's top at 0.2 is declared 0.05 below zero: the end code's lift to the top of the
         // volume, 140 mm, is 139.75 in the coordinate the moves leave.
         const std::string gcode = readBytes(out);

@@ -57,7 +57,8 @@ TEST(SkfSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
 }
 
 // Supports of the right model (choice 1) print with it; the left model prints its own; the
-// layers alternate with the four-line tool change.
+// layers alternate with tool changes: the left extruder's first declares it unprimed, the
+// later ones prime back what they retracted.
 TEST(SkfSlice, TwoExtrudersWithSupportsInterleaveTheirLayers) {
     TestDir dir;
     // A column with an arm sticking out 8 mm above the plate, on the right extruder.
@@ -71,7 +72,12 @@ TEST(SkfSlice, TwoExtrudersWithSupportsInterleaveTheirLayers) {
         sliceRun(dir, {"-o", "two.gcode", "--supports", "ell.stl", "--left", "b.stl"});
     ASSERT_EQ(run.code, 0) << run.out.toStdString();
     const std::string gcode = readBytes(dir.path("two.gcode"));
-    EXPECT_NE(gcode.find("M108 T1\nG92 E-5.00\nG1 E0.00\n"), std::string::npos);
+    EXPECT_NE(gcode.find("M108 T1\nG92 E0.00\nG1 "), std::string::npos);
+    EXPECT_EQ(gcode.find("M108 T1\nG92 E-5.00\nG1 E0.00\n"), std::string::npos);
+    // A later change to the left primes back the 5 mm it retracted.
+    const std::size_t later = gcode.find("\nM108 T1\nG92 E", gcode.find("M108 T0\nG92 E"));
+    ASSERT_NE(later, std::string::npos);
+    EXPECT_EQ(gcode.compare(gcode.find('\n', later + 14), 5, "\nG1 E"), 0);
     EXPECT_NE(gcode.find("\nM108 T0\nG92 E"), std::string::npos);
 
     const std::vector<GcodePoint> points = readPath(dir.path("two.gcode"));
