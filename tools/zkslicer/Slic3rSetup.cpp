@@ -44,7 +44,7 @@ struct KeyHash {
 Slic3rSetup::Slic3rSetup(const ZkConfigValues& settings, const ZkOptions& options)
     : s_(settings), o_(options) {}
 
-std::string Slic3rSetup::ini(int raftExtruder) const {
+std::string Slic3rSetup::ini(int raftTool) const {
     const double base = s_.baseSpeed;
     const double width = std::clamp(s_.pathWidthK * s_.layerHeight + s_.pathWidthC, s_.pathMinWidth,
                                     s_.pathMaxWidth);
@@ -143,8 +143,8 @@ std::string Slic3rSetup::ini(int raftExtruder) const {
     // slic3r's.
     set("raft_layers", o_.raft ? "3" : "0");
     set("support_material", "0");
-    set("support_material_extruder", num(raftExtruder + 1));
-    set("support_material_interface_extruder", num(raftExtruder + 1));
+    set("support_material_extruder", num(raftTool + 1));
+    set("support_material_interface_extruder", num(raftTool + 1));
     set("support_material_contact_distance", num(s_.raftLiftHeight));
     return t;
 }

@@ -21,8 +21,8 @@ public:
 
     // The INI text that slic3r loads: no start, end or tool-change code of its own, absolute
     // E, the plate centred on the origin, and every print setting taken from the
-    // configuration. raftExtruder is the printer extruder (0 or 1) that prints the raft.
-    std::string ini(int raftExtruder) const;
+    // configuration. raftTool is slic3r's tool (0 or 1) that prints the raft.
+    std::string ini(int raftTool) const;
     // The command line after the program name.
     std::vector<std::string> arguments(const std::string& iniPath, const std::string& gcodePath,
                                        const std::string& modelPath) const;

@@ -288,7 +288,10 @@ int main(int argc, char** argv) {
     Slic3rSetup setup(settings, options);
     {
         std::unique_ptr<FILE, int (*)(FILE*)> ini(std::fopen(iniPath.c_str(), "wb"), &std::fclose);
-        const std::string text = setup.ini(raftExtruder);
+        // One model goes to slic3r's tool 0, whatever the extruder; its raft must too. On a
+        // tool of its own, slic3r would retract the model's tool to change to it, and the
+        // change to the same extruder would never prime that back.
+        const std::string text = setup.ini(oneMesh ? 0 : raftExtruder);
         if (!ini || std::fwrite(text.data(), 1, text.size(), ini.get()) != text.size() ||
             std::fflush(ini.get()) != 0) {
             return fail(6, "cannot write '" + iniPath + "': " + std::strerror(errno));

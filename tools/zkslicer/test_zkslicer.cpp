@@ -689,6 +689,26 @@ TEST(Rududoze, PrintsLeftModelAfterToolChange) {
     const auto leftBoxes = extrusionBoxes(readGcode(leftOut));
     ASSERT_EQ(leftBoxes.size(), 1u);
     EXPECT_NEAR(leftBoxes.at(1).lo[0], 20.0f, 0.45f);
+
+    // On a raft too: the raft goes with the model's tool, so nothing retracts T1 for a change
+    // to itself, and the first extruding move starts with the filament where it started.
+    const std::string raftOut = dir.path("left-raft.gcode");
+    const RunResult lr = runProgram(sliceArgs(raftOut, {{left, "1", "model"}}, {"--raft"}));
+    ASSERT_TRUE(lr.exitedWith(0)) << lr.err;
+    std::istringstream lines(readBytes(raftOut));
+    std::string line;
+    double e = 0.0;
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find(" E");
+        if (line.rfind("G1 ", 0) != 0 || at == std::string::npos)
+            continue;
+        const double next = std::strtod(line.c_str() + at + 2, nullptr);
+        if (line.find(" X") != std::string::npos && next > e) {
+            EXPECT_GE(e, -1e-6) << "the first extruding move, " << line << ", starts retracted";
+            break;
+        }
+        e = next;
+    }
 }
 
 TEST(Rududoze, RaftAndWallChangeTheOutput) {
