@@ -79,6 +79,11 @@ bool parseSliceRunOptions(const QStringList& args, SliceRunOptions* options, QSt
         *error = "--supports and --slicer-supports exclude each other";
         return false;
     }
+    // Skeinforge lays no wall: the slicing dialog hides the choice for it.
+    if (options->wall && options->engine == 0) {
+        *error = "--wall needs engine 1 or 2: engine 0 lays no pre-extrusion wall";
+        return false;
+    }
     if (options->slicerSupports && options->engine != 0 && options->engine != 1) {
         *error = "--slicer-supports needs engine 0 or 1: engine " +
                  QString::number(options->engine) +
@@ -104,6 +109,7 @@ const char* sliceRunUsage() {
            "--slicer-supports has the slicing program make the supports instead (engines 0 and\n"
            "1), with the Supports choice of the slicing dialog: Enable when no model is on the\n"
            "left; else Left when all are, Right when both extruders print models.\n"
+           "--wall lays the program's pre-extrusion wall around the models (engines 1 and 2).\n"
            "Prints \"progress: N%\" lines and the models' box, and exits with the slicer's\n"
            "result code (0 done), or 2 when the arguments or the models are refused.\n"
            "SIGINT or SIGTERM aborts the slice: its program and files are removed, and the\n"
