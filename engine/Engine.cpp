@@ -119,6 +119,12 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
                               const SliceParam* param) const {
     PrintShape shape;
     shape.raft = param->raft != 0;
+    if (param->support != 0 && !param->stlSupport && makesSupports())
+        shape.supports = PrintShape::Supports::Program;
+    for (graph::MeshId* id : models) {
+        if (param->support != 0 && param->stlSupport && models_ && models_->getSupportCount(id) > 0)
+            shape.supports = PrintShape::Supports::Scene;
+    }
     shape.raftLift = shape.raft ? raftLift(param) : 0.0f;
     shape.modelsOnRaft = shape.raft ? raftTop(param, 0.0f) : 0.0f;
     shape.raftSurface = shape.raft ? raftSurface(param) : 0.0f;
@@ -167,6 +173,10 @@ float Engine::beadWidth(const SliceParam*) const {
     return 0.4f;
 }
 
+bool Engine::makesSupports() const {
+    return true;
+}
+
 float Engine::plateMargin(const SliceParam*, std::string*) const {
     return 0.0f;
 }
@@ -187,10 +197,10 @@ void Engine::checkFit(const PrintShape& shape, const SliceParam* param) const {
         maxY = std::max(maxY, part.maxY);
         top = std::max(top, part.top);
     }
-    // The programs' rounding of their positions, as the audit of the output allows it: a
-    // tenth of a millimetre across the plate, a thousandth in height (raftTop rounds the
-    // heights to the program's layers already).
-    const float slack = 0.1f;
+    // The margins are known to a thousandth, and raftTop rounds the heights to the program's
+    // layers already: a thousandth covers the arithmetic, and a job let through here stays
+    // within the rounding that the audit of the output allows.
+    const float slack = 0.001f;
     const float heightSlack = 0.001f;
     const float height = shape.raft ? raftTop(param, top) : top;
     if (shape.raft && height > param->sizeZ + heightSlack) {
@@ -205,13 +215,25 @@ void Engine::checkFit(const PrintShape& shape, const SliceParam* param) const {
     const float margin = plateMargin(param, &what);
     const float halfX = param->sizeX / 2.0f + slack;
     const float halfY = param->sizeY / 2.0f + slack;
+    // A reach beyond the plate, with more decimals where a tenth would read as its edge.
+    const auto beyond = [](double reach, double edge) {
+        QString text;
+        for (int decimals = 1; decimals <= 3; ++decimals) {
+            text = QString::number(reach, 'f', decimals);
+            if (text != QString::number(edge, 'f', decimals))
+                break;
+        }
+        return text.toStdString();
+    };
+    const double edgeX = param->sizeX / 2.0;
+    const double edgeY = param->sizeY / 2.0;
     if (margin > 0 && (minX - margin < -halfX || maxX + margin > halfX || minY - margin < -halfY ||
                        maxY + margin > halfY))
-        throw Exception(2, "With the " + what + " the print would reach X " + mm(minX - margin) +
-                               " to " + mm(maxX + margin) + ", Y " + mm(minY - margin) + " to " +
-                               mm(maxY + margin) + "; the plate reaches X " +
-                               mm(-param->sizeX / 2.0) + " to " + mm(param->sizeX / 2.0) + ", Y " +
-                               mm(-param->sizeY / 2.0) + " to " + mm(param->sizeY / 2.0));
+        throw Exception(
+            2, "With the " + what + " the print would reach X " + beyond(minX - margin, -edgeX) +
+                   " to " + beyond(maxX + margin, edgeX) + ", Y " + beyond(minY - margin, -edgeY) +
+                   " to " + beyond(maxY + margin, edgeY) + "; the plate reaches X " + mm(-edgeX) +
+                   " to " + mm(edgeX) + ", Y " + mm(-edgeY) + " to " + mm(edgeY));
 }
 
 std::string Engine::text(const QString& s) {

@@ -113,6 +113,8 @@ protected:
     virtual float raftSurface(const SliceParam* param) const;
     // The width of the program's beads, mm: the print check takes each move for a band of it.
     virtual float beadWidth(const SliceParam* param) const;
+    // Whether the program makes supports of its own when asked for them.
+    virtual bool makesSupports() const;
     // How far the program's extrusion reaches beyond the models' outline on the plate, mm,
     // and what reaches there (its skirt, pre-extrusion wall or raft) in what.
     virtual float plateMargin(const SliceParam* param, std::string* what) const;

@@ -13,8 +13,6 @@ namespace {
 constexpr double kColdLimit = 0.05;
 // The room the grid keeps around the plate, mm: extrusion beyond is the volume rule's.
 constexpr double kGridMargin = 10.0;
-// How far an extruding move may stray beyond the build volume: the rounding of the programs.
-constexpr double kVolumeSlack = 0.1;
 // How far the nozzle may go above the volume's top: the rounding of a lift to the top.
 constexpr double kLiftSlack = 0.05;
 // A speck: an island at most this many cells across each way, pushing at most this much
@@ -114,10 +112,6 @@ bool overlaps(const Cells& a, const Cells& b) {
     return false;
 }
 
-bool overlaps(const PrintLayer& layer, const Cells& cells, const CellGrid& grid) {
-    return layer.tool[0].overlaps(cells, grid) || layer.tool[1].overlaps(cells, grid);
-}
-
 // The required part that is too thin to print and whose box holds the box, or null.
 const PrintPart* thinPartAround(const CellGrid& grid, const PrintShape& shape, const CellBox& box) {
     const double margin = 2 * CellGrid::kCell;
@@ -144,7 +138,7 @@ std::string extrusionLeavesTheVolume(const PrintLayers& print, const PrintShape&
     const double halfX = s.sizeX / 2.0;
     const double halfY = s.sizeY / 2.0;
     if (s.sizeX > 0 && s.sizeY > 0 &&
-        (std::fabs(out.x) > halfX + kVolumeSlack || std::fabs(out.y) > halfY + kVolumeSlack))
+        (std::fabs(out.x) > halfX + kPlateRounding || std::fabs(out.y) > halfY + kPlateRounding))
         return "it extrudes at X " + mm(out.x) + ", Y " + mm(out.y) + " (Z " + mm(out.z) +
                "), outside the plate, which reaches X " + mm1(-halfX) + " to " + mm1(halfX) +
                " and Y " + mm1(-halfY) + " to " + mm1(halfY);
@@ -310,7 +304,21 @@ private:
             }
         }
         return "the part at " + grid_.place(island.box) + " starts at Z " + mm(z) + " with " +
-               under + ": it would be printed in the air (add supports)";
+               under + ": it would be printed in the air (" + remedy() + ")";
+    }
+
+    // What the user can do about a part in the air, with the supports the job has.
+    std::string remedy() const {
+        switch (shape_.supports) {
+        case PrintShape::Supports::Scene:
+            return "the scene's supports do not reach it: add supports under it";
+        case PrintShape::Supports::Program:
+            return "the program's supports do not hold it: use the scene's supports instead, "
+                   "which can be edited";
+        case PrintShape::Supports::None:
+            break;
+        }
+        return "add supports";
     }
 
     const PrintLayers& print_;
@@ -395,12 +403,15 @@ std::string partStopsShort(const PrintLayers& print, const PrintShape& s) {
     }
     const CellGrid& grid = print.grid();
     const double lift = s.raft ? s.raftLift : 0.0;
+    // Only a part's own extruder prints it, and only above the raft: the raft and the other
+    // tool's supports under its footprint are no part of it.
+    const long lowest = modelsFirstLayer(print, s);
     for (const PrintPart& part : s.parts) {
         if (!part.required())
             continue;
         const Cells mine = partCells(grid, part);
         const auto top = std::find_if(layers.rbegin(), layers.rend(), [&](const auto& layer) {
-            return overlaps(layer.second, mine, grid);
+            return layer.first >= lowest && layer.second.tool[part.tool].overlaps(mine, grid);
         });
         if (top == layers.rend())
             return partName(part) + (part.printable()
@@ -443,8 +454,8 @@ PrintAudit::PrintAudit(const PrintShape& shape)
     // Not a hair above the top: the end code lifts the nozzle to the volume's top, and from any
     // higher layer that is a move down into the print.
     const bool plate = shape.sizeX > 0 && shape.sizeY > 0;
-    layers_.watchVolume(plate ? shape.sizeX / 2.0 + kVolumeSlack : 0.0,
-                        plate ? shape.sizeY / 2.0 + kVolumeSlack : 0.0,
+    layers_.watchVolume(plate ? shape.sizeX / 2.0 + kPlateRounding : 0.0,
+                        plate ? shape.sizeY / 2.0 + kPlateRounding : 0.0,
                         shape.sizeZ > 0 ? shape.sizeZ + 1e-3 : 0.0);
 }
 

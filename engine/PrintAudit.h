@@ -9,12 +9,21 @@
 #include <string>
 #include <vector>
 
+// How far an extruding move may lie beyond the plate's edge, mm: the programs write positions
+// to a thousandth of a millimetre, and the margins they keep are known to a thousandth.
+constexpr float kPlateRounding = 0.005f;
+
 // What the models of a request promise about the print.
 struct PrintShape {
+    // Whose supports the print holds, if any: the scene's, sliced with the models, or those the
+    // slicing program makes.
+    enum class Supports { None, Scene, Program };
+
     // Used only when parts is empty: the height of the tallest model, mm.
     float tallest = 0.0f;
     float span = 0.0f; // from the lowest model's bottom to the highest model's top, mm
     bool raft = false;
+    Supports supports = Supports::None;
     // How far the program's raft lifts the models at least, mm; 0 leaves the raft's height
     // unknown.
     float raftLift = 0.0f;

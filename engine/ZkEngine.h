@@ -31,6 +31,8 @@ public:
     float raftLift(const SliceParam* param) const override;
     float raftSurface(const SliceParam* param) const override;
     float raftTop(const SliceParam* param, float modelTop) const override;
+    // rududoze prints only the scene's supports.
+    bool makesSupports() const override { return false; }
     float plateMargin(const SliceParam* param, std::string* what) const override;
 
 private:

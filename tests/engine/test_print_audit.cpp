@@ -206,11 +206,13 @@ PrintPart part(const char* model, double x0, double y0, double x1, double y1, do
     return p;
 }
 
-PrintShape plate(std::vector<PrintPart> parts) {
+PrintShape plate(std::vector<PrintPart> parts,
+                 PrintShape::Supports supports = PrintShape::Supports::None) {
     PrintShape shape;
     shape.sizeX = 230;
     shape.sizeY = 150;
     shape.sizeZ = 140;
+    shape.supports = supports;
     shape.parts = std::move(parts);
     for (const PrintPart& p : shape.parts)
         shape.span = shape.tallest = std::max(shape.tallest, p.top);
@@ -260,7 +262,17 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
         {"a block in the air beside a tower",
          Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(5.1, 9.9, 30, 0, 50, 20).text(),
          plate({tower, block}),
-         {"the part at X 30.0 to 50.", "starts at Z 5.10", "nothing under it", "add supports"}},
+         {"the part at X 30.0 to 50.", "starts at Z 5.10", "nothing under it", "(add supports)"}},
+        // With supports on, the hint says what else to do.
+        {"a block in the air beside a tower, on the scene's supports",
+         Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(5.1, 9.9, 30, 0, 50, 20).text(),
+         plate({tower, block}, PrintShape::Supports::Scene),
+         {"starts at Z 5.10", "(the scene's supports do not reach it: add supports under it)"}},
+        {"a block in the air beside a tower, on the program's supports",
+         Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(5.1, 9.9, 30, 0, 50, 20).text(),
+         plate({tower, block}, PrintShape::Supports::Program),
+         {"starts at Z 5.10", "(the program's supports do not hold it: use the scene's supports "
+                              "instead, which can be edited)"}},
         {"a skirt alone on the first layer",
          Print().ring(0.3, 0, 0, 12).tower(0.6, 10, -5, -5, 5, 5).text(),
          plate({part("cube.stl", -5, -5, 5, 5, 10, 10)}),
@@ -281,6 +293,19 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
          Print().ring(0.3, 0, 0, 118).tower(0.3, 2.9, -114, -74, 114, 74).text(),
          plate({part("plate.stl", -114.5, -74.5, 114.5, 74.5, 3, 3)}),
          {"X 118.00", "outside the plate, which reaches X -115.0 to 115.0"}},
+        // The programs write positions to a thousandth: nothing beyond that passes.
+        {"a wall 0.05 mm past the plate's edge",
+         Print().tower(0.3, 2.9, 100, 0, 115.05, 10).text(),
+         plate({part("edge.stl", 100, 0, 115, 10, 3, 3)}),
+         {"it extrudes at X 115.05", "outside the plate"}},
+        {"a wall 0.05 mm past the plate's front",
+         Print().tower(0.3, 2.9, 0, -75.05, 10, -65).text(),
+         plate({part("edge.stl", 0, -75, 10, -65, 3, 3)}),
+         {"Y -75.05", "outside the plate"}},
+        {"a wall up to the plate's corner",
+         Print().tower(0.3, 2.9, 100, -75, 115, -65).text(),
+         plate({part("edge.stl", 100, -75, 115, -65, 3, 3)}),
+         {}},
         {"a top above the volume",
          Print().tower(0.3, 140.3, 0, 0, 3, 3).text(),
          plate({part("tall.stl", 0, 0, 3, 3, 140, 140)}),
@@ -376,6 +401,14 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
     Print withWasher = boltOnly;
     for (double z = 0.3; z < 2; z += 0.2)
         withWasher.ring(z, 0, 0, 7.8).ring(z, 0, 0, 5.6).ring(z, 0, 0, 3.6);
+    // A raft under a cube on the right and a block on the left, laid by the right extruder.
+    PrintPart left = part("left.stl", 24, 0, 40, 20, 5, 5);
+    left.tool = 1;
+    PrintShape raftPlate = plate({part("cube.stl", 0, 0, 20, 20, 5, 5), left});
+    raftPlate.raft = true;
+    raftPlate.raftLift = 1.0f;
+    const Print raft =
+        Print().box(0.3, -3, -3, 43, 23).box(0.5, -3, -3, 43, 23).box(0.7, -3, -3, 43, 23);
     // A raft's top at 0.8, where the coordinate is declared 0.05 mm below zero.
     const std::string lifted = Print().tower(0.2, 0.8, 0, 0, 10, 10).line("G92 Z-0.05").text();
     const struct {
@@ -412,6 +445,24 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
          plate({bolt, washer}),
          {"the part at X -8.0 to 8.0, Y -8.0 to 8.0 of bolt.stl is not printed at all"}},
         {"a bolt in its washer", withWasher.text(), plate({bolt, washer}), {}},
+        // Only a part's own extruder prints it, and only above the raft.
+        {"a left model with only the raft under it",
+         Print(raft).tool(0).tower(1.2, 6.0, 0, 0, 20, 20).text(),
+         raftPlate,
+         {"the part at X 24.0 to 40.0, Y 0.0 to 20.0 of left.stl is not printed at all"}},
+        {"a left model printed by the right extruder",
+         Print().tower(0.3, 4.9, 0, 0, 20, 20).tower(0.3, 4.9, 24, 0, 40, 20).text(),
+         plate({part("cube.stl", 0, 0, 20, 20, 5, 5), left}),
+         {"of left.stl is not printed at all"}},
+        {"both models on the raft",
+         Print(raft)
+             .tool(0)
+             .tower(1.2, 6.0, 0, 0, 20, 20)
+             .tool(1)
+             .tower(1.2, 6.0, 24, 0, 40, 20)
+             .text(),
+         raftPlate,
+         {}},
         {"the end code lifts to the top in declared heights",
          lifted + "G1 Z140 F3300\n",
          plate({part("raft.stl", 0, 0, 10, 10, 0.9, 0.9)}),
