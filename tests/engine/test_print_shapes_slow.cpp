@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -589,7 +591,8 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
 
 // Jobs whose print would fail though the programs write it are refused with their cause, and
 // nothing is written: a part that starts in the air a few tenths over the plate, the two
-// extruders printing into one place, and a shell wound inside out that the programs leave out.
+// extruders printing into one place, a shell wound inside out that the programs leave out, and
+// a pin too thin to print standing on a raft.
 TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
     TestDir dir;
     const auto model = [&dir](const char* name, const std::vector<Facet>& facets) {
@@ -606,6 +609,8 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
                                            insideOut(tube(circle(8, 64), circle(3.4, 64), 0, 2)));
     const char* inTheAir = "starts at Z .*in the air";
     const QString t = model("tee", tee());
+    const QString beside = model("beside", box(-30, -10, 0, -10, 10, 10));
+    const QString thinPin = model("thinpin", prism(circle(0.3, 24, 10, 0), 0, 10));
     const struct {
         const char* what;
         std::vector<int> engines;
@@ -641,6 +646,13 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
          {},
          R"(X -8\.0 to 8\.0, Y -8\.0 to 8\.0 of [^\n]* is (not printed at all|too thin)|)"
          R"(ends at Z [^\n]* over the part at X -8\.0 to 8\.0)"},
+        // A raft under it does not make a pin thinner than a bead printable.
+        {"a pin 0.6 mm thick on the left beside a cube on the right, on a raft",
+         {2},
+         {beside},
+         {thinPin},
+         {"--raft"},
+         "too thin to print"},
     };
     for (const auto& c : cases) {
         for (int number : c.engines) {
@@ -729,6 +741,231 @@ TEST(PrintShapes, SmallPartAfterTheSkirtLaysItsFirstLayer) {
             // it at most; nine tenths keeps room for the programs' rounding.
             EXPECT_GT(asked, 0.5) << what;
             EXPECT_GE(laid, 0.9 * asked) << what << ": " << asked << " mm asked";
+        }
+    }
+}
+
+// A G-code file's move lines (G0, G1) with their numbers, counted from 1. The reader makes a
+// point of every move once the position and speed are known, so its points are the last ones.
+std::vector<std::pair<int, std::string>> moveLinesOf(const std::string& path) {
+    static const std::regex move("^G0*[01]([^0-9]|$)");
+    std::vector<std::pair<int, std::string>> lines;
+    std::ifstream in(path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (std::regex_search(line, move))
+            lines.emplace_back(number, line);
+    }
+    return lines;
+}
+
+const char* toolName(int extruderCode) {
+    return extruderCode == 2 ? "right extruder (T0)" : "left extruder (T1)";
+}
+
+// A move of the path as the printer's filament makes it: each tool starts with its filament at
+// the nozzle at E0 and keeps its own position; its front is the farthest point its filament has
+// reached, and a move lays only what it pushes beyond the front. The rest, and the whole of a
+// retraction's undo, refills the nozzle.
+struct FilamentStep {
+    int tool = 2;      // extruder code
+    double length = 0; // mm across the plate from the nozzle's previous point
+    double asked = 0;  // filament the move pushes, mm
+    double laid = 0;   // of that, what leaves the nozzle
+    double behind = 0; // how far the tool's filament stood behind its front before the move
+};
+
+std::vector<FilamentStep> followFilament(const std::vector<GcodePoint>& points) {
+    std::map<int, double> at, front;
+    std::vector<FilamentStep> steps;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const GcodePoint& p = points[i];
+        double& e = at[p.extruderCode];
+        double& reached = front[p.extruderCode];
+        FilamentStep step;
+        step.tool = p.extruderCode;
+        if (i > 0)
+            step.length = std::hypot(p.x - points[i - 1].x, p.y - points[i - 1].y);
+        step.asked = std::max(0.0, p.extrusion - e);
+        step.laid = std::max(0.0, p.extrusion - std::max(e, reached));
+        step.behind = reached - e;
+        e = p.extrusion;
+        reached = std::max(reached, e);
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// A model's box on the plate and its height, mm, and the extruder code that prints it.
+struct ModelBox {
+    float x0, y0, x1, y1, top;
+    int tool;
+};
+
+// Followed tool by tool, the print at path lays no blob (filament pushed beyond the front with
+// the nozzle standing still) and starts no path with its filament still retracted (a path:
+// consecutive moves of one tool across the plate that ask for filament); and over each model's
+// top half, clear of a raft lifting the models by lift, the model's tool lays what it asks.
+void expectEachToolLaysItsFilament(const std::string& path, const std::vector<ModelBox>& models,
+                                   float lift, const std::string& what) {
+    const std::vector<GcodePoint> points = readPath(path);
+    const std::vector<std::pair<int, std::string>> lines = moveLinesOf(path);
+    const std::vector<FilamentStep> steps = followFilament(points);
+    const auto where = [&](size_t i) {
+        std::ostringstream text;
+        text << "X " << points[i].x << " Y " << points[i].y << " Z " << points[i].z;
+        if (lines.size() >= points.size()) {
+            const auto& line = lines[lines.size() - points.size() + i];
+            text << " (line " << line.first << ": " << line.second << ")";
+        }
+        return text.str();
+    };
+    // Positions are written to thousandths, filament to hundredths at the coarsest.
+    constexpr double kStill = 1e-3, kBlob = 0.02, kBare = 3.0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].length < kStill && steps[i].laid > kBlob)
+            ADD_FAILURE() << what << ": the " << toolName(steps[i].tool) << " pushes "
+                          << steps[i].laid << " mm of filament standing still at " << where(i);
+    }
+    // The stretch a path lays nothing on can only lead it: once its filament passes the front,
+    // every later move of the path lays all it asks.
+    bool open = false, laying = false;
+    size_t start = 0;
+    double bare = 0;
+    const auto endBare = [&](size_t end) {
+        if (bare <= kBare)
+            return;
+        std::ostringstream text;
+        text << what << ": the " << toolName(steps[start].tool) << ", its filament "
+             << steps[start].behind << " mm behind the nozzle, lays nothing on the first "
+             << std::round(bare * 10) / 10 << " mm of the path whose first move ends at "
+             << where(start);
+        if (end != start)
+            text << (laying ? ", until the move to " : ", to its end at ") << where(end);
+        ADD_FAILURE() << text.str();
+    };
+    for (size_t i = 1; i < steps.size(); ++i) {
+        const FilamentStep& s = steps[i];
+        const bool extruding = s.length >= kStill && s.asked > 1e-6;
+        if (open && (!extruding || s.tool != steps[start].tool)) {
+            if (!laying)
+                endBare(i - 1);
+            open = false;
+        }
+        if (!extruding)
+            continue;
+        if (!open) {
+            open = true;
+            laying = false;
+            start = i;
+            bare = 0;
+        }
+        if (laying)
+            continue;
+        bare += s.length * (s.asked - s.laid) / s.asked;
+        if (s.laid > 0) {
+            laying = true;
+            endBare(i);
+        }
+    }
+    if (open && !laying)
+        endBare(steps.size() - 1);
+    // Over the footprint grown by half a bead and some.
+    for (const ModelBox& m : models) {
+        const float above = lift + m.top / 2;
+        const auto over = [&](const GcodePoint& p) {
+            return p.x >= m.x0 - 0.5f && p.x <= m.x1 + 0.5f && p.y >= m.y0 - 0.5f &&
+                   p.y <= m.y1 + 0.5f && p.z >= above;
+        };
+        double asked = 0, laid = 0;
+        for (size_t i = 1; i < steps.size(); ++i) {
+            if (steps[i].tool == m.tool && steps[i].length >= kStill && over(points[i]) &&
+                over(points[i - 1])) {
+                asked += steps[i].asked;
+                laid += steps[i].laid;
+            }
+        }
+        std::ostringstream model;
+        model << what << ": the " << toolName(m.tool) << " over its model at X " << m.x0 << " to "
+              << m.x1 << ", Y " << m.y0 << " to " << m.y1 << ", above Z " << above;
+        EXPECT_GT(asked, 0.05) << model.str() << ", asks for no filament";
+        EXPECT_GE(laid, 0.9 * asked) << model.str() << ", of " << asked << " mm asked";
+    }
+}
+
+// Two-extruder jobs, and each extruder's alone, on every engine, with a raft or without, are
+// written; read back tool by tool, following each tool's own filament, they lay no blob where
+// the nozzle stands, start no path with the filament retracted, and every model's own tool
+// lays over its footprint, above the raft, all the filament it asks there.
+TEST(PrintShapes, TwoExtruderJobsLayEachToolsFilament) {
+    TestDir dir;
+    struct Model {
+        QString file;
+        ModelBox box;
+    };
+    const auto cube = [&dir](const char* name, float x0, float y0, float x1, float y1, float top) {
+        const std::string path =
+            dir.write(std::string(name) + ".stl", stl(box(x0, y0, 0, x1, y1, top)));
+        return Model{QString::fromStdString(path), {x0, y0, x1, y1, top, 0}};
+    };
+    const Model right = cube("right", -25, -5, -15, 5, 4);
+    const Model left = cube("left", 15, -5, 25, 5, 4);
+    const Model big = cube("big", -25, -10, -5, 10, 4);
+    const Model small = cube("small", 10, -1.25f, 12.5f, 1.25f, 2.5f);
+    const struct {
+        const char* what;
+        std::vector<int> engines;
+        std::vector<Model> right, left;
+        std::vector<QString> options;
+    } jobs[] = {
+        {"cubes side by side", {0, 1, 2}, {right}, {left}, {}},
+        {"cubes side by side on a raft", {0, 1, 2}, {right}, {left}, {"--raft"}},
+        {"a cube on the left only", {0, 1, 2}, {}, {left}, {}},
+        {"a cube on the left only on a raft", {0, 1, 2}, {}, {left}, {"--raft"}},
+        {"a cube on the right only", {0, 1, 2}, {right}, {}, {}},
+        {"a cube on the right only on a raft", {0, 1, 2}, {right}, {}, {"--raft"}},
+        {"a 2.5 mm cube on the left beside a big one", {0, 1, 2}, {big}, {small}, {}},
+        {"a 2.5 mm cube on the left beside a big one on a raft",
+         {0, 1, 2},
+         {big},
+         {small},
+         {"--raft"}},
+        {"cubes side by side with the wall", {1, 2}, {right}, {left}, {"--wall"}},
+        {"cubes side by side with the wall on a raft",
+         {1, 2},
+         {right},
+         {left},
+         {"--wall", "--raft"}},
+    };
+    for (const auto& job : jobs) {
+        const bool raft =
+            std::find(job.options.begin(), job.options.end(), "--raft") != job.options.end();
+        SliceParam param;
+        param.raft = raft ? 1 : 0;
+        std::vector<QString> rightFiles, leftFiles;
+        std::vector<ModelBox> models;
+        for (const Model& m : job.right) {
+            rightFiles.push_back(m.file);
+            models.push_back(m.box);
+            models.back().tool = 2;
+        }
+        for (const Model& m : job.left) {
+            leftFiles.push_back(m.file);
+            models.push_back(m.box);
+            models.back().tool = 1;
+        }
+        for (int number : job.engines) {
+            const std::string what = std::string(job.what) + ", engine " + std::to_string(number);
+            // Plain G-code, so that the faults' lines can be named.
+            const QString out = QString::fromStdString(dir.path("job.gcode"));
+            QFile::remove(out);
+            const SliceRunResult run =
+                sliceRun(jobArguments(number, out, job.options, rightFiles, leftFiles));
+            EXPECT_EQ(run.code, 0) << what << "\n" << run.output;
+            if (run.code != 0)
+                continue;
+            expectEachToolLaysItsFilament(out.toStdString(), models,
+                                          raft ? raftLiftOf(number, param) : 0.0f, what);
         }
     }
 }
