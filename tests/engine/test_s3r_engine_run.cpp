@@ -11,6 +11,7 @@
 #include <QDir>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,6 +42,21 @@ std::string s3rProgram(const TestDir& dir, const std::string& body) {
 std::string writesGcode() {
     return std::string("printf '") + smallGcode() +
            "M108 T1\\nG1 X30 Y30\\n' | sed 's/\\\\n/\\n/g' > \"$out\"\n";
+}
+
+// Each box of the fixture printed by its own extruder, layer by layer: the right one's at X 0
+// to 10, the left one's at X 20 to 30.
+std::string writesTwoToolGcode(const TestDir& dir) {
+    std::string text = "M104 S220 T0\nM104 S220 T1\nG21\nG90\n";
+    for (int layer = 0; layer < 49; ++layer) {
+        char lines[160];
+        std::snprintf(lines, sizeof lines,
+                      "M108 T0\nG1 X2 Y5 Z%.1f F1800\nG1 X8 Y5 E%.2f\nM108 T1\nG1 X22 Y5\n"
+                      "G1 X28 Y5 E%.2f\n",
+                      0.3 + 0.2 * layer, 0.25 * (layer + 1), 0.25 * (layer + 1));
+        text += lines;
+    }
+    return "cp '" + dir.write("two-tools.gcode", text) + "' \"$out\"\n";
 }
 
 class S3rRun : public ::testing::Test {
@@ -145,11 +161,14 @@ TEST_F(S3rRun, ExtrudersChooseTheModelFileAndTheTools) {
     } cases[] = {
         {"right only", 2, 2, 2, ".stl", 1, "M108 T0\nG1 X10"},
         {"left only", 1, 1, 2, ".stl", 2, "M108 T1\nG1 X10"},
-        {"both", 2, 1, 2, ".amf", 3, "M108 T0\nG1 X10"},
+        {"both", 2, 1, 2, ".amf", 3, "M108 T0\nG1 X2"},
     };
     for (const auto& c : cases) {
         setExtruders(c.first, c.second);
-        const std::string program = s3rProgram(dir_, writesGcode());
+        // With both extruders, each prints its own box: the check refuses a box that the
+        // other extruder prints.
+        const std::string program =
+            s3rProgram(dir_, c.first != c.second ? writesTwoToolGcode(dir_) : writesGcode());
         ASSERT_EQ(slice(request(program), out("two.gx"), nullptr, c.models), 0) << c.what;
         ASSERT_EQ(args().size(), 3u) << c.what;
         EXPECT_TRUE(QString::fromStdString(args()[2]).endsWith(c.suffix)) << c.what;
