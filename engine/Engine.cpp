@@ -121,10 +121,10 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
     shape.raft = param->raft != 0;
     if (param->support != 0 && !param->stlSupport && makesSupports())
         shape.supports = PrintShape::Supports::Program;
-    for (graph::MeshId* id : models) {
-        if (param->support != 0 && param->stlSupport && models_ && models_->getSupportCount(id) > 0)
-            shape.supports = PrintShape::Supports::Scene;
-    }
+    else if (param->support != 0 && param->stlSupport && models_ &&
+             std::any_of(models.begin(), models.end(),
+                         [this](graph::MeshId* id) { return models_->getSupportCount(id) > 0; }))
+        shape.supports = PrintShape::Supports::Scene;
     shape.raftLift = shape.raft ? raftLift(param) : 0.0f;
     shape.modelsOnRaft = shape.raft ? raftTop(param, 0.0f) : 0.0f;
     shape.raftSurface = shape.raft ? raftSurface(param) : 0.0f;
@@ -201,21 +201,7 @@ void Engine::checkFit(const PrintShape& shape, const SliceParam* param) const {
     // layers already: a thousandth covers the arithmetic, and a job let through here stays
     // within the rounding that the audit of the output allows.
     const float slack = 0.001f;
-    const float heightSlack = 0.001f;
-    const float height = shape.raft ? raftTop(param, top) : top;
-    if (shape.raft && height > param->sizeZ + heightSlack) {
-        // A hundredth more where a tenth would read as the printer's own height.
-        const std::string reach = mm(height) != mm(param->sizeZ)
-                                      ? mm(height)
-                                      : QString::number(height, 'f', 2).toStdString();
-        throw Exception(2, "With the raft the print would reach " + reach +
-                               " mm; the printer builds " + mm(param->sizeZ) + " mm");
-    }
-    std::string what;
-    const float margin = plateMargin(param, &what);
-    const float halfX = param->sizeX / 2.0f + slack;
-    const float halfY = param->sizeY / 2.0f + slack;
-    // A reach beyond the plate, with more decimals where a tenth would read as its edge.
+    // A reach beyond the volume, with more decimals where a tenth would read as its edge.
     const auto beyond = [](double reach, double edge) {
         QString text;
         for (int decimals = 1; decimals <= 3; ++decimals) {
@@ -225,6 +211,14 @@ void Engine::checkFit(const PrintShape& shape, const SliceParam* param) const {
         }
         return text.toStdString();
     };
+    const float height = shape.raft ? raftTop(param, top) : top;
+    if (shape.raft && height > param->sizeZ + slack)
+        throw Exception(2, "With the raft the print would reach " + beyond(height, param->sizeZ) +
+                               " mm; the printer builds " + mm(param->sizeZ) + " mm");
+    std::string what;
+    const float margin = plateMargin(param, &what);
+    const float halfX = param->sizeX / 2.0f + slack;
+    const float halfY = param->sizeY / 2.0f + slack;
     const double edgeX = param->sizeX / 2.0;
     const double edgeY = param->sizeY / 2.0;
     if (margin > 0 && (minX - margin < -halfX || maxX + margin > halfX || minY - margin < -halfY ||

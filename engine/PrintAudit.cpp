@@ -13,6 +13,9 @@ namespace {
 constexpr double kColdLimit = 0.05;
 // The room the grid keeps around the plate, mm: extrusion beyond is the volume rule's.
 constexpr double kGridMargin = 10.0;
+// How far an extruding move may lie beyond the plate's edge, mm: the programs write positions
+// to a thousandth of a millimetre, and the margins they keep are known to a thousandth.
+constexpr double kPlateRounding = 0.005;
 // How far the nozzle may go above the volume's top: the rounding of a lift to the top.
 constexpr double kLiftSlack = 0.05;
 // A speck: an island at most this many cells across each way, pushing at most this much

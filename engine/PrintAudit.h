@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-// How far an extruding move may lie beyond the plate's edge, mm: the programs write positions
-// to a thousandth of a millimetre, and the margins they keep are known to a thousandth.
-constexpr float kPlateRounding = 0.005f;
-
 // What the models of a request promise about the print.
 struct PrintShape {
     // Whose supports the print holds, if any: the scene's, sliced with the models, or those the
