@@ -8,7 +8,6 @@
 
 namespace {
 
-// A cell's kSub x kSub sub-cells, a bit each, row by row.
 using Mask = std::uint64_t;
 static_assert(BeadOverlap::kSub * BeadOverlap::kSub == 64, "a cell's sub-cells fill one word");
 
@@ -82,11 +81,15 @@ Mask bandMask(const BeadSegment& b, double half, double ox, double oy) {
 
 } // namespace
 
-BeadOverlap::Shared BeadOverlap::find(Cells rightCells, const std::vector<BeadSegment>& right,
-                                      Cells leftCells, const std::vector<BeadSegment>& left) const {
-    Shared shared;
-    if (right.empty() || left.empty() || !(width_ > 0.0 && width_ < 10.0))
-        return shared;
+BeadOverlap::BeadOverlap(const CellGrid& grid, double beadWidth)
+    : grid_(grid), width_(beadWidth > 0.0 && beadWidth < 10.0 ? beadWidth : kNozzle) {}
+
+std::unordered_map<int, BeadOverlap::Mask>
+BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells leftCells,
+                  const std::vector<BeadSegment>& left) const {
+    std::unordered_map<int, Mask> found;
+    if (right.empty() || left.empty())
+        return found;
     const double half = width_ / 2.0;
     // Only where both tools' bands may reach is worth the sub-cells: a seam at most, mostly
     // nothing.
@@ -106,7 +109,7 @@ BeadOverlap::Shared BeadOverlap::find(Cells rightCells, const std::vector<BeadSe
                        static_cast<int>(w / rowWords));
     }
     if (region.empty())
-        return shared;
+        return found;
     // The region in mm, grown by the band's half: the part of a bead that can reach into it.
     const double minX = grid_.x(region.minCol) - half;
     const double minY = grid_.y(region.minRow) - half;
@@ -181,12 +184,28 @@ BeadOverlap::Shared BeadOverlap::find(Cells rightCells, const std::vector<BeadSe
     draw(0, right);
     draw(1, left);
 
-    std::unordered_map<int, Mask> both;
     for (const auto& [cell, pair] : masks)
         if (pair[0] & pair[1])
-            both.emplace(cell, pair[0] & pair[1]);
+            found.emplace(cell, pair[0] & pair[1]);
+    return found;
+}
+
+BeadOverlap::CellAreas BeadOverlap::areas(Cells aCells, const std::vector<BeadSegment>& a,
+                                          Cells bCells, const std::vector<BeadSegment>& b) const {
+    CellAreas areas;
+    for (const auto& [cell, mask] : both(std::move(aCells), a, std::move(bCells), b))
+        areas.emplace_back(cell, __builtin_popcountll(mask) * kSubSize * kSubSize);
+    return areas;
+}
+
+BeadOverlap::Shared BeadOverlap::find(Cells rightCells, const std::vector<BeadSegment>& right,
+                                      Cells leftCells, const std::vector<BeadSegment>& left) const {
+    Shared shared;
+    const std::unordered_map<int, Mask> both =
+        this->both(std::move(rightCells), right, std::move(leftCells), left);
     if (both.empty())
         return shared;
+    const int cols = grid_.cols();
     // A sub-cell lies deep in the shared area when every sub-cell within the seam's half of it
     // is shared too: a strip survives only where it is wider than the seam.
     const double radius = kSeam * width_ / 2.0 / kSubSize;

@@ -2,6 +2,8 @@
 
 #include "engine/CellGrid.h"
 
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The centre line of one extruding move, mm.
@@ -12,32 +14,49 @@ struct BeadSegment {
     float y1 = 0.0f;
 };
 
-// Where the two tools' beads of one layer fill the same place deeper than a seam. Each move
-// is taken as a band of the programs' bead width; of the area that both tools' bands cover,
-// only what lies further than the seam's half from the area's edge is kept. Beads that lie
-// side by side, or press into each other as beads of touching models do, leave nothing; two
-// models that overlap by a bead leave a strip along their overlap.
+// Where two sets of beads of one layer, or of a layer and those under it, fill the same place.
+// Each move is taken as a band of the programs' bead width. For two tools' beads, of the area
+// that both tools' bands cover only what lies further than the seam's half from the area's
+// edge is kept: beads that lie side by side, or press into each other as beads of touching
+// models do, leave nothing; two models that overlap by a bead leave a strip along their
+// overlap.
 class BeadOverlap {
 public:
     // Sub-cells along a cell's side: the area is judged on squares of kCell / kSub mm.
     static constexpr int kSub = 8;
     // How far the two tools' bands may overlap across before the area counts, in bead widths.
     static constexpr double kSeam = 0.7;
+    // The width taken when none, or none that a nozzle could lay, is known, mm: the nozzle's.
+    // No bead is narrower, so that two tools' beads are never judged apart where they meet.
+    static constexpr double kNozzle = 0.4;
 
     struct Shared {
         double area = 0.0; // mm²
         CellBox box;       // the grid's cells that hold it
     };
+    // The area both sets fill in each grid cell (row * cols + col), mm².
+    using CellAreas = std::vector<std::pair<int, double>>;
 
-    BeadOverlap(const CellGrid& grid, double beadWidth) : grid_(grid), width_(beadWidth) {}
+    // A width of 0 or less, of 10 mm or more, or not a number is taken for kNozzle.
+    BeadOverlap(const CellGrid& grid, double beadWidth);
+    double width() const { return width_; }
 
     // The area that the beads of right and left both fill beyond the seam. Each tool's cells,
     // on the whole grid, hold at least the cells its beads touch: only where both tools' cells
     // come near are the beads drawn.
     Shared find(Cells rightCells, const std::vector<BeadSegment>& right, Cells leftCells,
                 const std::vector<BeadSegment>& left) const;
+    // All the area that the bands of a and b both fill, by cell; the cells as for find().
+    CellAreas areas(Cells aCells, const std::vector<BeadSegment>& a, Cells bCells,
+                    const std::vector<BeadSegment>& b) const;
 
 private:
+    // A cell's kSub x kSub sub-cells, a bit each, row by row.
+    using Mask = std::uint64_t;
+    // The sub-cells that both sets' bands fill, by cell.
+    std::unordered_map<int, Mask> both(Cells aCells, const std::vector<BeadSegment>& a,
+                                       Cells bCells, const std::vector<BeadSegment>& b) const;
+
     const CellGrid& grid_;
     double width_;
 };

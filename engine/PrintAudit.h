@@ -50,7 +50,8 @@ struct PrintShape {
 // - the first layer does not lie on the plate;
 // - an island of a layer (a connected area of extrusion, beyond a speck beside the layer's
 //   other extrusion) stands on nothing: not the plate on the first layer, not the raft on the
-//   models' first layer, not extrusion just below;
+//   models' first layer, not the beads just below, with which its own beads must fill the
+//   same place; specks that follow each other in one place are a part that must stand;
 // - the two extruders' beads of a layer, taken as bands of the programs' bead width, fill the
 //   same place deeper than the seam where touching parts meet;
 // - a part of the models is left out, or the print stops short of where its section still
@@ -68,7 +69,6 @@ public:
     bool checkHeat(std::string* error) const;
     // False, with a message naming the place and the heights, when the extruded layers do not
     // fit the shape given at construction.
-    // Ends the reading first, as after the last line.
     bool checkShape(std::string* error);
     // Filament pushed by tool while heated and while cold, mm.
     double extruded(int tool) const { return layers_.extruded(tool); }

@@ -309,7 +309,6 @@ void PrintLayers::draw(int tool, double push) {
     drew_[tool] = true;
     if (!current_ || key != currentKey_) {
         if (current_) {
-            closeVisit();
             for (int t = 0; t < 2; ++t) {
                 Cells blank = current_->tool[t].trim(grid_);
                 if (!blank.empty())
@@ -318,17 +317,18 @@ void PrintLayers::draw(int tool, double push) {
         }
         current_ = &layers_[key];
         currentKey_ = key;
-        for (int t = 0; t < 2; ++t)
-            had_[t] = !current_->tool[t].empty();
     }
     Cells& cells = current_->tool[tool].whole(grid_, std::move(spare_[tool]));
     int start = -1;
     if (!fromKnown_) {
+        // From an unknown place: a dot where the move ends is all that is known of the bead.
         start = grid_.mark(cells, x_, y_);
+        current_->beads[tool].push_back({static_cast<float>(x_), static_cast<float>(y_),
+                                         static_cast<float>(x_), static_cast<float>(y_)});
     } else {
         grid_.markSegment(cells, fromX_, fromY_, x_, y_);
-        beads_[tool].push_back({static_cast<float>(fromX_), static_cast<float>(fromY_),
-                                static_cast<float>(x_), static_cast<float>(y_)});
+        current_->beads[tool].push_back({static_cast<float>(fromX_), static_cast<float>(fromY_),
+                                         static_cast<float>(x_), static_cast<float>(y_)});
         if (path_[tool] >= 0 && pathKey_[tool] == key) {
             current_->paths[static_cast<std::size_t>(path_[tool])].filament +=
                 static_cast<float>(push);
@@ -342,34 +342,6 @@ void PrintLayers::draw(int tool, double push) {
     path_[tool] = static_cast<int>(current_->paths.size());
     pathKey_[tool] = key;
     current_->paths.push_back({start, static_cast<float>(push)});
-}
-
-void PrintLayers::closeVisit() {
-    if (!current_)
-        return;
-    const bool drew[2] = {!beads_[0].empty(), !beads_[1].empty()};
-    if ((drew[0] && had_[1]) || (drew[1] && had_[0]))
-        current_->revisited = true;
-    if (drew[0] && drew[1]) {
-        const BeadOverlap::Shared found = BeadOverlap(grid_, beadWidth_)
-                                              .find(current_->tool[0].cells(grid_), beads_[0],
-                                                    current_->tool[1].cells(grid_), beads_[1]);
-        if (found.area > 0.0) {
-            BeadOverlap::Shared& shared = current_->shared;
-            shared.area += found.area;
-            shared.box.add(found.box.minCol, found.box.minRow);
-            shared.box.add(found.box.maxCol, found.box.maxRow);
-        }
-    }
-    for (int t = 0; t < 2; ++t) {
-        beads_[t].clear();
-        // What follows in this layer is a visit of its own.
-        had_[t] = !current_->tool[t].empty();
-    }
-}
-
-void PrintLayers::finish() {
-    closeVisit();
 }
 
 void PrintLayers::setZ(double z) {
@@ -418,7 +390,6 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
         const char* const end = buffer.data() + kept + static_cast<std::size_t>(n);
         if (n == 0) {
             lines(buffer.data(), end);
-            finish();
             return true;
         }
         // The whole lines now, the unfinished one with the next block.

@@ -51,14 +51,11 @@ private:
 // What the two tools extrude at one height.
 struct PrintLayer {
     LayerCells tool[2];
+    // Each tool's extruding moves of every visit to this height, as the beads they lay.
+    std::vector<BeadSegment> beads[2];
     // Each path that starts on the grid: an island's filament is that of the paths starting
     // in it.
     std::vector<CellPath> paths;
-    // Where both tools' beads fill one place beyond a seam, summed over the visits in which
-    // both drew here.
-    BeadOverlap::Shared shared;
-    // Both tools drew here, but in different visits: their beads were not kept to compare.
-    bool revisited = false;
 
     // Both tools' cells on the whole grid.
     Cells cells(const CellGrid& grid) const;
@@ -66,24 +63,20 @@ struct PrintLayer {
 
 // Reads a print's G-code as the printer runs it: positions in real heights after every G92,
 // the selected tool, each tool's heat and filament, and, when a grid is given, each layer's
-// extrusion drawn into its cells, per tool. Tools: 0 the right extruder, 1 the left; E extrudes
-// with the selected tool (M108, M135 or a bare T word), A with tool 0 and B with tool 1.
+// extrusion drawn into its cells and kept as beads, per tool. Tools: 0 the right extruder, 1 the
+// left; E extrudes with the selected tool (M108, M135 or a bare T word), A with tool 0 and B with
+// tool 1.
 class PrintLayers {
 public:
     // Follows the heat and filament only.
     PrintLayers() = default;
-    // Also draws the layers into grid's cells, and compares the two tools' beads of a layer as
-    // bands of beadWidth mm.
-    PrintLayers(const CellGrid& grid, double beadWidth)
-        : grid_(grid), drawing_(true), beadWidth_(beadWidth) {}
+    // Also draws the layers into grid's cells and keeps their beads.
+    explicit PrintLayers(const CellGrid& grid) : grid_(grid), drawing_(true) {}
 
     void addLine(const char* line, std::size_t size);
     // Reads the G-code file at path in one pass; false with error naming the file and the cause
     // when it cannot be read.
     bool readFile(const QString& path, std::string* error);
-    // Ends the layer being drawn: its two tools' beads are compared. readFile calls it; call
-    // it after the last addLine.
-    void finish();
 
     const CellGrid& grid() const { return grid_; }
     // A height in hundredths of a millimetre, as the layers and heights are kept.
@@ -112,8 +105,6 @@ private:
     void extrude(int tool, double value);
     void draw(int tool, double push);
     void setZ(double z);
-    // Ends the current visit of a layer: the beads of the tools that drew in it are compared.
-    void closeVisit();
     // Adds a height not yet among the sorted heights.
     void noteHeight(long key);
     // Keeps the first place that lies outside the watched volume.
@@ -143,12 +134,7 @@ private:
     bool moved_ = false;     // the current move changed X or Y
     double fromX_ = 0.0;     // where the current move started
     double fromY_ = 0.0;
-    double beadWidth_ = 0.0;
-    Cells spare_[2]; // blank whole cells for each tool's next layer
-    // The beads each tool laid since the layer being drawn was entered, and whether the tool
-    // had drawn in it before.
-    std::vector<BeadSegment> beads_[2];
-    bool had_[2] = {false, false};
+    Cells spare_[2];                // blank whole cells for each tool's next layer
     bool drew_[2] = {false, false}; // the current move drew with the tool
     // Each tool's open path: its layer and its index in the layer's paths, -1 when none.
     long pathKey_[2] = {0, 0};

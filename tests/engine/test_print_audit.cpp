@@ -147,11 +147,12 @@ public:
         }
         return *this;
     }
-    // A ring of radius r round (cx, cy): a skirt, or the wall of a round part.
-    Print& ring(double z, double cx, double cy, double r) {
+    // A ring of radius r round (cx, cy): a skirt, or the wall of a round part; filament per
+    // move.
+    Print& ring(double z, double cx, double cy, double r, double filament = 0.5) {
         at(z, cx + r, cy);
         for (int k = 1; k <= 48; ++k)
-            to(cx + r * std::cos(k * kTwoPi / 48), cy + r * std::sin(k * kTwoPi / 48));
+            to(cx + r * std::cos(k * kTwoPi / 48), cy + r * std::sin(k * kTwoPi / 48), filament);
         return *this;
     }
     // The same rectangle on every layer from z0 up to z1, a layer height apart.
@@ -216,6 +217,16 @@ PrintShape plate(std::vector<PrintPart> parts,
     shape.parts = std::move(parts);
     for (const PrintPart& p : shape.parts)
         shape.span = shape.tallest = std::max(shape.tallest, p.top);
+    return shape;
+}
+
+// A cube on the right and a block on the left beside it, on a raft that lifts them 1 mm.
+PrintShape cubeAndLeftBlockOnARaft() {
+    PrintPart left = part("left.stl", 24, 0, 40, 20, 5, 5);
+    left.tool = 1;
+    PrintShape shape = plate({part("cube.stl", 0, 0, 20, 20, 5, 5), left});
+    shape.raft = true;
+    shape.raftLift = 1.0f;
     return shape;
 }
 
@@ -367,6 +378,165 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
         expectVerdict(c.what, c.gcode, c.shape, c.fault);
 }
 
+// A round part's layer as the programs lay it: its outer bead half a bead inside the model's
+// radius, then rings a bead apart inward to inner (0 for a full disc).
+Print& disc(Print& print, double z, double cx, double cy, double outer, double inner = 0) {
+    for (double r = outer - 0.2; r > std::max(inner + 0.19, 0.15); r -= 0.4)
+        print.ring(z, cx, cy, r);
+    return print;
+}
+
+// What lies under the first layer of a part decides whether it stands: only beads that lie on
+// beads below hold it, wherever the grid's cells fall. The models' beads lie half a bead
+// inside their sides, as the programs lay them, so that parts a gap apart lay beads the gap
+// and a bead apart.
+TEST(PrintAudit, APartStandsOnlyWhereItsBeadsLieOnBeadsBelow) {
+    const auto tall = [](double shift) {
+        return part("boxes.stl", shift, 0, 40 + shift, 20, 15, 15);
+    };
+    struct Case {
+        std::string what;
+        std::string gcode;
+        PrintShape shape;
+        std::vector<const char*> fault;
+    };
+    std::vector<Case> cases;
+    // A box beside a taller box, the gap between their sides, and the whole moved across the
+    // grid's cells.
+    for (double shift : {0.0, 0.1, 0.25, 0.37}) {
+        const std::string at = " shifted " + std::to_string(shift);
+        for (double gap : {0.3, 0.4, 0.55, 1.0}) {
+            const double x = 20 + gap + shift;
+            cases.push_back({"a box " + std::to_string(gap) + " mm beside a taller one" + at,
+                             Print()
+                                 .tower(0.3, 9.9, shift + 0.2, 0.2, shift + 19.8, 19.8)
+                                 .tower(10.1, 14.9, x + 0.2, 0.2, x + 19.8, 19.8)
+                                 .text(),
+                             plate({tall(shift)}),
+                             {"starts at Z 10.10 with nothing under it", "in the air"}});
+        }
+        cases.push_back({"a box resting 5 mm on a taller one" + at,
+                         Print()
+                             .tower(0.3, 9.9, shift + 0.2, 0.2, shift + 19.8, 19.8)
+                             .tower(10.1, 14.9, shift + 15.2, 0.2, shift + 34.8, 19.8)
+                             .text(),
+                         plate({tall(shift)}),
+                         {}});
+        // Touching at one corner: a point holds nothing.
+        cases.push_back(
+            {"a cube on a cube's corner" + at,
+             Print()
+                 .tower(0.3, 19.9, shift + 0.2, shift + 0.2, shift + 19.8, shift + 19.8)
+                 .tower(20.1, 29.9, shift + 20.2, shift + 20.2, shift + 39.8, shift + 39.8)
+                 .text(),
+             plate({part("corner.stl", shift, shift, shift + 40, shift + 40, 30, 30)}),
+             {"starts at Z 20.10 with nothing under it"}});
+    }
+    // A flat ring round a cylinder's top, air between them, and resting on it.
+    const PrintPart rings = part("ring.stl", -14.8, -14.8, 14.8, 14.8, 12, 12);
+    for (double inner : {10.3, 10.6, 10.8, 9.0}) {
+        Print print;
+        for (double z = 0.3; z < 10; z += 0.2)
+            disc(print, z, 0, 0, 10);
+        for (double z = 10.1; z < 12; z += 0.2)
+            disc(print, z, 0, 0, 14.8, inner);
+        cases.push_back({"a ring of inner radius " + std::to_string(inner) + " round a cylinder",
+                         print.text(), plate({rings}),
+                         inner < 10 ? std::vector<const char*>{}
+                                    : std::vector<const char*>{"starts at Z 10.10", "in the air"}});
+    }
+    // A rod of one loop, too thin for more, beside a wall: each layer of it a speck, which
+    // carries nothing, but together a part, standing on nothing from Z 5.1 or on the plate.
+    for (double bottom : {5.1, 0.3}) {
+        Print rod = Print().tower(0.3, 29.9, 0.2, 0.2, 19.8, 2.8);
+        for (double z = bottom; z < 25; z += 0.2)
+            rod.ring(z, 10, 5, 0.4, 0.003);
+        cases.push_back({"a rod from Z " + std::to_string(bottom), rod.text(),
+                         plate({part("rod.stl", 0, 0, 20, 5.6, 30, 30)}),
+                         bottom > 1 ? std::vector<const char*>{"starts at Z 5.10 with nothing "
+                                                               "under it"}
+                                    : std::vector<const char*>{}});
+    }
+    // A strand that starts beside a column's top, its beads 0.6 mm beside the column's: in the
+    // next cell, but nothing lies under it.
+    cases.push_back(
+        {"a strand beside a column",
+         Print().tower(0.3, 14.5, 0.2, 0.2, 3.8, 9.8).tower(14.7, 15.5, 4.4, 2, 6.4, 8).text(),
+         plate({part("column.stl", 0, 0, 7, 10, 15.5, 15.5)}),
+         {"the part at X 4.0 to 6.5", "starts at Z 14.70 with nothing under it"}});
+    for (const Case& c : cases)
+        expectVerdict(c.what.c_str(), c.gcode, c.shape, c.fault);
+}
+
+// The rule that two extruders never fill one place holds whatever the shape says of the beads,
+// however the tools visit a layer, and from a quarter of a square millimetre on; and only a
+// part's own extruder above the raft prints it.
+TEST(PrintAudit, TwoToolsInOnePlaceAreFoundWhateverTheWidthAndTheVisits) {
+    PrintPart cube = part("cube.stl", 0, 0, 20, 20, 10, 10);
+    PrintPart other = part("other.stl", 0, 0, 20, 20, 10, 10);
+    other.tool = 1;
+    const std::string sameTowers =
+        Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 0, 0, 20, 20).text();
+    PrintShape noWidth = plate({cube, other});
+    noWidth.beadWidth = 0;
+    PrintShape hugeWidth = plate({cube, other});
+    hugeWidth.beadWidth = 12;
+    // The left tool arrives on the layer above, primes there, and goes back down to print.
+    const auto visits = [](double leftX) {
+        return Print()
+            .box(0.3, 0, 0, 20, 20)
+            .tool(1)
+            .line("G1 Z0.5\nG1 X10 Y10\nG1 X10.2 Y10 E0.02\nG1 Z0.3")
+            .box(0.3, leftX, 0, leftX + 20, 20)
+            .text();
+    };
+    PrintPart beside = part("beside.stl", 20, 0, 40, 20, 0.3, 0.3);
+    beside.tool = 1;
+    PrintShape flat = plate({part("cube.stl", 0, 0, 20, 20, 0.3, 0.3), beside});
+    // Two beads, one of each tool, on each other for a length: a strip 0.12 mm wide beyond the
+    // seam, of 0.19 mm² over 1.5 mm and 0.37 mm² over 3 mm.
+    const auto onEachOther = [](double length) {
+        return "M104 S220 T0\nM104 S220 T1\nG1 Z0.3\nG1 X0 Y0\nG1 X10 Y0 E1\nM108 T1\nG1 X0 "
+               "Y0\nG1 X" +
+               std::to_string(length) + " Y0 E1\n";
+    };
+    PrintShape lines = plate({});
+    lines.tallest = lines.span = 0.3f;
+    // A raft laid by the right extruder under a cube on the right and a block on the left, of
+    // which only the block is printed.
+    const PrintShape raftPlate = cubeAndLeftBlockOnARaft();
+    const std::string raftOnly =
+        Print().tower(0.3, 0.7, -3, -3, 43, 23).tool(1).tower(1.2, 6.0, 24, 0, 40, 20).text();
+    const struct {
+        const char* what;
+        std::string gcode;
+        PrintShape shape;
+        std::vector<const char*> fault;
+    } cases[] = {
+        {"one tower on both tools, no bead width given",
+         sameTowers,
+         noWidth,
+         {"both extruders print into the same place"}},
+        {"one tower on both tools, a bead width no nozzle lays",
+         sameTowers,
+         hugeWidth,
+         {"both extruders print into the same place"}},
+        {"both tools in one place, in separate visits",
+         visits(2),
+         flat,
+         {"both extruders print into the same place", "from Z 0.30"}},
+        {"both tools side by side, in separate visits", visits(20.4), flat, {}},
+        {"beads on each other for 1.5 mm", onEachOther(1.5), lines, {}},
+        {"beads on each other for 3 mm", onEachOther(3), lines, {"the same place"}},
+        {"a cube with only its own extruder's raft under it",
+         raftOnly,
+         raftPlate,
+         {"of cube.stl is not printed at all"}},
+    };
+    for (const auto& c : cases)
+        expectVerdict(c.what, c.gcode, c.shape, c.fault);
+}
+
 // A footprint of the cells whose centres lie between radius r0 and r1 round the origin.
 Footprint ring(double r0, double r1) {
     Footprint foot;
@@ -402,11 +572,8 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
     for (double z = 0.3; z < 2; z += 0.2)
         withWasher.ring(z, 0, 0, 7.8).ring(z, 0, 0, 5.6).ring(z, 0, 0, 3.6);
     // A raft under a cube on the right and a block on the left, laid by the right extruder.
-    PrintPart left = part("left.stl", 24, 0, 40, 20, 5, 5);
-    left.tool = 1;
-    PrintShape raftPlate = plate({part("cube.stl", 0, 0, 20, 20, 5, 5), left});
-    raftPlate.raft = true;
-    raftPlate.raftLift = 1.0f;
+    const PrintShape raftPlate = cubeAndLeftBlockOnARaft();
+    const PrintPart& left = raftPlate.parts[1];
     const Print raft =
         Print().box(0.3, -3, -3, 43, 23).box(0.5, -3, -3, 43, 23).box(0.7, -3, -3, 43, 23);
     // A raft's top at 0.8, where the coordinate is declared 0.05 mm below zero.
@@ -420,7 +587,7 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
         {"two tools fill the same cube",
          Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 2, 2, 18, 18).text(),
          plate({cube, other}),
-         {"both extruders print into the same place at X 2.5 to 18.0, Y 2.5 to 18.0 from Z 0.30",
+         {"both extruders print into the same place at X 1.5 to 18.5, Y 1.5 to 18.5 from Z 0.30",
           "cube.stl (right extruder) and other.stl (left extruder)"}},
         {"two tools meet along a seam",
          Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 20.4, 0, 40, 20).text(),
@@ -558,7 +725,7 @@ TEST(PrintAudit, TheGridMarksEveryCellAMoveTouches) {
 // A finished layer keeps only its rows; drawing into it again, after other layers, keeps
 // what it held, from the grid's first row to its last.
 TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
-    PrintLayers print{CellGrid(230, 150, 10), 0.4};
+    PrintLayers print{CellGrid(230, 150, 10)};
     const std::string gcode = "M104 S220 T0\nG1 Z0.3 X-124.9 Y-84.9\nG1 X-124.1 E1\n"
                               "G1 Z0.5 X0 Y0\nG1 X1 E2\n"
                               "G1 Z0.3 X125.2 Y85.2\nG1 Y84.6 E3\n"

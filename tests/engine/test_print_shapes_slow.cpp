@@ -300,6 +300,15 @@ float raftLiftOf(int number, const SliceParam& param) {
     return engine::ZkEngine().raftLift(&param);
 }
 
+// The top of engine number's raft, as the engine declares it.
+float raftSurfaceOf(int number, const SliceParam& param) {
+    if (number == 0)
+        return engine::SkfEngine().raftSurface(&param);
+    if (number == 1)
+        return engine::S3rEngine().raftSurface(&param);
+    return engine::ZkEngine().raftSurface(&param);
+}
+
 // The highest extruding move whose ends lie over the box (x0, y0)-(x1, y1), grown by 1 mm.
 float topOver(const std::vector<GcodePoint>& points, float x0, float y0, float x1, float y1) {
     float top = -1;
@@ -505,11 +514,11 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
             findPrintParts(*placed.mesh, placed.matrix, name, engine::Engine::kPrintableInset);
         return file;
     };
-    // Overhangs for the program's supports: an upright ring, a T (whose supports start beside
-    // its column as scraps) and three overlapping blobs each reaching out over the one below.
+    // Overhangs for the program's supports, which start as scraps in the air where they meet the
+    // curved surfaces below: an upright ring and three overlapping blobs each reaching out over
+    // the one below.
     const QString torus = model(
         "torus", snapped(onPlate(turnedAboutX(revolve(circle(4, 64, 11, 0), 64), 90), -60, 0)));
-    const QString t = model("tee", tee());
     const QString blob = model("blob", ellipsoid(9, 7, 55, 0, 5) + ellipsoid(7, 7, 65, 2, 14) +
                                            ellipsoid(6, 8, 51, -3, 16));
     // Shapes that touch the plate in a point or along a line.
@@ -529,7 +538,6 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
         std::vector<QString> right, left, options;
     } cases[] = {
         {"overhangs on the program's supports", {0, 1}, {torus, blob}, {}, {"--slicer-supports"}},
-        {"a T on the program's supports", {0}, {t}, {}, {"--slicer-supports"}},
         {"shapes touching the plate in a point or a line",
          {0, 1, 2},
          {ball, lying, tilted},
@@ -618,10 +626,11 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
         const char* fault; // a pattern of the message
     } cases[] = {
         {"a block lifted 0.3 mm beside one on the plate", {0, 1, 2}, {lifted}, {}, {}, inTheAir},
-        // Slic3r's support outline under the arm's end starts on the second layer, over bare
-        // plate, 1.25 mm beyond the support's first layer.
+        // The programs' support outline under the arm's end starts on the second layer over bare
+        // plate: 1.25 mm beyond Slic3r's first layer of the supports, 1.3 mm beside what
+        // Skeinforge's thinner first layer lays.
         {"a T on the program's supports that start over bare plate",
-         {1},
+         {0, 1},
          {t},
          {},
          {"--slicer-supports"},
@@ -668,79 +677,144 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
     }
 }
 
-// Two extruders on Skeinforge: the raft program ends its skirt retracted, and a small part on
-// the right extruder, the first to print after it, must still lay its first layer, with a
-// raft or without. Read with the retractions: the right extruder's filament is followed
-// through every G92 E and retraction (the reader keeps its position continuous), and a move
-// lays only what it pushes beyond the farthest point reached before; the rest refills the
-// nozzle.
-TEST(PrintShapes, SmallPartAfterTheSkirtLaysItsFirstLayer) {
+// Parts that start in the air beside what lies below them, a bead's width or less away, are
+// refused on every engine, with a raft or without and wherever the check's cells fall; closed,
+// the same gaps print. The programs lay the upper part's first beads wholly beside the lower
+// part's top beads, their edges as far apart as the models' gap: a ring 0.2 mm beside a
+// cylinder's top has its inner bead centres 0.37 to 0.40 mm out from the edge, the cylinder's
+// outer ones 0.18 to 0.22 mm in, on the same layer or the next one up.
+TEST(PrintShapes, PartsBesideWhatLiesBelowAreInTheAir) {
     TestDir dir;
-    const auto model = [&dir](const char* name, const std::vector<Facet>& facets) {
-        return QString::fromStdString(dir.write(std::string(name) + ".stl", stl(facets)));
+    const auto model = [&dir](const std::string& name, const std::vector<Facet>& facets) {
+        return QString::fromStdString(dir.write(name + ".stl", stl(facets)));
     };
-    const QString block = model("block", box(50, -10, 0, 70, 10, 20));
+    // A cylinder of radius 10 and 10 high, and a flat ring 2 mm thick on its top's height
+    // with a hole of radius inner: beside the top beyond 10, resting on it within.
+    const auto ringOn = [](double inner) {
+        return prism(circle(10, 48), 0, 10) + tube(circle(14.8, 48), circle(inner, 48), 10, 12);
+    };
+    // A 20 mm box 10 high, and a 20 by 20 by 5 one from Z 10 to 15 gap mm beside it in X
+    // (over it where gap is negative), both moved by shift in X and Y.
+    const auto boxes = [](double gap, double shift) {
+        return shifted(box(-20, -10, 0, 0, 10, 10) + box(gap, -10, 10, 20 + gap, 10, 15), shift,
+                       shift);
+    };
+    // Tori lying flat, each gap mm over the one below (into it where gap is negative).
+    const auto tori = [](int count, double gap) {
+        std::vector<Facet> facets;
+        for (int k = 0; k < count; ++k)
+            facets = facets + revolve(circle(2.5, 24, 9, 2.5 + k * (5 + gap)), 48);
+        return snapped(onPlate(facets));
+    };
+    // A rod of radius r from Z 5 to 25, its axis 2 mm from a wall 3 mm thick.
+    const auto rod = [](double r) {
+        return box(-10, -5, 0, 10, -2, 30) + prism(circle(r, 24), 5, 25);
+    };
+    // The gaps closed, each judged apart on one plate: the ring resting 1 mm on the cylinder,
+    // the box 5 mm over the lower one, tori 0.5 mm into each other, a cube over a quarter of
+    // another; overhangs at 45 and 60 degrees from the upright, a bridge on two pillars and a
+    // 3 mm ledge out of a wall.
+    const Polygon ledge{{-5, 0}, {5, 0}, {5, 10}, {8, 10}, {8, 12}, {5, 12}, {5, 20}, {-5, 20}};
+    const QString closed =
+        model("closed",
+              shifted(ringOn(9), -80, -40) + shifted(boxes(-5, 0), -35, -40) +
+                  revolve({{0, 0}, {5, 0}, {15, 10}, {0, 10}}, 48, 5, -40) +
+                  revolve({{0, 0}, {5, 0}, {5 + 8 * std::tan(kPi / 3), 8}, {0, 8}}, 48, 48, -40) +
+                  shifted(box(-15, -5, 0, -10, 5, 11) + box(10, -5, 0, 15, 5, 11) +
+                              box(-15, -5, 10, 15, 5, 13),
+                          85, -40) +
+                  shifted(onPlate(turnedAboutX(prism(ledge, -5, 5, {{0, 11}}), 90)), -80, 30) +
+                  shifted(tori(3, -0.5), 40, 30) +
+                  shifted(box(-10, -10, 0, 10, 10, 20) + box(0, 0, 20, 20, 20, 40), 75, 30));
+    const char* inTheAir = "starts at Z .*in the air";
+    const char* thinOrInTheAir = "starts at Z .*in the air|too thin to print";
+    const std::vector<int> all{0, 1, 2};
+    // Engines 1 and 2 lay the upper box's first layer on the lower one's top layer, at one Z,
+    // the closest case for the check's cells; the shifted boxes run there.
+    const std::vector<int> oneLayer{1, 2};
+    const std::vector<QString> raft{"--raft"};
     const struct {
         const char* what;
+        std::vector<int> engines;
         QString file;
-        float half; // the footprint: X and Y from -half to half
-    } parts[] = {
-        {"a 3 mm cube", model("cube", box(-1.5, -1.5, 0, 1.5, 1.5, 3)), 1.5f},
-        {"a 4 mm pin", model("pin", prism(circle(2, 32), 0, 10)), 2.0f},
+        std::vector<QString> options;
+        const char* fault; // a pattern of the message; null: printed
+    } cases[] = {
+        {"a ring 0.8 mm beside a cylinder's top", all, model("ring08", ringOn(10.8)), {}, inTheAir},
+        {"a ring 0.6 mm beside a cylinder's top, on a raft", all, model("ring06", ringOn(10.6)),
+         raft, inTheAir},
+        {"a ring 0.3 mm beside a cylinder's top", all, model("ring03", ringOn(10.3)), {}, inTheAir},
+        {"a ring 0.2 mm beside a cylinder's top", all, model("ring02", ringOn(10.2)), {}, inTheAir},
+        {"a box 0.55 mm beside a taller one's top",
+         all,
+         model("boxes55", boxes(0.55, 0)),
+         {},
+         inTheAir},
+        {"a box 0.4 mm beside a taller one's top, moved by 0.1 mm",
+         oneLayer,
+         model("boxes40s10", boxes(0.4, 0.1)),
+         {},
+         inTheAir},
+        {"a box 0.4 mm beside a taller one's top, moved by 0.25 mm",
+         oneLayer,
+         model("boxes40s25", boxes(0.4, 0.25)),
+         {},
+         inTheAir},
+        {"a box 0.3 mm beside a taller one's top",
+         all,
+         model("boxes30", boxes(0.3, 0)),
+         {},
+         inTheAir},
+        {"a box 0.3 mm beside a taller one's top, moved by 0.25 mm, on a raft", all,
+         model("boxes30s25", boxes(0.3, 0.25)), raft, inTheAir},
+        {"a box 0.2 mm beside a taller one's top, moved by 0.25 mm",
+         oneLayer,
+         model("boxes20s25", boxes(0.2, 0.25)),
+         {},
+         inTheAir},
+        {"a cube on another's corner",
+         all,
+         model("corner", box(0, 0, 0, 20, 20, 20) + box(20, 20, 20, 40, 40, 40)),
+         {},
+         inTheAir},
+        {"eight tori stacked 0.95 mm apart", all, model("tori", tori(8, 0.95)), {}, inTheAir},
+        {"a rod 1.2 mm thick from Z 5 beside a wall",
+         all,
+         model("rod06", rod(0.6)),
+         {},
+         thinOrInTheAir},
+        {"a rod 1.0 mm thick from Z 5 beside a wall",
+         {2},
+         model("rod05", rod(0.5)),
+         {},
+         thinOrInTheAir},
+        {"a rod 1.5 mm thick from Z 5 beside a wall, on a raft",
+         {1},
+         model("rod075", rod(0.75)),
+         raft,
+         thinOrInTheAir},
+        {"the gaps closed", all, closed, {}, nullptr},
+        {"the gaps closed, on a raft", all, closed, raft, nullptr},
     };
-    SliceParam param;
-    param.raft = 1;
-    const float raftTop = engine::SkfEngine().raftSurface(&param);
-    for (const auto& part : parts) {
-        for (bool raft : {false, true}) {
-            const std::string what = std::string(part.what) + (raft ? ", raft" : "");
-            const QString out = QString::fromStdString(dir.path("job.gcode"));
+    for (const auto& c : cases) {
+        for (int number : c.engines) {
+            const std::string what = std::string(c.what) + ", engine " + std::to_string(number);
+            const QString out = QString::fromStdString(dir.path("job.gx"));
             QFile::remove(out);
-            const std::vector<QString> options =
-                raft ? std::vector<QString>{"--raft"} : std::vector<QString>{};
-            const SliceRunResult run =
-                sliceRun(jobArguments(0, out, options, {part.file}, {block}));
-            EXPECT_EQ(run.code, 0) << what << "\n" << run.output;
-            if (run.code != 0)
+            std::vector<QString> args{"--engine", QString::number(number), "-o", out};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.push_back(c.file);
+            const SliceRunResult run = sliceRun(args);
+            if (!c.fault) {
+                EXPECT_EQ(run.code, 0) << what << "\n" << run.output;
+                EXPECT_TRUE(QFile::exists(out)) << what;
                 continue;
-            const std::vector<GcodePoint> points = readPath(out.toStdString());
-            // Over the footprint grown by half a bead and some: the skirt keeps 3 mm away.
-            const auto over = [&](const GcodePoint& p) {
-                return std::abs(p.x) <= part.half + 0.5f && std::abs(p.y) <= part.half + 0.5f;
-            };
-            const auto rightMove = [&](size_t i) {
-                return points[i].extruderCode == 2 && points[i - 1].extruderCode == 2 &&
-                       over(points[i]) && over(points[i - 1]);
-            };
-            // The part's first layer: its lowest extruding one above the raft, which the right
-            // extruder lays under it too.
-            float first = std::numeric_limits<float>::infinity();
-            for (size_t i = 1; i < points.size(); ++i) {
-                if (rightMove(i) && points[i].extrusion > points[i - 1].extrusion + 1e-6 &&
-                    points[i].z > (raft ? raftTop + 0.01f : 0.0f))
-                    first = std::min(first, points[i].z);
             }
-            EXPECT_TRUE(std::isfinite(first)) << what << ": nothing printed over the part";
-            double asked = 0, laid = 0;
-            double at = 0, farthest = 0; // the printer starts with the filament primed at E0
-            for (size_t i = 0; i < points.size(); ++i) {
-                if (points[i].extruderCode != 2)
-                    continue;
-                const double e = points[i].extrusion;
-                if (i > 0 && rightMove(i) && std::abs(points[i].z - first) < 1e-3f) {
-                    asked += std::max(0.0, e - at);
-                    laid += std::max(0.0, e - std::max(at, farthest));
-                }
-                at = e;
-                farthest = std::max(farthest, e);
-            }
-            // A sound print loses nothing here: the programs prime back exactly what they
-            // retract, and the tool change's prime, rounded to hundredths, comes after this
-            // layer. A retraction left undone costs a whole millimetre, as much as the layer
-            // asks for (0.75 mm on the cube, about 1 mm on the pin), and leaves a twentieth of
-            // it at most; nine tenths keeps room for the programs' rounding.
-            EXPECT_GT(asked, 0.5) << what;
-            EXPECT_GE(laid, 0.9 * asked) << what << ": " << asked << " mm asked";
+            EXPECT_EQ(run.code, 2) << what << "\n" << run.output;
+            EXPECT_TRUE(std::regex_search(run.output, std::regex(c.fault)))
+                << what << ": no \"" << c.fault << "\" in\n"
+                << run.output;
+            EXPECT_FALSE(QFile::exists(out)) << what;
         }
     }
 }
@@ -804,10 +878,12 @@ struct ModelBox {
 
 // Followed tool by tool, the print at path lays no blob (filament pushed beyond the front with
 // the nozzle standing still) and starts no path with its filament still retracted (a path:
-// consecutive moves of one tool across the plate that ask for filament); and over each model's
-// top half, clear of a raft lifting the models by lift, the model's tool lays what it asks.
+// consecutive moves of one tool across the plate that ask for filament); and over each model,
+// on its first layer above a raft whose top lies at raftTop and over its top half, clear of the
+// raft lifting the models by lift, the model's tool lays what it asks. The first layer is
+// where a retraction left undone after the skirt, the raft or the other tool shows.
 void expectEachToolLaysItsFilament(const std::string& path, const std::vector<ModelBox>& models,
-                                   float lift, const std::string& what) {
+                                   float raftTop, float lift, const std::string& what) {
     const std::vector<GcodePoint> points = readPath(path);
     const std::vector<std::pair<int, std::string>> lines = moveLinesOf(path);
     const std::vector<FilamentStep> steps = followFilament(points);
@@ -872,46 +948,75 @@ void expectEachToolLaysItsFilament(const std::string& path, const std::vector<Mo
         endBare(steps.size() - 1);
     // Over the footprint grown by half a bead and some.
     for (const ModelBox& m : models) {
-        const float above = lift + m.top / 2;
         const auto over = [&](const GcodePoint& p) {
             return p.x >= m.x0 - 0.5f && p.x <= m.x1 + 0.5f && p.y >= m.y0 - 0.5f &&
-                   p.y <= m.y1 + 0.5f && p.z >= above;
+                   p.y <= m.y1 + 0.5f;
         };
-        double asked = 0, laid = 0;
+        const auto ownMove = [&](size_t i) {
+            return steps[i].tool == m.tool && steps[i].length >= kStill && over(points[i]) &&
+                   over(points[i - 1]);
+        };
+        float first = std::numeric_limits<float>::infinity();
         for (size_t i = 1; i < steps.size(); ++i) {
-            if (steps[i].tool == m.tool && steps[i].length >= kStill && over(points[i]) &&
-                over(points[i - 1])) {
-                asked += steps[i].asked;
-                laid += steps[i].laid;
-            }
+            if (ownMove(i) && steps[i].asked > 1e-6 && points[i].z > raftTop + 0.01f)
+                first = std::min(first, points[i].z);
         }
-        std::ostringstream model;
-        model << what << ": the " << toolName(m.tool) << " over its model at X " << m.x0 << " to "
-              << m.x1 << ", Y " << m.y0 << " to " << m.y1 << ", above Z " << above;
-        EXPECT_GT(asked, 0.05) << model.str() << ", asks for no filament";
-        EXPECT_GE(laid, 0.9 * asked) << model.str() << ", of " << asked << " mm asked";
+        const float above = lift + m.top / 2;
+        const struct {
+            const char* where;
+            float z;
+            bool (*in)(float z, float at);
+        } regions[] = {
+            {"on its first layer at Z", first,
+             [](float z, float at) { return std::abs(z - at) < 1e-3f; }},
+            {"above Z", above, [](float z, float at) { return z >= at; }},
+        };
+        for (const auto& r : regions) {
+            double asked = 0, laid = 0;
+            for (size_t i = 1; i < steps.size(); ++i) {
+                if (ownMove(i) && r.in(points[i].z, r.z)) {
+                    asked += steps[i].asked;
+                    laid += steps[i].laid;
+                }
+            }
+            std::ostringstream model;
+            model << what << ": the " << toolName(m.tool) << " over its model at X " << m.x0
+                  << " to " << m.x1 << ", Y " << m.y0 << " to " << m.y1 << ", " << r.where << " "
+                  << r.z;
+            EXPECT_GT(asked, 0.05) << model.str() << ", asks for no filament";
+            EXPECT_GE(laid, 0.9 * asked) << model.str() << ", of " << asked << " mm asked";
+        }
     }
 }
 
 // Two-extruder jobs, and each extruder's alone, on every engine, with a raft or without, are
 // written; read back tool by tool, following each tool's own filament, they lay no blob where
 // the nozzle stands, start no path with the filament retracted, and every model's own tool
-// lays over its footprint, above the raft, all the filament it asks there.
+// lays over its footprint, on its first layer above the raft and over its top half, all the
+// filament it asks there.
 TEST(PrintShapes, TwoExtruderJobsLayEachToolsFilament) {
     TestDir dir;
     struct Model {
         QString file;
         ModelBox box;
     };
-    const auto cube = [&dir](const char* name, float x0, float y0, float x1, float y1, float top) {
-        const std::string path =
-            dir.write(std::string(name) + ".stl", stl(box(x0, y0, 0, x1, y1, top)));
-        return Model{QString::fromStdString(path), {x0, y0, x1, y1, top, 0}};
+    const auto shape = [&dir](const char* name, const std::vector<Facet>& facets, ModelBox box) {
+        return Model{QString::fromStdString(dir.write(std::string(name) + ".stl", stl(facets))),
+                     box};
+    };
+    const auto cube = [&shape](const char* name, float x0, float y0, float x1, float y1,
+                               float top) {
+        return shape(name, box(x0, y0, 0, x1, y1, top), {x0, y0, x1, y1, top, 0});
     };
     const Model right = cube("right", -25, -5, -15, 5, 4);
     const Model left = cube("left", 15, -5, 25, 5, 4);
     const Model big = cube("big", -25, -10, -5, 10, 4);
     const Model small = cube("small", 10, -1.25f, 12.5f, 1.25f, 2.5f);
+    // Skeinforge's raft program ends its skirt retracted; a small part on the right extruder,
+    // the first to print after it, must still lay its first layer.
+    const Model cube3 = cube("cube3", -1.5f, -1.5f, 1.5f, 1.5f, 3);
+    const Model pin = shape("pin", prism(circle(2, 32), 0, 10), {-2, -2, 2, 2, 10, 0});
+    const Model block = cube("block", 50, -10, 70, 10, 20);
     const struct {
         const char* what;
         std::vector<int> engines;
@@ -936,6 +1041,22 @@ TEST(PrintShapes, TwoExtruderJobsLayEachToolsFilament) {
          {right},
          {left},
          {"--wall", "--raft"}},
+        {"a 3 mm cube on the right after the skirt, a block on the left",
+         {0},
+         {cube3},
+         {block},
+         {}},
+        {"a 3 mm cube on the right after the skirt, a block on the left, on a raft",
+         {0},
+         {cube3},
+         {block},
+         {"--raft"}},
+        {"a 4 mm pin on the right after the skirt, a block on the left", {0}, {pin}, {block}, {}},
+        {"a 4 mm pin on the right after the skirt, a block on the left, on a raft",
+         {0},
+         {pin},
+         {block},
+         {"--raft"}},
     };
     for (const auto& job : jobs) {
         const bool raft =
@@ -965,6 +1086,7 @@ TEST(PrintShapes, TwoExtruderJobsLayEachToolsFilament) {
             if (run.code != 0)
                 continue;
             expectEachToolLaysItsFilament(out.toStdString(), models,
+                                          raft ? raftSurfaceOf(number, param) : 0.0f,
                                           raft ? raftLiftOf(number, param) : 0.0f, what);
         }
     }
