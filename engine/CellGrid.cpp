@@ -199,21 +199,24 @@ Cells CellGrid::dilate(const Cells& cells) const {
 }
 
 Cells CellGrid::erode(const Cells& cells) const {
-    // The cells with an unset neighbour are the dilation of the unset cells; the grid's edge
-    // counts as unset.
-    Cells unset(cells.size());
-    for (std::size_t w = 0; w < cells.size(); ++w)
-        unset[w] = ~cells[w];
-    Cells out = dilate(unset);
-    for (std::size_t w = 0; w < cells.size(); ++w)
-        out[w] = cells[w] & ~out[w];
+    // A cell stays when it and its neighbours to both sides are set in its row and in the rows
+    // beside it; beyond the grid's edge nothing is set.
+    Cells across(cells.size());
     for (int row = 0; row < rows_; ++row) {
-        if (row == 0 || row == rows_ - 1) {
-            std::fill_n(&out[static_cast<std::size_t>(row) * words_], words_, 0);
-            continue;
+        const std::size_t at = static_cast<std::size_t>(row) * words_;
+        for (int w = 0; w < words_; ++w) {
+            const std::uint64_t bits = cells[at + w];
+            const std::uint64_t left = (bits << 1) | (w > 0 ? cells[at + w - 1] >> 63 : 0);
+            const std::uint64_t right =
+                (bits >> 1) | (w + 1 < words_ ? cells[at + w + 1] << 63 : 0);
+            across[at + w] = bits & left & right;
         }
-        clear(out, 0, row);
-        clear(out, cols_ - 1, row);
+    }
+    Cells out(cells.size(), 0);
+    for (int row = 1; row + 1 < rows_; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * words_;
+        for (int w = 0; w < words_; ++w)
+            out[at + w] = across[at + w] & across[at - words_ + w] & across[at + words_ + w];
     }
     return out;
 }

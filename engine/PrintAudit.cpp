@@ -309,7 +309,7 @@ public:
         const auto& layers = print_.layers();
         const long deepest = PrintLayers::key(std::max(h_.gap, h_.raftGap));
         for (auto it = layers.begin(); it != layers.end(); ++it) {
-            Carrier carrier{it->second.cells(grid_), grid_.blank(), &it->second, {}};
+            Carrier carrier{it->second.cells(grid_), {}, &it->second, {}};
             std::string found = judge(it, carrier);
             if (!found.empty())
                 return found;
@@ -366,10 +366,12 @@ private:
         Cells below = grid_.blank();
         Cells hangingBelow = grid_.blank();
         for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower) {
-            for (std::size_t w = 0; w < below.size(); ++w) {
-                below[w] |= lower->second.cells[w];
-                hangingBelow[w] |= lower->second.hangingCells[w];
-            }
+            const Carrier& carrier = lower->second;
+            for (std::size_t w = 0; w < below.size(); ++w)
+                below[w] |= carrier.cells[w];
+            // Only a layer with islands that hang keeps their cells.
+            for (std::size_t w = 0; w < carrier.hangingCells.size(); ++w)
+                hangingBelow[w] |= carrier.hangingCells[w];
         }
         const Cells carried = grid_.dilate(below);
         // Where this layer and those below both fill every cell around: an island with such a
@@ -435,6 +437,7 @@ private:
                            : floatingFault(layers.find(h.chain.baseKey), h.chain.base);
             }
         }
+        carrier.hangingCells = grid_.blank();
         for (const std::vector<Piece>* pieces : {&onHanging, &onNothing}) {
             for (const Piece& piece : *pieces) {
                 for (int c : piece.island.cells) {
@@ -475,13 +478,13 @@ private:
             for (int c : islands[i].cells)
                 labels_[static_cast<std::size_t>(c)] = static_cast<int>(i);
         std::vector<std::vector<BeadSegment>> beads(islands.size());
-        for (const std::vector<BeadSegment>& tool : layer.beads) {
-            for (const BeadSegment& bead : tool) {
+        for (const LayerBeads& tool : layer.beads) {
+            tool.forEach([&](const BeadSegment& bead) {
                 const int c = startCell(grid_, bead);
                 const int island = c < 0 ? -1 : labels_[static_cast<std::size_t>(c)];
                 if (island >= 0)
                     beads[static_cast<std::size_t>(island)].push_back(bead);
-            }
+            });
         }
         for (const CellIsland& island : islands)
             for (int c : island.cells)
@@ -531,12 +534,14 @@ private:
         std::vector<BeadSegment> beadsUnder;
         for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower) {
             const Cells& theirs = lower->second.*which;
-            for (const std::vector<BeadSegment>& beads : lower->second.layer->beads) {
-                for (const BeadSegment& bead : beads) {
+            if (theirs.empty())
+                continue;
+            for (const LayerBeads& beads : lower->second.layer->beads) {
+                beads.forEach([&](const BeadSegment& bead) {
                     const int c = startCell(grid_, bead);
                     if (c >= 0 && grid_.testAt(theirs, c))
                         beadsUnder.push_back(bead);
-                }
+                });
             }
         }
         std::vector<double> shared(close.size(), 0.0);
@@ -647,10 +652,11 @@ private:
         for (int tool = 0; tool < 2; ++tool) {
             if (lower.tool[tool].empty())
                 continue;
-            if (own.empty()
-                    ? lower.tool[tool].overlaps(mine, grid_)
-                    : !overlap_.areas(mine, own, lower.tool[tool].cells(grid_), lower.beads[tool])
-                           .empty())
+            if (own.empty() ? lower.tool[tool].overlaps(mine, grid_)
+                            : !overlap_
+                                   .areas(mine, own, lower.tool[tool].cells(grid_),
+                                          lower.beads[tool].segments())
+                                   .empty())
                 return true;
         }
         return false;
@@ -668,10 +674,12 @@ private:
         for (int c : island.cells)
             grid_.setAt(mine, c);
         std::vector<BeadSegment> own;
-        for (const std::vector<BeadSegment>& beads : it->second.beads)
-            for (const BeadSegment& bead : beads)
+        for (const LayerBeads& beads : it->second.beads) {
+            beads.forEach([&](const BeadSegment& bead) {
                 if (const int c = startCell(grid_, bead); c >= 0 && grid_.testAt(mine, c))
                     own.push_back(bead);
+            });
+        }
         std::string under = "nothing under it";
         const auto& layers = print_.layers();
         for (auto lower = std::make_reverse_iterator(it); lower != layers.rend(); ++lower) {
@@ -734,11 +742,16 @@ std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const C
 std::string toolsShareAPlace(const PrintLayers& print, const PrintShape& s) {
     const CellGrid& grid = print.grid();
     const BeadOverlap overlap(grid, s.beadWidth);
+    // Rows further apart than two bands reach hold no shared place.
+    const int apart = 2 * static_cast<int>(std::ceil(overlap.width() / 2 / CellGrid::kCell)) + 1;
     for (const auto& [at, layer] : print.layers()) {
-        if (layer.beads[0].empty() || layer.beads[1].empty())
+        if (layer.beads[0].empty() || layer.beads[1].empty() ||
+            layer.tool[0].lastRow(grid) + apart < layer.tool[1].firstRow() ||
+            layer.tool[1].lastRow(grid) + apart < layer.tool[0].firstRow())
             continue;
-        const BeadOverlap::Shared shared = overlap.find(layer.tool[0].cells(grid), layer.beads[0],
-                                                        layer.tool[1].cells(grid), layer.beads[1]);
+        const BeadOverlap::Shared shared =
+            overlap.find(layer.tool[0].cells(grid), layer.beads[0].segments(),
+                         layer.tool[1].cells(grid), layer.beads[1].segments());
         if (shared.area < kSharedArea)
             continue;
         std::string fault = "both extruders print into the same place at " +

@@ -183,6 +183,22 @@ Cells PrintLayer::cells(const CellGrid& grid) const {
     return both;
 }
 
+void LayerBeads::add(double x0, double y0, double x1, double y1) {
+    const Point from = point(x0, y0);
+    if (points_.empty() || !(points_.back() == from)) {
+        starts_.push_back(static_cast<std::uint32_t>(points_.size()));
+        points_.push_back(from);
+    }
+    points_.push_back(point(x1, y1));
+}
+
+std::vector<BeadSegment> LayerBeads::segments() const {
+    std::vector<BeadSegment> segments;
+    segments.reserve(points_.size());
+    forEach([&segments](const BeadSegment& bead) { segments.push_back(bead); });
+    return segments;
+}
+
 void PrintLayers::addLine(const char* line, std::size_t size) {
     char letter = 0;
     int code = 0;
@@ -313,22 +329,26 @@ void PrintLayers::draw(int tool, double push) {
                 Cells blank = current_->tool[t].trim(grid_);
                 if (!blank.empty())
                     spare_[t] = std::move(blank);
+                if (!current_->beads[t].empty())
+                    lastBeads_[t] = current_->beads[t].points();
             }
         }
         current_ = &layers_[key];
         currentKey_ = key;
+        // A layer lays about as many beads as the one before: room for them at once.
+        for (int t = 0; t < 2; ++t)
+            if (current_->beads[t].empty())
+                current_->beads[t].reserve(lastBeads_[t] + lastBeads_[t] / 8);
     }
     Cells& cells = current_->tool[tool].whole(grid_, std::move(spare_[tool]));
     int start = -1;
     if (!fromKnown_) {
         // From an unknown place: a dot where the move ends is all that is known of the bead.
         start = grid_.mark(cells, x_, y_);
-        current_->beads[tool].push_back({static_cast<float>(x_), static_cast<float>(y_),
-                                         static_cast<float>(x_), static_cast<float>(y_)});
+        current_->beads[tool].add(x_, y_, x_, y_);
     } else {
         grid_.markSegment(cells, fromX_, fromY_, x_, y_);
-        current_->beads[tool].push_back({static_cast<float>(fromX_), static_cast<float>(fromY_),
-                                         static_cast<float>(x_), static_cast<float>(y_)});
+        current_->beads[tool].add(fromX_, fromY_, x_, y_);
         if (path_[tool] >= 0 && pathKey_[tool] == key) {
             current_->paths[static_cast<std::size_t>(path_[tool])].filament +=
                 static_cast<float>(push);

@@ -4,6 +4,7 @@
 #include "engine/CellGrid.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,11 @@ class LayerCells {
 public:
     // No cell is set.
     bool empty() const { return words_.empty(); }
+    // The first and the last row of the grid that the kept cells span.
+    int firstRow() const { return firstRow_; }
+    int lastRow(const CellGrid& grid) const {
+        return firstRow_ + static_cast<int>(words_.size() / grid.rowWords()) - 1;
+    }
     // The cells on the whole grid.
     Cells cells(const CellGrid& grid) const;
     // Sets these cells in cells, which cover the whole grid.
@@ -48,11 +54,53 @@ private:
     Cells words_; // the rows from firstRow_ on
 };
 
+// One tool's beads of a layer, kept as the points of their paths (a large print lays millions):
+// each bead runs from a point to the next, but to a point that starts a path. Points are kept
+// in hundredths of a millimetre, which the programs' positions need no finer; those beyond
+// 327 mm of the plate's centre are kept there, far off any plate.
+class LayerBeads {
+public:
+    bool empty() const { return points_.empty(); }
+    std::size_t points() const { return points_.size(); }
+    void reserve(std::size_t points) { points_.reserve(points); }
+    // Adds the bead from (x0, y0) to (x1, y1): it goes on from the last one when it starts
+    // where that one ends.
+    void add(double x0, double y0, double x1, double y1);
+    // Calls f with each bead, as a BeadSegment.
+    template <class F> void forEach(F f) const {
+        std::size_t next = 0; // the next path's start
+        for (std::size_t i = 1; i < points_.size(); ++i) {
+            if (next < starts_.size() && starts_[next] < i)
+                ++next;
+            if (next < starts_.size() && starts_[next] == i)
+                continue;
+            f(BeadSegment{points_[i - 1].x * 0.01f, points_[i - 1].y * 0.01f, points_[i].x * 0.01f,
+                          points_[i].y * 0.01f});
+        }
+    }
+    std::vector<BeadSegment> segments() const;
+
+private:
+    struct Point {
+        std::int16_t x = 0;
+        std::int16_t y = 0;
+        bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+    };
+    static Point point(double x, double y) { return {hundredths(x), hundredths(y)}; }
+    static std::int16_t hundredths(double v) {
+        const double h = std::clamp(v * 100.0, -32767.0, 32767.0);
+        return static_cast<std::int16_t>(h < 0 ? h - 0.5 : h + 0.5);
+    }
+
+    std::vector<Point> points_;
+    std::vector<std::uint32_t> starts_; // the points that start a path, in order
+};
+
 // What the two tools extrude at one height.
 struct PrintLayer {
     LayerCells tool[2];
     // Each tool's extruding moves of every visit to this height, as the beads they lay.
-    std::vector<BeadSegment> beads[2];
+    LayerBeads beads[2];
     // Each path that starts on the grid: an island's filament is that of the paths starting
     // in it.
     std::vector<CellPath> paths;
@@ -134,8 +182,9 @@ private:
     bool moved_ = false;     // the current move changed X or Y
     double fromX_ = 0.0;     // where the current move started
     double fromY_ = 0.0;
-    Cells spare_[2];                // blank whole cells for each tool's next layer
-    bool drew_[2] = {false, false}; // the current move drew with the tool
+    Cells spare_[2];                    // blank whole cells for each tool's next layer
+    std::size_t lastBeads_[2] = {0, 0}; // beads of each tool's last layer left
+    bool drew_[2] = {false, false};     // the current move drew with the tool
     // Each tool's open path: its layer and its index in the layer's paths, -1 when none.
     long pathKey_[2] = {0, 0};
     int path_[2] = {-1, -1};

@@ -747,6 +747,30 @@ TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
     EXPECT_EQ(CellGrid::count(second), 6u);
 }
 
+// Each extruding move is kept as a bead, to a hundredth of a millimetre, across travels and
+// visits: a path of two moves, a travel, a path of one, a move that starts where the last
+// path ended, and, in a later visit, one more.
+TEST(PrintAudit, TheReaderKeepsEveryBeadOfALayer) {
+    PrintLayers print{CellGrid(230, 150, 10)};
+    const std::string gcode = "M104 S220 T0\nG1 Z0.3 X1 Y1\nG1 X2.004 Y1 E1\nG1 X2.004 Y3 E2\n"
+                              "G1 X5 Y5\nG1 X6 Y5 E3\nG1 X2.004 Y3 E4\n"
+                              "G1 Z0.5 X0 Y0\nG1 X1 E5\n"
+                              "G1 Z0.3 X-7.5 Y-7.5\nG1 X-8 E6\n";
+    for (std::size_t start = 0, end; start < gcode.size(); start = end + 1) {
+        end = gcode.find('\n', start);
+        print.addLine(gcode.data() + start, end - start);
+    }
+    const std::vector<BeadSegment> beads = print.layers().at(30).beads[0].segments();
+    const std::array<std::array<float, 4>, 5> expected{
+        {{1, 1, 2, 1}, {2, 1, 2, 3}, {5, 5, 6, 5}, {6, 5, 2, 3}, {-7.5f, -7.5f, -8, -7.5f}}};
+    ASSERT_EQ(beads.size(), expected.size());
+    for (std::size_t i = 0; i < beads.size(); ++i) {
+        const float got[4] = {beads[i].x0, beads[i].y0, beads[i].x1, beads[i].y1};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], expected[i][k], 0.006) << "bead " << i << ", end " << k;
+    }
+}
+
 // Two beads side by side, one of each tool, 10 mm long and 0.4 mm wide, their centre lines
 // a distance apart, at any angle: they fill one place beyond the seam only when they lie
 // closer than 0.3 of a bead, and then along their length, whichever way they run.
