@@ -230,6 +230,15 @@ PrintShape cubeAndLeftBlockOnARaft() {
     return shape;
 }
 
+// A print and the shape it was sliced for, with the parts of the message it is refused with;
+// none when it is sound.
+struct VerdictCase {
+    const char* what;
+    std::string gcode;
+    PrintShape shape;
+    std::vector<const char*> fault;
+};
+
 // Checks the audit's verdict on gcode for shape: sound when fault is empty, otherwise refused
 // with a message holding each part of fault.
 void expectVerdict(const char* what, const std::string& gcode, const PrintShape& shape,
@@ -260,12 +269,7 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
     Print overhang;
     for (double z = 0.3, x = 5; z < 10; z += 0.2, x += 0.2)
         overhang.box(z, 0, 0, x, 5);
-    const struct {
-        const char* what;
-        std::string gcode;
-        PrintShape shape;
-        std::vector<const char*> fault; // parts of the message; empty when sound
-    } cases[] = {
+    const VerdictCase cases[] = {
         {"tower and block, both printed",
          Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(0.3, 9.9, 30, 0, 50, 20).text(),
          plate({tower, block}),
@@ -507,12 +511,7 @@ TEST(PrintAudit, TwoToolsInOnePlaceAreFoundWhateverTheWidthAndTheVisits) {
     const PrintShape raftPlate = cubeAndLeftBlockOnARaft();
     const std::string raftOnly =
         Print().tower(0.3, 0.7, -3, -3, 43, 23).tool(1).tower(1.2, 6.0, 24, 0, 40, 20).text();
-    const struct {
-        const char* what;
-        std::string gcode;
-        PrintShape shape;
-        std::vector<const char*> fault;
-    } cases[] = {
+    const VerdictCase cases[] = {
         {"one tower on both tools, no bead width given",
          sameTowers,
          noWidth,
@@ -578,12 +577,7 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
         Print().box(0.3, -3, -3, 43, 23).box(0.5, -3, -3, 43, 23).box(0.7, -3, -3, 43, 23);
     // A raft's top at 0.8, where the coordinate is declared 0.05 mm below zero.
     const std::string lifted = Print().tower(0.2, 0.8, 0, 0, 10, 10).line("G92 Z-0.05").text();
-    const struct {
-        const char* what;
-        std::string gcode;
-        PrintShape shape;
-        std::vector<const char*> fault;
-    } cases[] = {
+    const VerdictCase cases[] = {
         {"two tools fill the same cube",
          Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 2, 2, 18, 18).text(),
          plate({cube, other}),
@@ -722,18 +716,23 @@ TEST(PrintAudit, TheGridMarksEveryCellAMoveTouches) {
     }
 }
 
-// A finished layer keeps only its rows; drawing into it again, after other layers, keeps
-// what it held, from the grid's first row to its last.
-TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
+// The layers of gcode on the plate of 230 by 150 mm, read line by line.
+PrintLayers readLayers(const std::string& gcode) {
     PrintLayers print{CellGrid(230, 150, 10)};
-    const std::string gcode = "M104 S220 T0\nG1 Z0.3 X-124.9 Y-84.9\nG1 X-124.1 E1\n"
-                              "G1 Z0.5 X0 Y0\nG1 X1 E2\n"
-                              "G1 Z0.3 X125.2 Y85.2\nG1 Y84.6 E3\n"
-                              "G1 Z0.5 X0 Y50\nG1 X1 E4\n";
     for (std::size_t start = 0, end; start < gcode.size(); start = end + 1) {
         end = gcode.find('\n', start);
         print.addLine(gcode.data() + start, end - start);
     }
+    return print;
+}
+
+// A finished layer keeps only its rows; drawing into it again, after other layers, keeps
+// what it held, from the grid's first row to its last.
+TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
+    const PrintLayers print = readLayers("M104 S220 T0\nG1 Z0.3 X-124.9 Y-84.9\nG1 X-124.1 E1\n"
+                                         "G1 Z0.5 X0 Y0\nG1 X1 E2\n"
+                                         "G1 Z0.3 X125.2 Y85.2\nG1 Y84.6 E3\n"
+                                         "G1 Z0.5 X0 Y50\nG1 X1 E4\n");
     const CellGrid& grid = print.grid();
     const Cells first = print.layers().at(30).tool[0].cells(grid);
     const Cells second = print.layers().at(50).tool[0].cells(grid);
@@ -751,15 +750,11 @@ TEST(PrintAudit, TheReaderKeepsALayerAcrossVisits) {
 // visits: a path of two moves, a travel, a path of one, a move that starts where the last
 // path ended, and, in a later visit, one more.
 TEST(PrintAudit, TheReaderKeepsEveryBeadOfALayer) {
-    PrintLayers print{CellGrid(230, 150, 10)};
-    const std::string gcode = "M104 S220 T0\nG1 Z0.3 X1 Y1\nG1 X2.004 Y1 E1\nG1 X2.004 Y3 E2\n"
-                              "G1 X5 Y5\nG1 X6 Y5 E3\nG1 X2.004 Y3 E4\n"
-                              "G1 Z0.5 X0 Y0\nG1 X1 E5\n"
-                              "G1 Z0.3 X-7.5 Y-7.5\nG1 X-8 E6\n";
-    for (std::size_t start = 0, end; start < gcode.size(); start = end + 1) {
-        end = gcode.find('\n', start);
-        print.addLine(gcode.data() + start, end - start);
-    }
+    const PrintLayers print =
+        readLayers("M104 S220 T0\nG1 Z0.3 X1 Y1\nG1 X2.004 Y1 E1\nG1 X2.004 Y3 E2\n"
+                   "G1 X5 Y5\nG1 X6 Y5 E3\nG1 X2.004 Y3 E4\n"
+                   "G1 Z0.5 X0 Y0\nG1 X1 E5\n"
+                   "G1 Z0.3 X-7.5 Y-7.5\nG1 X-8 E6\n");
     const std::vector<BeadSegment> beads = print.layers().at(30).beads[0].segments();
     const std::array<std::array<float, 4>, 5> expected{
         {{1, 1, 2, 1}, {2, 1, 2, 3}, {5, 5, 6, 5}, {6, 5, 2, 3}, {-7.5f, -7.5f, -8, -7.5f}}};
