@@ -460,12 +460,12 @@ private:
         const Chain* longest = nullptr;
         for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower)
             for (const Hanging& h : lower->second.hanging)
-                if (touch(h.box, island.box) && (!longest || h.chain.layers > longest->layers))
+                if (boxesMeet(h.box, island.box) && (!longest || h.chain.layers > longest->layers))
                     longest = &h.chain;
         return longest ? *longest : Chain{};
     }
 
-    static bool touch(const CellBox& a, const CellBox& b) {
+    static bool boxesMeet(const CellBox& a, const CellBox& b) {
         return a.minCol <= b.maxCol + 1 && b.minCol <= a.maxCol + 1 && a.minRow <= b.maxRow + 1 &&
                b.minRow <= a.maxRow + 1;
     }
@@ -536,13 +536,7 @@ private:
             const Cells& theirs = lower->second.*which;
             if (theirs.empty())
                 continue;
-            for (const LayerBeads& beads : lower->second.layer->beads) {
-                beads.forEach([&](const BeadSegment& bead) {
-                    const int c = startCell(grid_, bead);
-                    if (c >= 0 && grid_.testAt(theirs, c))
-                        beadsUnder.push_back(bead);
-                });
-            }
+            beadsIn(*lower->second.layer, theirs, &beadsUnder);
         }
         std::vector<double> shared(close.size(), 0.0);
         // The pieces of one island share cells: they are judged in rounds, one piece of each
@@ -586,6 +580,17 @@ private:
                 standing.push_back(std::move(close[i]));
         }
         close = std::move(standing);
+    }
+
+    // Adds to beads those of the layer, of both tools, that start in the cells.
+    void beadsIn(const PrintLayer& layer, const Cells& cells,
+                 std::vector<BeadSegment>* beads) const {
+        for (const LayerBeads& tool : layer.beads) {
+            tool.forEach([&](const BeadSegment& bead) {
+                if (const int c = startCell(grid_, bead); c >= 0 && grid_.testAt(cells, c))
+                    beads->push_back(bead);
+            });
+        }
     }
 
     // The island labelled at the cell or, failing that, at a neighbour of it; -1 for none.
@@ -674,12 +679,7 @@ private:
         for (int c : island.cells)
             grid_.setAt(mine, c);
         std::vector<BeadSegment> own;
-        for (const LayerBeads& beads : it->second.beads) {
-            beads.forEach([&](const BeadSegment& bead) {
-                if (const int c = startCell(grid_, bead); c >= 0 && grid_.testAt(mine, c))
-                    own.push_back(bead);
-            });
-        }
+        beadsIn(it->second, mine, &own);
         std::string under = "nothing under it";
         const auto& layers = print_.layers();
         for (auto lower = std::make_reverse_iterator(it); lower != layers.rend(); ++lower) {
@@ -719,7 +719,8 @@ private:
     std::vector<int> labels_; // by cell: the island being judged on beads, or -1
 };
 
-// Every island of every layer stands on something; a speck is let pass but carries nothing.
+// Every island of every layer stands on something; a speck in the air is let pass, but what
+// rests on it hangs, and hangs only a few layers.
 std::string islandFloats(const PrintLayers& print, const PrintShape& s) {
     return print.layers().empty() ? "" : IslandWalk(print, s).fault();
 }

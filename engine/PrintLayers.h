@@ -68,14 +68,11 @@ public:
     void add(double x0, double y0, double x1, double y1);
     // Calls f with each bead, as a BeadSegment.
     template <class F> void forEach(F f) const {
-        std::size_t next = 0; // the next path's start
-        for (std::size_t i = 1; i < points_.size(); ++i) {
-            if (next < starts_.size() && starts_[next] < i)
-                ++next;
-            if (next < starts_.size() && starts_[next] == i)
-                continue;
-            f(BeadSegment{points_[i - 1].x * 0.01f, points_[i - 1].y * 0.01f, points_[i].x * 0.01f,
-                          points_[i].y * 0.01f});
+        for (std::size_t path = 0; path < starts_.size(); ++path) {
+            const std::size_t end = path + 1 < starts_.size() ? starts_[path + 1] : points_.size();
+            for (std::size_t i = starts_[path] + 1; i < end; ++i)
+                f(BeadSegment{points_[i - 1].x * 0.01f, points_[i - 1].y * 0.01f,
+                              points_[i].x * 0.01f, points_[i].y * 0.01f});
         }
     }
     std::vector<BeadSegment> segments() const;
