@@ -157,6 +157,26 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
     return shape;
 }
 
+SlicePlanes Engine::cuts(const SliceParam* param) const {
+    return SlicePlanes(param->firstLayerHeight, param->layerHeight);
+}
+
+void Engine::moveParts(PrintShape* shape, float dz, int tool) {
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    for (PrintPart& part : shape->parts) {
+        if (tool < 0 || part.tool == tool) {
+            part.bottom += dz;
+            part.top += dz;
+            part.printableTop += dz;
+        }
+        lowest = std::min(lowest, part.bottom);
+        highest = std::max(highest, part.top);
+    }
+    if (!shape->parts.empty())
+        shape->span = highest - lowest;
+}
+
 float Engine::raftLift(const SliceParam*) const {
     return 0.0f;
 }

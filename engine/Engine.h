@@ -2,6 +2,7 @@
 
 #include "engine/PrintAudit.h"
 #include "engine/SliceParam.h"
+#include "engine/SlicePlanes.h"
 #include "geometry/Progress.h"
 #include "scene/interface/Handles.h"
 
@@ -118,6 +119,12 @@ protected:
     // How far the program's extrusion reaches beyond the models' outline on the plate, mm,
     // and what reaches there (its skirt, pre-extrusion wall or raft) in what.
     virtual float plateMargin(const SliceParam* param, std::string* what) const;
+    // Where the program cuts the layers of a print on both extruders, counted from the lowest
+    // point of what it is handed.
+    virtual SlicePlanes cuts(const SliceParam* param) const;
+    // Moves the parts of one tool, or of both (tool -1), dz mm up: the programs lower what
+    // they are handed onto the plate, and the print is judged where it is printed.
+    static void moveParts(PrintShape* shape, float dz, int tool = -1);
     // Throws Exception 2 naming the cause when the models, with the raft's height and the
     // margin of plateMargin, would be printed outside the build volume.
     void checkFit(const PrintShape& shape, const SliceParam* param) const;

@@ -13,6 +13,12 @@ namespace {
 
 // Filament a cold tool may push before it counts: a prime of a few hundredths, no print.
 constexpr double kColdLimit = 0.05;
+// Filament a tool may push standing still beyond the farthest it reached, mm: the rounding of
+// a prime after a tool change, no blob.
+constexpr double kPushedLimit = 0.5;
+// Filament a tool may draw back, mm: the programs' retraction and a tool change's, with room.
+// Much more leaves the extruder without filament.
+constexpr double kDrawnLimit = 20.0;
 // The room the grid keeps around the plate, mm: extrusion beyond is the volume rule's.
 constexpr double kGridMargin = 10.0;
 // How far an extruding move may lie beyond the plate's edge, mm: the programs write positions
@@ -144,6 +150,23 @@ const PrintPart* thinPartAround(const CellGrid& grid, const PrintShape& shape, c
 
 std::string nothingIsExtruded(const PrintLayers& print, const PrintShape&) {
     return print.heights().empty() ? "no layer is extruded" : "";
+}
+
+// A tool pushes filament standing still beyond what it drew back, a blob on the print, or
+// draws back more than the extruder holds.
+std::string filamentStandingStill(const PrintLayers& print, const PrintShape&) {
+    for (int tool = 0; tool < 2; ++tool) {
+        const PrintLayers::Standing& s = print.standing(tool);
+        if (s.pushed > kPushedLimit)
+            return std::string("tool ") + toolName(tool) + " pushes " + mm(s.pushed) +
+                   " mm of filament at Z " + mm(height(s.pushedAt)) +
+                   " without moving, more than it drew back: it would leave a blob there";
+        if (s.drawn > kDrawnLimit)
+            return std::string("tool ") + toolName(tool) + " draws " + mm(s.drawn) +
+                   " mm of filament back at Z " + mm(height(s.drawnAt)) +
+                   ": the extruder would lose its filament";
+    }
+    return "";
 }
 
 std::string extrusionLeavesTheVolume(const PrintLayers& print, const PrintShape& s) {
@@ -818,8 +841,9 @@ std::string printRisesAboveTheModels(const PrintLayers& print, const PrintShape&
 // What makes a print fail, in the order the faults are told.
 using Rule = std::string (*)(const PrintLayers&, const PrintShape&);
 constexpr Rule kRules[] = {
-    nothingIsExtruded, extrusionLeavesTheVolume, nozzleLeavesTheVolume, firstLayerIsOffThePlate,
-    islandFloats,      toolsShareAPlace,         partStopsShort,        printRisesAboveTheModels,
+    nothingIsExtruded,     filamentStandingStill,   extrusionLeavesTheVolume,
+    nozzleLeavesTheVolume, firstLayerIsOffThePlate, islandFloats,
+    toolsShareAPlace,      partStopsShort,          printRisesAboveTheModels,
 };
 
 } // namespace

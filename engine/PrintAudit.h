@@ -46,6 +46,8 @@ struct PrintShape {
 // the slicing said done. The rules, each a function of PrintAudit.cpp that names its fault:
 // - a tool extrudes while it is not heated;
 // - nothing is extruded;
+// - a tool pushes filament standing still beyond what it drew back, or draws back more than
+//   the extruder holds;
 // - an extruding move lies outside the build volume, or the nozzle is lifted above it;
 // - the first layer does not lie on the plate;
 // - an island of a layer (a connected area of extrusion, beyond a speck beside the layer's

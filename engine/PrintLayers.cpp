@@ -303,12 +303,17 @@ void PrintLayers::extrude(int tool, double value) {
     // Only filament beyond the farthest position is new: a prime after a retraction pushes
     // back what was pulled.
     const double push = position - pushed_[tool];
+    Standing& standing = standing_[tool];
+    if (-push > standing.drawn)
+        standing = {standing.pushed, standing.pushedAt, -push, zKey_};
     if (push <= kMinPush)
         return;
     pushed_[tool] = position;
     (heated_[tool] ? extruded_ : cold_)[tool] += push;
     if (moved_)
         draw(tool, push);
+    else if (push > standing.pushed)
+        standing = {push, zKey_, standing.drawn, standing.drawnAt};
 }
 
 void PrintLayers::draw(int tool, double push) {

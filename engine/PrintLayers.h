@@ -133,6 +133,16 @@ public:
     // Filament pushed by tool while heated and while cold, mm.
     double extruded(int tool) const { return tool == 0 || tool == 1 ? extruded_[tool] : 0.0; }
     double extrudedCold(int tool) const { return tool == 0 || tool == 1 ? cold_[tool] : 0.0; }
+    // The filament a tool moved standing still, mm, each with the height in hundredths where
+    // it did most: pushed beyond the farthest position it reached (a program's prime only
+    // pushes back what it drew back), and drawn back behind it.
+    struct Standing {
+        double pushed = 0.0;
+        long pushedAt = 0;
+        double drawn = 0.0;
+        long drawnAt = 0;
+    };
+    const Standing& standing(int tool) const { return standing_[tool == 1 ? 1 : 0]; }
 
     // A place the head reached.
     struct Reach {
@@ -189,6 +199,7 @@ private:
     double pushed_[2] = {0.0, 0.0};   // farthest position reached, in the same coordinate
     double extruded_[2] = {0.0, 0.0};
     double cold_[2] = {0.0, 0.0};
+    Standing standing_[2];
     std::vector<long> heights_; // sorted
     std::map<long, PrintLayer> layers_;
     PrintLayer* current_ = nullptr;

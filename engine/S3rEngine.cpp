@@ -8,6 +8,8 @@
 #include "scene/interface/ModelManager.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cfloat>
 
 namespace engine {
 
@@ -40,9 +42,16 @@ void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     makeTempNames();
     // The program writes its G-code beside the model file.
     removeStale({m_gcodePath});
+    std::vector<MeshInstance> right;
+    std::vector<MeshInstance> left;
+    sortMeshes(models, param, &right, &left);
+    // The program lowers everything it is handed onto the plate together.
+    const float ground = std::min(right.empty() ? FLT_MAX : lowestPoint(right),
+                                  left.empty() ? FLT_MAX : lowestPoint(left));
     shape_ = printShape(models, param);
+    moveParts(&shape_, -ground);
     checkFit(shape_, param);
-    saveStl(models, param);
+    saveStl(models, right, left, ground, param);
     saveThumbnail(thumb0, &m_smallThumbPath);
     saveThumbnail(thumb1, &m_bigThumbPath);
     if (isAborted())
@@ -72,21 +81,38 @@ bool S3rEngine::supportsLeft(int extruder, const SliceParam* param) {
     return extruder == 1;
 }
 
-void S3rEngine::saveStl(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
+void S3rEngine::sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
+                           std::vector<MeshInstance>* right, std::vector<MeshInstance>* left) {
     if (!models_)
         throw Exception(3, "No Model Manager For The Mesh Export!");
     if (models.empty())
         throw Exception(3, "No Model To Slice!");
-    rightUsed_ = false;
-    leftUsed_ = false;
     for (graph::MeshId* id : models) {
         const int extruder = models_->getExtruder(id);
-        (extruder == 1 ? leftUsed_ : rightUsed_) = true;
-        if (param->stlSupport && models_->getSupportCount(id) > 0)
-            (supportsLeft(extruder, param) ? leftUsed_ : rightUsed_) = true;
+        MeshInstance instance;
+        if (models_->getModelMesh(&instance, id) != 0)
+            throw Exception(3, "Fail To Save Mesh In Temp Model File: A Model Has No Mesh!");
+        (extruder == 1 ? left : right)->push_back(instance);
+        if (!param->stlSupport)
+            continue;
+        std::vector<MeshInstance> supports;
+        if (models_->getSupportMeshes(&supports, id) != 0)
+            throw Exception(3, "Fail To Save Mesh In Temp Model File: No Supports Of A Model!");
+        std::vector<MeshInstance>* list = supportsLeft(extruder, param) ? left : right;
+        list->insert(list->end(), supports.begin(), supports.end());
     }
+    rightUsed_ = !right->empty();
+    leftUsed_ = !left->empty();
+}
+
+void S3rEngine::saveStl(const std::vector<graph::MeshId*>& models,
+                        const std::vector<MeshInstance>& right,
+                        const std::vector<MeshInstance>& left, float ground,
+                        const SliceParam* param) {
     if (rightUsed_ && leftUsed_) {
-        saveAmf(models, param);
+        const SlicePlanes planes = cuts(param);
+        if (saveMesh(m_amfPath, offCuts(right, planes, ground), offCuts(left, planes, ground)) < 1)
+            throw Exception(3, "Fail To Save Mesh In Temp Amf File " + text(m_amfPath) + "!");
         m_modelPath = m_amfPath;
         return;
     }
@@ -96,27 +122,6 @@ void S3rEngine::saveStl(const std::vector<graph::MeshId*>& models, const SlicePa
     if (saved != 0)
         throw Exception(3, "Fail To Save Mesh In Temp Stl File " + text(m_stlPath) + "!");
     m_modelPath = m_stlPath;
-}
-
-void S3rEngine::saveAmf(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
-    std::vector<MeshInstance> right;
-    std::vector<MeshInstance> left;
-    for (graph::MeshId* id : models) {
-        const int extruder = models_->getExtruder(id);
-        MeshInstance instance;
-        if (models_->getModelMesh(&instance, id) != 0)
-            throw Exception(3, "Fail To Save Mesh In Temp Amf File: A Model Has No Mesh!");
-        (extruder == 1 ? left : right).push_back(instance);
-        if (!param->stlSupport)
-            continue;
-        std::vector<MeshInstance> supports;
-        if (models_->getSupportMeshes(&supports, id) != 0)
-            throw Exception(3, "Fail To Save Mesh In Temp Amf File: No Supports Of A Model!");
-        std::vector<MeshInstance>& list = supportsLeft(extruder, param) ? left : right;
-        list.insert(list.end(), supports.begin(), supports.end());
-    }
-    if (saveMesh(m_amfPath, right, left) < 1)
-        throw Exception(3, "Fail To Save Mesh In Temp Amf File " + text(m_amfPath) + "!");
 }
 
 void S3rEngine::convert(const QString& outPath, const SliceParam* param) {
@@ -172,6 +177,13 @@ float S3rEngine::raftLift(const SliceParam* param) const {
 float S3rEngine::raftTop(const SliceParam* param, float modelTop) const {
     return slic3r::lastLayerTop(modelTop, written(param->firstLayerHeight) + kContact, kNozzle,
                                 written(param->layerHeight));
+}
+
+SlicePlanes S3rEngine::cuts(const SliceParam* param) const {
+    // Over the raft the models' first layer is as thick as the nozzle is wide.
+    const float first = written(param->firstLayerHeight);
+    const bool raft = param->raft != 0 && first >= kThinnestRaft - 0.001f;
+    return SlicePlanes(raft ? kNozzle : first, written(param->layerHeight));
 }
 
 float S3rEngine::raftSurface(const SliceParam* param) const {

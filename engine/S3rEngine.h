@@ -15,7 +15,9 @@ namespace engine {
 // the scene go with the extruder the support choice names (2 right, 3 left), otherwise with
 // their model's. Before the run every file the program is to write is removed, so nothing
 // stale can pass for a result; the output replaces a file already there only when it is
-// whole. A program that crashed, failed or wrote no move fails the request. Temporary files are
+// whole. Where both extruders print, the faces that lie on the program's cuts are moved just
+// above them, so that the two extruders' models never both print a layer where they meet. A
+// program that crashed, failed or wrote no move fails the request. Temporary files are
 // removed however the request ends.
 class S3rEngine : public Engine {
 public:
@@ -36,13 +38,19 @@ public:
     float beadWidth(const SliceParam* param) const override;
     float raftTop(const SliceParam* param, float modelTop) const override;
     float plateMargin(const SliceParam* param, std::string* what) const override;
+    SlicePlanes cuts(const SliceParam* param) const override;
 
 private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumb0, const QImage* thumb1);
     void makeTempNames();
-    void saveStl(const std::vector<graph::MeshId*>& models, const SliceParam* param);
-    void saveAmf(const std::vector<graph::MeshId*>& models, const SliceParam* param);
+    // Each extruder's meshes with the supports that go with it; sets which extruders print.
+    void sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
+                    std::vector<MeshInstance>* right, std::vector<MeshInstance>* left);
+    // The STL file of one extruder's models, or the AMF document of both, whose faces are
+    // moved off the program's cuts counted from ground.
+    void saveStl(const std::vector<graph::MeshId*>& models, const std::vector<MeshInstance>& right,
+                 const std::vector<MeshInstance>& left, float ground, const SliceParam* param);
     // Whether the supports of a model on extruder go to the left extruder.
     static bool supportsLeft(int extruder, const SliceParam* param);
     bool waitCaller(int from, int span);

@@ -59,6 +59,22 @@ bool isCommand(const QString& line, const char* code) {
     return line.startsWith(QLatin1String(code)) && (line.size() == n || line[n] == ' ');
 }
 
+// line with its Z word lift mm higher, to the thousandth.
+QString lifted(const QString& line, float lift) {
+    const int semi = line.indexOf(';');
+    const int at = line.indexOf(" Z");
+    if (at < 0 || (semi >= 0 && at > semi))
+        return line;
+    int end = line.indexOf(' ', at + 2);
+    if (end < 0)
+        end = line.size();
+    bool ok = false;
+    const double z = line.mid(at + 2, end - at - 2).toDouble(&ok);
+    if (!ok)
+        return line;
+    return line.left(at + 2) + QString::number(z + lift, 'f', 3) + line.mid(end);
+}
+
 } // namespace
 
 QString SkfConverter::bodyFor(const QString& outPath) const {
@@ -114,11 +130,9 @@ QString SkfConverter::resetExtrusion(bool toRight, float oldE, float newE, bool 
     return s;
 }
 
-void SkfConverter::readLayer(QTextStream& in, QString* layer, float* lastE, float* lastZ,
-                             long* moves) {
-    layer->clear();
-    *lastE = 0.0f;
-    *lastZ = 0.0f;
+void SkfConverter::readLayer(QTextStream& in, float lift, Layer* layer, long* moves) {
+    layer->lines.clear();
+    layer->lays = false;
     bool any = false;
     QString line;
     while (in.readLineInto(&line)) {
@@ -129,12 +143,17 @@ void SkfConverter::readLayer(QTextStream& in, QString* layer, float* lastE, floa
         if (line.startsWith('(') || line.startsWith(';'))
             continue;
         any = true;
-        layer->append(line);
-        layer->append('\n');
+        if (lift != 0.0f)
+            line = lifted(line, lift);
+        layer->lines.append(line);
+        layer->lines.append('\n');
         if (moves && line.startsWith("G1"))
             ++*moves;
-        wordValue(line, "E", lastE);
-        wordValue(line, "Z", lastZ);
+        const float before = layer->e;
+        if (wordValue(line, "E", &layer->e) && layer->e > before &&
+            (!wordText(line, " X").isNull() || !wordText(line, " Y").isNull()))
+            layer->lays = true;
+        wordValue(line, "Z", &layer->z);
     }
 }
 
@@ -217,32 +236,41 @@ void SkfConverter::mergeLayers(QFile& out, const QString& rightGcode, const QStr
     openInput(leftFile, leftGcode, "left extruder");
     QTextStream right(&rightFile);
     QTextStream left(&leftFile);
-    QString r;
-    QString l;
-    float rE = 0, rZ = 0, lE = 0, lZ = 0;
-    float savedRight = 0, savedLeft = 0;
+    Layer r;
+    Layer l;
+    // Where each extruder's filament was declared when it was last left, in its program's
+    // own coordinate.
+    float savedRight = 0;
+    float savedLeft = 0;
     // The right extruder laid the skirt or raft; the left one starts as the start code left it.
+    bool onRight = true;
     bool leftPrinted = false;
-    readLayer(right, &r, &rE, &rZ, rightMoves);
-    readLayer(left, &l, &lE, &lZ, leftMoves);
+    readLayer(right, rightLift_, &r, rightMoves);
+    readLayer(left, leftLift_, &l, leftMoves);
     for (;;) {
-        while (!r.isEmpty() && (rZ <= lZ || l.isEmpty())) {
-            write(out, r);
-            savedRight = rE;
-            readLayer(right, &r, &rE, &rZ, rightMoves);
-        }
-        if (l.isEmpty())
+        // A layer that lays nothing (a program's height change over an empty layer) is left
+        // out: selecting its extruder would push filament and draw it back on the print.
+        // Positions stay absolute, so the next layer takes the filament on from where it is.
+        while (!r.lines.isEmpty() && !r.lays)
+            readLayer(right, rightLift_, &r, rightMoves);
+        while (!l.lines.isEmpty() && !l.lays)
+            readLayer(left, leftLift_, &l, leftMoves);
+        if (r.lines.isEmpty() && l.lines.isEmpty())
             return;
-        write(out, resetExtrusion(false, savedRight, savedLeft, leftPrinted));
-        leftPrinted = true;
-        while (!l.isEmpty() && (lZ <= rZ || r.isEmpty())) {
-            write(out, l);
-            savedLeft = lE;
-            readLayer(left, &l, &lE, &lZ, leftMoves);
+        // The lower layer first; at one height the extruder in use goes on.
+        const bool toRight =
+            !r.lines.isEmpty() && (l.lines.isEmpty() || r.z < l.z || (r.z == l.z && onRight));
+        if (toRight != onRight) {
+            write(out, toRight ? resetExtrusion(true, savedLeft, savedRight)
+                               : resetExtrusion(false, savedRight, savedLeft, leftPrinted));
+            onRight = toRight;
+            leftPrinted = leftPrinted || !toRight;
         }
-        if (r.isEmpty())
-            return;
-        write(out, resetExtrusion(true, savedLeft, savedRight));
+        Layer& layer = toRight ? r : l;
+        write(out, layer.lines);
+        (toRight ? savedRight : savedLeft) = layer.e;
+        readLayer(toRight ? right : left, toRight ? rightLift_ : leftLift_, &layer,
+                  toRight ? rightMoves : leftMoves);
     }
 }
 

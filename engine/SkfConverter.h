@@ -43,10 +43,16 @@ public:
     // Returns the number of moves written of each program.
     void mergeLayers(QFile& out, const QString& rightGcode, const QString& leftGcode,
                      long* rightMoves, long* leftMoves);
-    // Reads one layer: its lines without comments, and the last E and Z values in it (0 for
-    // none); moves counts its lines.
-    static void readLayer(QTextStream& in, QString* layer, float* lastE, float* lastZ,
-                          long* moves = nullptr);
+    // One layer of an extruder program's output.
+    struct Layer {
+        QString lines;     // without comments, every Z word lifted
+        float e = 0.0f;    // the last E value, or the one before the layer when it has none
+        float z = 0.0f;    // the last Z value, likewise
+        bool lays = false; // a move across the plate pushes filament
+    };
+    // Reads the next layer into layer, its Z words lift mm higher; moves counts its lines. The
+    // lines are empty at the end of the file.
+    static void readLayer(QTextStream& in, float lift, Layer* layer, long* moves = nullptr);
     // The lines of a tool change: retract the leaving extruder 5 mm, change, declare the
     // arriving one 5 mm behind its last position and prime it back. An arriving extruder that
     // has not printed yet was never retracted: it is declared at its last position, unprimed.
@@ -63,6 +69,12 @@ public:
     const std::string& cause() const { return cause_.empty() ? error_ : cause_; }
     // The heights the models promise: an output whose layers do not fit them is refused.
     void setShape(const PrintShape& shape) { shape_ = shape; }
+    // How far each extruder's program's layers are lifted in the merge, mm: each program lays
+    // its models onto the plate, and a model that rests on the other extruder's prints on it.
+    void setLifts(float right, float left) {
+        rightLift_ = right;
+        leftLift_ = left;
+    }
 
 private:
     // Writes the start code, what moves writes and the end code to the body file, then the
@@ -79,5 +91,7 @@ private:
     std::string error_;
     std::string cause_;
     double zOrigin_ = 0.0; // what the raft's G92 Z left as the coordinate's zero, mm
+    float rightLift_ = 0.0f;
+    float leftLift_ = 0.0f;
     std::optional<PrintShape> shape_;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 
 namespace engine {
@@ -48,7 +49,27 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     std::vector<MeshInstance> right;
     std::vector<MeshInstance> left;
     sortMeshes(models, param, &right, &left);
-    const PrintShape shape = printShape(models, param);
+    PrintShape shape = printShape(models, param);
+    const float rightLow = rightUsed_ ? lowestPoint(right) : FLT_MAX;
+    const float leftLow = leftUsed_ ? lowestPoint(left) : FLT_MAX;
+    const float ground = std::min(rightLow, leftLow);
+    if (raftUsed_) {
+        // Each extruder's program lays its models onto the plate. The merge lifts its layers
+        // back to where the models lie over the lowest of both, rounded to the layers, so that
+        // both programs' layers are one layer grid and a model on the other extruder's starts
+        // on the layer above the one that model ends with.
+        const SlicePlanes planes = cuts(param);
+        const float rightLift = static_cast<float>(planes.layerBelow(rightLow - ground));
+        const float leftLift = static_cast<float>(planes.layerBelow(leftLow - ground));
+        moveParts(&shape, rightLift - rightLow, 0);
+        moveParts(&shape, leftLift - leftLow, 1);
+        converter_.setLifts(rightLift, leftLift);
+        right = offCuts(right, planes, rightLow);
+        left = offCuts(left, planes, leftLow);
+    } else {
+        moveParts(&shape, -ground);
+        converter_.setLifts(0.0f, 0.0f);
+    }
     checkFit(shape, param);
     saveMeshes(models, right, left, param);
     // Each extruder's program sees only that extruder's models and so can support only them:
@@ -275,6 +296,11 @@ float SkfEngine::raftTop(const SliceParam* param, float modelTop) const {
 
 float SkfEngine::raftSurface(const SliceParam* param) const {
     return raftOf(param);
+}
+
+SlicePlanes SkfEngine::cuts(const SliceParam* param) const {
+    // Each extruder's program slices its own models, its first layer as high as the others.
+    return SlicePlanes(layerOf(param), layerOf(param));
 }
 
 float SkfEngine::plateMargin(const SliceParam* param, std::string* what) const {

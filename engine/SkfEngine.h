@@ -40,6 +40,7 @@ public:
     float raftSurface(const SliceParam* param) const override;
     float raftTop(const SliceParam* param, float modelTop) const override;
     float plateMargin(const SliceParam* param, std::string* what) const override;
+    SlicePlanes cuts(const SliceParam* param) const override;
 
 private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,

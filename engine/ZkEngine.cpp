@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cfloat>
 
 namespace engine {
 
@@ -34,9 +35,15 @@ void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>
     useWorkDir(param);
     makeTempNames();
     removeStale({gcodePath_, confPath_});
+    const Meshes files = sortMeshes(models, param);
+    // The program lowers everything it is handed onto the plate together.
+    float ground = FLT_MAX;
+    for (const std::vector<MeshInstance>& list : files)
+        ground = list.empty() ? ground : std::min(ground, lowestPoint(list));
     shape_ = printShape(models, param);
+    moveParts(&shape_, -ground);
     checkFit(shape_, param);
-    saveMeshes(models, param);
+    saveMeshes(files, ground, param);
     QFile source(param->engine.config);
     if (!source.copy(confPath_))
         throw Exception(5, "Fail To Copy Config File " + text(param->engine.config) + " To " +
@@ -73,41 +80,49 @@ void ZkEngine::makeTempNames() {
     QFile::remove(thumb1Path_);
 }
 
-void ZkEngine::saveMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param) {
+ZkEngine::Meshes ZkEngine::sortMeshes(const std::vector<graph::MeshId*>& models,
+                                      const SliceParam* param) {
     if (!models_)
         throw Exception(3, "No Model Manager For The Mesh Export!");
-    std::vector<graph::MeshId*> right;
-    std::vector<graph::MeshId*> left;
-    for (graph::MeshId* id : models)
-        (models_->getExtruder(id) == 1 ? left : right).push_back(id);
-    if (right.empty() && left.empty())
+    Meshes files;
+    for (graph::MeshId* id : models) {
+        MeshInstance instance;
+        if (models_->getModelMesh(&instance, id) != 0)
+            throw Exception(3, "Fail To Find A Model To Slice!");
+        files[models_->getExtruder(id) == 1 ? 1 : 0].push_back(instance);
+    }
+    if (files[0].empty() && files[1].empty())
         throw Exception(3, "No Model To Slice!");
-    if (!right.empty()) {
-        if (models_->saveModelMeshes(meshFiles_[0].path, right, true, nullptr, nullptr) != 0)
-            throw Exception(3,
-                            "Fail To Save Right Extruder Mesh " + text(meshFiles_[0].path) + "!");
-    } else {
-        meshFiles_[0].path.clear();
-    }
-    if (!left.empty()) {
-        if (models_->saveModelMeshes(meshFiles_[1].path, left, true, nullptr, nullptr) != 0)
-            throw Exception(3, "Fail To Save Left Extruder Mesh " + text(meshFiles_[1].path) + "!");
-    } else {
-        meshFiles_[1].path.clear();
-    }
-    bool hasSupports = false;
-    for (graph::MeshId* id : models)
-        hasSupports = hasSupports || models_->getSupportCount(id) > 0;
-    if (param->stlSupport && hasSupports && param->support != 0) {
+    if (param->stlSupport && param->support != 0) {
         // Choice 1 prints them with the models' extruder, the left one when only it prints.
-        const bool onLeft = param->support == 3 || (param->support == 1 && right.empty());
-        const int used = onLeft ? 3 : 2;
-        meshFiles_[used == 3 ? 2 : 3].path.clear();
-        if (models_->saveSupportMeshes(meshFiles_[used].path, models, true, nullptr, nullptr) != 0)
-            throw Exception(3, "Fail To Save Support Mesh " + text(meshFiles_[used].path) + "!");
-    } else {
-        meshFiles_[2].path.clear();
-        meshFiles_[3].path.clear();
+        const bool onLeft = param->support == 3 || (param->support == 1 && files[0].empty());
+        std::vector<MeshInstance>& list = files[onLeft ? 3 : 2];
+        for (graph::MeshId* id : models) {
+            std::vector<MeshInstance> supports;
+            if (models_->getSupportMeshes(&supports, id) != 0)
+                throw Exception(3, "Fail To Find A Model's Supports!");
+            list.insert(list.end(), supports.begin(), supports.end());
+        }
+    }
+    return files;
+}
+
+void ZkEngine::saveMeshes(const Meshes& files, float ground, const SliceParam* param) {
+    const bool both =
+        (!files[0].empty() || !files[2].empty()) && (!files[1].empty() || !files[3].empty());
+    const char* what[4] = {"Right Extruder Mesh", "Left Extruder Mesh", "Support Mesh",
+                           "Support Mesh"};
+    for (int i = 0; i < 4; ++i) {
+        if (files[i].empty()) {
+            meshFiles_[i].path.clear();
+            continue;
+        }
+        const int saved = models_->saveMeshes(
+            meshFiles_[i].path, both ? offCuts(files[i], cuts(param), ground) : files[i], true,
+            nullptr, nullptr);
+        if (saved != 0)
+            throw Exception(3, std::string("Fail To Save ") + what[i] + " " +
+                                   text(meshFiles_[i].path) + "!");
     }
 }
 
@@ -182,6 +197,12 @@ float ZkEngine::raftLift(const SliceParam* param) const {
 
 float ZkEngine::raftTop(const SliceParam* param, float modelTop) const {
     return slic3r::lastLayerTop(modelTop, liftOf(param), kNozzle, held(param->layerHeight));
+}
+
+SlicePlanes ZkEngine::cuts(const SliceParam* param) const {
+    // Over the raft the models' first layer is as thick as the nozzle is wide.
+    return SlicePlanes(param->raft != 0 ? kNozzle : held(param->firstLayerHeight),
+                       held(param->layerHeight));
 }
 
 float ZkEngine::raftSurface(const SliceParam* param) const {

@@ -103,6 +103,21 @@ TEST(PrintAudit, FindsLayersThatDoNotFitTheModels) {
          "G1 X3 Y1 E3\n",
          rafted, nullptr},
         {"nothing extruded", "M104 S220 T0\nG1 X1 Y1\n", cube, "no layer"},
+        // A prime gives back what a retraction or a tool change drew back, to the rounding of
+        // its two decimals; more pushed standing still is a blob, and drawing back more than
+        // the extruder holds leaves it without filament.
+        {"primed back after a tool change",
+         layers({0.3f, 0.5f, 0.7f, 1.0f}) + "G1 E-1\nM108 T1\nM108 T0\nG92 E-1.004\nG1 E4\n" +
+             "G92 E0\n" + layers({1.5f, 2.0f, 2.5f, 2.9f}).substr(13),
+         cube, nullptr},
+        {"a blob after a tool change",
+         layers({0.3f, 0.5f, 0.7f, 1.0f}) + "G1 E-1\nM108 T1\nM108 T0\nG92 E-5\nG1 E4\n" +
+             "G92 E0\n" + layers({1.5f, 2.0f, 2.5f, 2.9f}).substr(13),
+         cube, "T0 (the right extruder) pushes 4.00 mm of filament at Z 1.00 without moving"},
+        {"all the filament drawn back",
+         layers({0.3f, 0.5f, 0.7f, 1.0f, 1.5f}) + "G1 E-30\nG1 E5\nG92 E0\n" +
+             layers({2.0f, 2.5f, 2.9f}).substr(13),
+         cube, "T0 (the right extruder) draws 35.00 mm of filament back at Z 1.50"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -3,6 +3,7 @@
 // that used to be written as done while the print would fail is refused with its cause, or,
 // with supports, printed soundly.
 
+#include "EngineLayoutUtil.h"
 #include "EngineTestUtil.h"
 #include "engine/Engine.h"
 #include "engine/PrintPart.h"
@@ -289,24 +290,6 @@ SliceRunResult sliceRun(const std::vector<QString>& arguments) {
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAll().toStdString()};
-}
-
-// How far engine number's raft lifts the models, as the engine declares it.
-float raftLiftOf(int number, const SliceParam& param) {
-    if (number == 0)
-        return engine::SkfEngine().raftLift(&param);
-    if (number == 1)
-        return engine::S3rEngine().raftLift(&param);
-    return engine::ZkEngine().raftLift(&param);
-}
-
-// The top of engine number's raft, as the engine declares it.
-float raftSurfaceOf(int number, const SliceParam& param) {
-    if (number == 0)
-        return engine::SkfEngine().raftSurface(&param);
-    if (number == 1)
-        return engine::S3rEngine().raftSurface(&param);
-    return engine::ZkEngine().raftSurface(&param);
 }
 
 // The highest extruding move whose ends lie over the box (x0, y0)-(x1, y1), grown by 1 mm.

@@ -194,6 +194,36 @@ TEST(SkfConverter, TwoExtrudersInterleaveLayersWithToolChanges) {
     }
 }
 
+// A program's layer that lays nothing (a height change, a retraction over an empty layer)
+// selects no extruder and leaves the filament position where the layer before left it; the
+// merge lifts each program's layers by its lift. Before, such a layer cost two tool changes
+// and its missing E word declared the filament at 0, drawing back all the filament laid.
+TEST(SkfConverter, LayersThatLayNothingSelectNoExtruder) {
+    TestDir dir;
+    const std::string right =
+        dir.write("r.gcode", "(<layer> 0.3 )\nG1 X1 Y1 Z0.3 F600\nG1 X2 Y1 Z0.3 E10\n(</layer>)\n"
+                             "(<layer> 0.6 )\nG1 Z0.6 F600\n(</layer>)\n"
+                             "(<layer> 0.9 )\nG1 Z0.9 F600\nG1 E9 F2400\n(</layer>)\n"
+                             "(<layer> 1.2 )\nG1 E10\nG1 X2 Y1 Z1.2 E20\n(</layer>)\n");
+    const std::string left = dir.write("l.gcode", layers({{0.3f, 5}, {0.6f, 8}}));
+    const std::string raft = dir.write("raft.gcode", "G1 X0 Y0 Z0.2 E1\n(</skirt>)\n");
+    SliceParam param;
+    param.layerHeight = 0.3f;
+    SkfConverter converter;
+    converter.setLifts(0.0f, 0.3f);
+    const std::string out = dir.path("two.gcode");
+    ASSERT_TRUE(converter.convertStartEndDual(q(out), q(right), q(left), q(raft), &param, "", ""))
+        << converter.error();
+    const std::string expected =
+        "G1 X0 Y0 Z0.2 E1\nG92 E0\nG1 X1 Y1 Z0.3 F600\nG1 X2 Y1 Z0.3 E10\n"
+        "G1 E5.00\nM108 T1\nG92 E0.00\n"
+        "G1 X1 Y1 Z0.600 F600\nG1 X2 Y1 Z0.600 E5.000000 ; with a comment E99\n"
+        "G1 X1 Y1 Z0.900 F600\nG1 X2 Y1 Z0.900 E8.000000 ; with a comment E99\n"
+        "G1 E3.00\nM108 T0\nG92 E5.00\nG1 E10\n"
+        "G1 E10\nG1 X2 Y1 Z1.2 E20\n";
+    EXPECT_EQ(bodyOf(readBytes(out), param, true, true), expected);
+}
+
 // The extruder programs start from E0 with the filament primed: what the raft program left
 // retracted at the end of its skirt or raft is primed back, at the retraction's feed, before
 // E0 is declared; a raft output whose E the copy cannot follow is refused.

@@ -58,6 +58,8 @@ bool parseSliceRunOptions(const QStringList& args, SliceRunOptions* options, QSt
             options->raft = true;
         } else if (arg == "--wall") {
             options->wall = true;
+        } else if (arg == "--as-placed") {
+            options->asPlaced = true;
         } else if (arg.startsWith("--")) {
             *error = "unknown option " + arg;
             return false;
@@ -96,8 +98,8 @@ bool parseSliceRunOptions(const QStringList& args, SliceRunOptions* options, QSt
 const char* sliceRunUsage() {
     return "usage: slice-run [--help] [--engine N] -o OUT.gx|OUT.gcode\n"
            "                 [--right FILE...] [--left FILE...] [--supports | --slicer-supports]\n"
-           "                 [--raft] [--wall] [--size XxYxZ] [--app-dir DIR] [--work DIR]\n"
-           "                 [MODEL...]\n"
+           "                 [--raft] [--wall] [--as-placed] [--size XxYxZ] [--app-dir DIR]\n"
+           "                 [--work DIR] [MODEL...]\n"
            "Loads the models onto the plate as the application does (bare ones and those after\n"
            "--right on the right extruder, those after --left on the left) and slices them with\n"
            "engine N (0 Skeinforge, 1 Slic3r, 2 zkslicer, the default) into OUT.\n"
@@ -105,6 +107,11 @@ const char* sliceRunUsage() {
            "is put in the centre onto the platform and named in a \"moved:\" line with the\n"
            "reason and its box before and after; one that still does not fit is refused\n"
            "before slicing, and nothing is written.\n"
+           "--as-placed keeps every model where its file puts it, as the application's No to\n"
+           "putting it on the platform and Ok to slicing models off it do: a model may rest on\n"
+           "another, and none is moved or named; one outside the build volume is refused.\n"
+           "The programs lower what they slice together onto the platform: a model with\n"
+           "nothing under it is printed lowered.\n"
            "--supports generates supports in the scene and slices them with the models;\n"
            "--slicer-supports has the slicing program make the supports instead (engines 0 and\n"
            "1), with the Supports choice of the slicing dialog: Enable when no model is on the\n"

@@ -14,9 +14,10 @@ struct SliceRunOptions {
     bool slicerSupports = false; // supports made by the slicing program
     bool raft = false;
     bool wall = false;
-    QString appDir;  // the program's folder, holding engine/ (default: the build's bin/)
-    QString workDir; // the work folder (default: a private one in the temporary folder)
-    int sizeX = 230; // build volume, mm
+    bool asPlaced = false; // keep every model where its file puts it
+    QString appDir;        // the program's folder, holding engine/ (default: the build's bin/)
+    QString workDir;       // the work folder (default: a private one in the temporary folder)
+    int sizeX = 230;       // build volume, mm
     int sizeY = 150;
     int sizeZ = 140;
 };

@@ -57,11 +57,15 @@ QString span(const BoundingBox& box) {
 // build volume, puts it in the centre and onto it, as the user's Yes to the application's
 // question does. Nobody is asked here, so a move is named on standard output with the reason,
 // where the model was and where it was put: a model placed on purpose may land on another.
+// As placed, the model stays where its file puts it, as the user's No does.
 graph::MeshId* placeModel(ToolManagers& m, const QString& file, int extruder,
                           const SliceRunOptions& options) {
     graph::MeshId* id = m.models->loadModel(file, nullptr, nullptr);
     if (!id || !m.edit->addModel(id))
         return nullptr;
+    m.models->setExtruder(id, &extruder);
+    if (options.asPlaced)
+        return id;
     const bool inVolume = m.scene->isModelInBuildVolume(id);
     const bool onPlatform = m.scene->isModelOnPlatform(id);
     if (!inVolume || !onPlatform) {
@@ -84,14 +88,15 @@ graph::MeshId* placeModel(ToolManagers& m, const QString& file, int extruder,
                         qPrintable(span(now)));
         }
     }
-    m.models->setExtruder(id, &extruder);
     return id;
 }
 
 // Why a placed model fails the slicing dialog's check of the build volume and the platform,
-// in words; empty when it passes.
+// in words; empty when it passes. As placed, a model above the platform passes, as the user's
+// Ok to slicing it does.
 QString outsideCause(ToolManagers& m, graph::MeshId* id, const SliceRunOptions& options) {
-    if (m.scene->isModelInBuildVolume(id) && m.scene->isModelOnPlatform(id))
+    const bool onPlatform = options.asPlaced || m.scene->isModelOnPlatform(id);
+    if (m.scene->isModelInBuildVolume(id) && onPlatform)
         return QString();
     const BoundingBox& box = findModel(id)->getBoundingBox();
     const Vec3 size = box.size();
@@ -105,7 +110,7 @@ QString outsideCause(ToolManagers& m, graph::MeshId* id, const SliceRunOptions& 
             .arg(size.y, 0, 'f', 1)
             .arg(size.z, 0, 'f', 1)
             .arg(volume);
-    if (!m.scene->isModelOnPlatform(id))
+    if (!onPlatform)
         return QString("its lowest point lies at z %1 mm, not on the platform")
             .arg(box.min.z, 0, 'f', 2);
     return QString("it reaches from (%1, %2, %3) to (%4, %5, %6) mm, outside %7")

@@ -59,6 +59,7 @@ TEST(SliceRun, RefusesWhatCannotBePrintedAndWritesNothing) {
     dir.write("wide.stl", boxStl(-125, -10, 0, 125, 10, 10));
     dir.write("tall.stl", boxStl(-5, -5, 0, 5, 5, 150));
     dir.write("cube.stl", boxStl(-5, -5, 0, 5, 5, 10));
+    dir.write("far.stl", boxStl(500, -5, 0, 510, 5, 10));
     const struct {
         const char* what;
         QStringList args;
@@ -71,6 +72,9 @@ TEST(SliceRun, RefusesWhatCannotBePrintedAndWritesNothing) {
          {"--engine", "1", "--left", "tall.stl"},
          {"tall.stl", "larger than the build volume"}},
         {"larger than a volume given", {"--size", "100x100x8", "cube.stl"}, {"cube.stl", "larger"}},
+        {"outside the volume, kept as placed",
+         {"--as-placed", "far.stl"},
+         {"far.stl", "outside the build volume of 230 x 150 x 140 mm"}},
         {"slicer supports on rududoze",
          {"--slicer-supports", "cube.stl"},
          {"--slicer-supports needs engine 0 or 1"}},
@@ -114,6 +118,7 @@ TEST(SliceRun, NamesEachModelItMovesOntoThePlatform) {
     dir.write("hover.stl", boxStl(-30, -5, 0.026f, -20, 5, 10.026f));
     dir.write("far.stl", boxStl(500, -5, 0, 510, 5, 10));
     dir.write("far-up.stl", boxStl(500, -5, 2, 510, 5, 12));
+    dir.write("on-cube.stl", boxStl(-3, -3, 10, 3, 3, 13));
     const QString centred = "put at x -5.000..5.000 y -5.000..5.000 z 0.000..10.000 mm";
     const QString floatMoved = "moved: float.stl: off the platform (bottom at z 2.000 mm); was at "
                                "x -5.000..5.000 y -5.000..5.000 z 2.000..12.000 mm, " +
@@ -151,6 +156,13 @@ TEST(SliceRun, NamesEachModelItMovesOntoThePlatform) {
          {"cube.stl", "--left", "float.stl"},
          {floatMoved},
          false},
+        // As placed, nothing is moved: a model rests on the other extruder's, and one alone
+        // above the plate is printed lowered onto it, as the programs lower what they slice.
+        {"as placed, resting on the other extruder's model",
+         {"--as-placed", "cube.stl", "--left", "on-cube.stl"},
+         {},
+         true},
+        {"as placed, alone above the plate", {"--as-placed", "float.stl"}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
