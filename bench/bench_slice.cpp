@@ -2,8 +2,9 @@
 // sliced into a ".gx" file against Debian's slic3r run directly with the same command line
 // and input files (the best of three rounds on each side), and the conversion of a 100 MB
 // G-code file of a sound print into a ".gx" file, with the writer's check of the print and
-// without it. A figure that cannot be measured is named on standard error and makes the exit
-// code 1; the other figures are measured all the same.
+// without it, and the copy of the model that a job on both extruders hands the programs. A figure
+// that cannot be measured is named on standard error and makes the exit code 1; the other figures
+// are measured all the same.
 //
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
 #include "BenchMesh.h"
@@ -12,6 +13,7 @@
 #include "engine/GxWriter.h"
 #include "engine/PrintAudit.h"
 #include "engine/PrinterCode.h"
+#include "engine/SlicePlanes.h"
 #include "engine/Slicer.h"
 #include "engine/ZkConverter.h"
 #include "geometry/MeshInstance.h"
@@ -380,6 +382,27 @@ bool writerFigures(const QString& work) {
     return ok;
 }
 
+// Moving the sphere's faces off the programs' cuts, as a job on both extruders hands them:
+// off_cuts_s, the best of kRounds, beside the engines' slicing of the same sphere. False,
+// after a message, when the copy is not whole.
+bool offCutsFigures() {
+    const QSharedPointer<Mesh> sphere = bench::uvSphere(20.0, 500, 200);
+    const std::vector<MeshInstance> meshes{
+        MeshInstance(sphere, Matrix4::translation(Vec3(0.0f, 0.0f, 20.0f)))};
+    const SlicePlanes planes(0.3f, 0.2f);
+    double best = 0.0;
+    for (int round = 0; round < kRounds; ++round) {
+        bench::Stopwatch watch;
+        const std::vector<MeshInstance> moved = offCuts(meshes, planes, lowestPoint(meshes));
+        const double seconds = watch.seconds();
+        if (moved.size() != 1 || moved[0].mesh->faceCount() != sphere->faceCount())
+            return failed("off_cuts_s: the copy of the sphere is not whole");
+        best = round == 0 ? seconds : std::min(best, seconds);
+    }
+    bench::printFigure("off_cuts_s", best, "s");
+    return true;
+}
+
 // The model and the pass-through wrapper of the engines' figures; false after a message.
 bool prepareEngines(const QString& work, const QString& wrapper) {
     // A sphere of 2 x 500 x 200 triangles, 40 mm across, standing on the plate's centre.
@@ -441,6 +464,7 @@ int main(int argc, char** argv) {
     measure("zkslicer_engine",
             engines && engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R", appDir, work, wrapper));
     measure("gx_write", writerFigures(work));
+    measure("off_cuts", offCutsFigures());
     measure("slic3r_engine",
             engines && engineFigures("slic3r_engine", 1, "ULM_SLIC3R", appDir, work, wrapper));
     measure("skeinforge_engine", engines && engineFigures("skeinforge_engine", 0, "ULM_SKF_SLIC3R",
