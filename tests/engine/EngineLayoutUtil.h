@@ -9,29 +9,26 @@
 #include "engine/SlicePlanes.h"
 #include "engine/ZkEngine.h"
 
+// What get reads from a back-end of engine number.
+template <class Get> auto ofEngine(int number, const Get& get) {
+    if (number == 0)
+        return get(engine::SkfEngine());
+    if (number == 1)
+        return get(engine::S3rEngine());
+    return get(engine::ZkEngine());
+}
+
 // How far engine number's raft lifts the models.
 inline float raftLiftOf(int number, const SliceParam& param) {
-    if (number == 0)
-        return engine::SkfEngine().raftLift(&param);
-    if (number == 1)
-        return engine::S3rEngine().raftLift(&param);
-    return engine::ZkEngine().raftLift(&param);
+    return ofEngine(number, [&](const auto& e) { return e.raftLift(&param); });
 }
 
 // The top of engine number's raft.
 inline float raftSurfaceOf(int number, const SliceParam& param) {
-    if (number == 0)
-        return engine::SkfEngine().raftSurface(&param);
-    if (number == 1)
-        return engine::S3rEngine().raftSurface(&param);
-    return engine::ZkEngine().raftSurface(&param);
+    return ofEngine(number, [&](const auto& e) { return e.raftSurface(&param); });
 }
 
 // Where engine number cuts the layers of a job on both extruders.
 inline SlicePlanes cutsOf(int number, const SliceParam& param) {
-    if (number == 0)
-        return engine::SkfEngine().cuts(&param);
-    if (number == 1)
-        return engine::S3rEngine().cuts(&param);
-    return engine::ZkEngine().cuts(&param);
+    return ofEngine(number, [&](const auto& e) { return e.cuts(&param); });
 }
