@@ -13,7 +13,10 @@ namespace engine {
 
 // The back-end of Skeinforge, which slices one mesh for one extruder per run: a plate on one
 // extruder is one program; a plate on both is three running side by side (right, left, and
-// the raft under all models), whose G-code the converter merges layer by layer. Every file a
+// the raft under all models), whose G-code the converter merges layer by layer. Each program
+// lays its models onto the plate; the merge lifts them back to where they lie over the lowest
+// of both, on the layers of the lower, and faces on the programs' cuts are moved just above
+// them, so that a model resting on the other extruder's starts on the layer above. Every file a
 // program is to write is removed before the run, so nothing stale passes for a result; the
 // output replaces a file already there only when it is whole. A program that crashed,
 // failed or wrote nothing fails the request.
