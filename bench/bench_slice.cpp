@@ -393,7 +393,7 @@ bool offCutsFigures() {
     double best = 0.0;
     for (int round = 0; round < kRounds; ++round) {
         bench::Stopwatch watch;
-        const std::vector<MeshInstance> moved = offCuts(meshes, planes, lowestPoint(meshes));
+        const std::vector<MeshInstance> moved = offCuts(meshes, planes, lowestPoint({&meshes}));
         const double seconds = watch.seconds();
         if (moved.size() != 1 || moved[0].mesh->faceCount() != sphere->faceCount())
             return failed("off_cuts_s: the copy of the sphere is not whole");

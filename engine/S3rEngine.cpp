@@ -8,8 +8,6 @@
 #include "scene/interface/ModelManager.h"
 
 #include <QFile>
-#include <algorithm>
-#include <cfloat>
 
 namespace engine {
 
@@ -46,8 +44,7 @@ void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     std::vector<MeshInstance> left;
     sortMeshes(models, param, &right, &left);
     // The program lowers everything it is handed onto the plate together.
-    const float ground = std::min(right.empty() ? FLT_MAX : lowestPoint(right),
-                                  left.empty() ? FLT_MAX : lowestPoint(left));
+    const float ground = lowestPoint({&right, &left});
     shape_ = printShape(models, param);
     moveParts(&shape_, -ground);
     checkFit(shape_, param);

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cfloat>
 #include <cstdio>
 
 namespace engine {
@@ -50,14 +49,14 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     std::vector<MeshInstance> left;
     sortMeshes(models, param, &right, &left);
     PrintShape shape = printShape(models, param);
-    const float rightLow = rightUsed_ ? lowestPoint(right) : FLT_MAX;
-    const float leftLow = leftUsed_ ? lowestPoint(left) : FLT_MAX;
-    const float ground = std::min(rightLow, leftLow);
     if (raftUsed_) {
         // Each extruder's program lays its models onto the plate. The merge lifts its layers
         // back to where the models lie over the lowest of both, rounded to the layers, so that
         // both programs' layers are one layer grid and a model on the other extruder's starts
         // on the layer above the one that model ends with.
+        const float rightLow = lowestPoint({&right});
+        const float leftLow = lowestPoint({&left});
+        const float ground = std::min(rightLow, leftLow);
         const SlicePlanes planes = cuts(param);
         const float rightLift = static_cast<float>(planes.layerBelow(rightLow - ground));
         const float leftLift = static_cast<float>(planes.layerBelow(leftLow - ground));
@@ -67,7 +66,7 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
         right = offCuts(right, planes, rightLow);
         left = offCuts(left, planes, leftLow);
     } else {
-        moveParts(&shape, -ground);
+        moveParts(&shape, -lowestPoint({&right, &left}));
         converter_.setLifts(0.0f, 0.0f);
     }
     checkFit(shape, param);

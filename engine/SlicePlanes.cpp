@@ -33,14 +33,16 @@ double SlicePlanes::layerBelow(double height) const {
     return first_ + std::floor(above / layer_) * layer_;
 }
 
-float lowestPoint(const std::vector<MeshInstance>& instances) {
+float lowestPoint(std::initializer_list<const std::vector<MeshInstance>*> lists) {
     float lowest = std::numeric_limits<float>::max();
-    for (const MeshInstance& instance : instances) {
-        if (!instance.mesh)
-            continue;
-        const Mesh& mesh = *instance.mesh;
-        for (uint32_t v = 0; v < mesh.vertexCount(); ++v)
-            lowest = std::min(lowest, instance.matrix.transformPoint(mesh.vertex(v)).z);
+    for (const std::vector<MeshInstance>* instances : lists) {
+        for (const MeshInstance& instance : *instances) {
+            if (!instance.mesh)
+                continue;
+            const Mesh& mesh = *instance.mesh;
+            for (uint32_t v = 0; v < mesh.vertexCount(); ++v)
+                lowest = std::min(lowest, instance.matrix.transformPoint(mesh.vertex(v)).z);
+        }
     }
     return lowest == std::numeric_limits<float>::max() ? 0.0f : lowest;
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/MeshInstance.h"
 
+#include <initializer_list>
 #include <vector>
 
 // Where a slicing program cuts the layers of a print: through the middle of each, counted from
@@ -34,8 +35,9 @@ private:
     double layer_;
 };
 
-// The lowest height of the instances' vertices in the world, mm; 0 when they hold none.
-float lowestPoint(const std::vector<MeshInstance>& instances);
+// The lowest height in the world of the vertices of the lists' instances, mm: what a program
+// handed them lowers onto the plate; 0 when they hold none.
+float lowestPoint(std::initializer_list<const std::vector<MeshInstance>*> lists);
 
 // Copies of the instances in world coordinates (the identity as their matrix) whose heights,
 // counted from ground, are moved off the cuts. Faces keep their winding; a normal is made from

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cfloat>
 
 namespace engine {
 
@@ -37,9 +36,7 @@ void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>
     removeStale({gcodePath_, confPath_});
     const Meshes files = sortMeshes(models, param);
     // The program lowers everything it is handed onto the plate together.
-    float ground = FLT_MAX;
-    for (const std::vector<MeshInstance>& list : files)
-        ground = list.empty() ? ground : std::min(ground, lowestPoint(list));
+    const float ground = lowestPoint({&files[0], &files[1], &files[2], &files[3]});
     shape_ = printShape(models, param);
     moveParts(&shape_, -ground);
     checkFit(shape_, param);
@@ -112,14 +109,15 @@ void ZkEngine::saveMeshes(const Meshes& files, float ground, const SliceParam* p
         (!files[0].empty() || !files[2].empty()) && (!files[1].empty() || !files[3].empty());
     const char* what[4] = {"Right Extruder Mesh", "Left Extruder Mesh", "Support Mesh",
                            "Support Mesh"};
+    const SlicePlanes planes = cuts(param);
     for (int i = 0; i < 4; ++i) {
         if (files[i].empty()) {
             meshFiles_[i].path.clear();
             continue;
         }
-        const int saved = models_->saveMeshes(
-            meshFiles_[i].path, both ? offCuts(files[i], cuts(param), ground) : files[i], true,
-            nullptr, nullptr);
+        const int saved = models_->saveMeshes(meshFiles_[i].path,
+                                              both ? offCuts(files[i], planes, ground) : files[i],
+                                              true, nullptr, nullptr);
         if (saved != 0)
             throw Exception(3, std::string("Fail To Save ") + what[i] + " " +
                                    text(meshFiles_[i].path) + "!");
