@@ -92,6 +92,41 @@ int Engine::runRequest(const SliceParam* param, const Request& request) {
     return result;
 }
 
+Engine::ToolMeshes Engine::sortMeshes(const std::vector<graph::MeshId*>& models,
+                                      const SliceParam* param, bool withSupports,
+                                      SupportLists lists) {
+    if (!models_)
+        throw Exception(3, "No Model Manager For The Mesh Export!");
+    // The extruder that prints supports when the choice leaves them to what they hold up.
+    const auto supportTool = [param](int holder) {
+        return param->support == 2 ? 0 : param->support == 3 ? 1 : holder;
+    };
+    ToolMeshes sorted;
+    std::vector<MeshInstance> apart;
+    for (graph::MeshId* id : models) {
+        MeshInstance instance;
+        if (models_->getModelMesh(&instance, id) != 0)
+            throw Exception(3, "Fail To Find A Model To Slice!");
+        const int tool = models_->getExtruder(id) == 1 ? 1 : 0;
+        sorted.models[tool].push_back(instance);
+        if (!withSupports)
+            continue;
+        std::vector<MeshInstance> supports;
+        if (models_->getSupportMeshes(&supports, id) != 0)
+            throw Exception(3, "Fail To Find A Model's Supports!");
+        std::vector<MeshInstance>& list =
+            lists == SupportLists::Apart ? apart : sorted.models[supportTool(tool)];
+        list.insert(list.end(), supports.begin(), supports.end());
+    }
+    if (lists == SupportLists::Apart)
+        sorted.supports[supportTool(sorted.models[0].empty() ? 1 : 0)] = std::move(apart);
+    rightUsed_ = sorted.prints(0);
+    leftUsed_ = sorted.prints(1);
+    if (!rightUsed_ && !leftUsed_)
+        throw Exception(3, "No Model To Slice!");
+    return sorted;
+}
+
 void Engine::useWorkDir(const SliceParam* param) {
     const QString workDir =
         param->engine.workDir.isEmpty() ? QDir::tempPath() : param->engine.workDir;

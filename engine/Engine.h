@@ -3,6 +3,7 @@
 #include "engine/PrintAudit.h"
 #include "engine/SliceParam.h"
 #include "engine/SlicePlanes.h"
+#include "geometry/MeshInstance.h"
 #include "geometry/Progress.h"
 #include "scene/interface/Handles.h"
 
@@ -90,6 +91,24 @@ protected:
     // serves one request, and an abort that arrived before its programs started stops them.
     int runRequest(const SliceParam* param, const Request& request);
 
+    // Where sortMeshes lists the scene's supports.
+    enum class SupportLists {
+        WithModels, // each model's right after it, in the list of the extruder that prints them
+        Apart,      // in a list of their own per extruder
+    };
+    // The meshes a request hands its programs, per extruder (0 right, 1 left).
+    struct ToolMeshes {
+        std::vector<MeshInstance> models[2];   // the models', and their supports WithModels
+        std::vector<MeshInstance> supports[2]; // the supports listed Apart
+        bool prints(int tool) const { return !models[tool].empty() || !supports[tool].empty(); }
+    };
+    // Sorts the request's models by their extruder, with the scene's supports of each when
+    // withSupports: choice 2 prints those on the right, 3 on the left, any other with their
+    // model's extruder or, Apart, all on the right unless only the left prints models. Sets
+    // rightUsed_ and leftUsed_ to the extruders that print; throws Exception 3 naming the cause
+    // when the model manager, every model, or a model's mesh or supports are missing.
+    ToolMeshes sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
+                          bool withSupports, SupportLists lists);
     // Makes the request's work folder (the system's temporary folder when it names none) the
     // folder of TempFileMgr, creating it when missing.
     static void useWorkDir(const SliceParam* param);

@@ -40,9 +40,12 @@ void S3rEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     makeTempNames();
     // The program writes its G-code beside the model file.
     removeStale({m_gcodePath});
-    std::vector<MeshInstance> right;
-    std::vector<MeshInstance> left;
-    sortMeshes(models, param, &right, &left);
+    // With stlSupport the scene's supports go to the program whatever the support choice, as
+    // they do in saveStl's file of one extruder.
+    const ToolMeshes meshes =
+        sortMeshes(models, param, param->stlSupport, SupportLists::WithModels);
+    const std::vector<MeshInstance>& right = meshes.models[0];
+    const std::vector<MeshInstance>& left = meshes.models[1];
     // The program lowers everything it is handed onto the plate together.
     const float ground = lowestPoint({&right, &left});
     shape_ = printShape(models, param);
@@ -68,38 +71,6 @@ void S3rEngine::makeTempNames() {
     m_bigThumbPath = temp.fileName("S3rBigThumb") + ".bmp";
     for (const QString& path : {m_stlPath, m_amfPath, m_smallThumbPath, m_bigThumbPath})
         QFile::remove(path);
-}
-
-bool S3rEngine::supportsLeft(int extruder, const SliceParam* param) {
-    if (param->support == 2)
-        return false;
-    if (param->support == 3)
-        return true;
-    return extruder == 1;
-}
-
-void S3rEngine::sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
-                           std::vector<MeshInstance>* right, std::vector<MeshInstance>* left) {
-    if (!models_)
-        throw Exception(3, "No Model Manager For The Mesh Export!");
-    if (models.empty())
-        throw Exception(3, "No Model To Slice!");
-    for (graph::MeshId* id : models) {
-        const int extruder = models_->getExtruder(id);
-        MeshInstance instance;
-        if (models_->getModelMesh(&instance, id) != 0)
-            throw Exception(3, "Fail To Save Mesh In Temp Model File: A Model Has No Mesh!");
-        (extruder == 1 ? left : right)->push_back(instance);
-        if (!param->stlSupport)
-            continue;
-        std::vector<MeshInstance> supports;
-        if (models_->getSupportMeshes(&supports, id) != 0)
-            throw Exception(3, "Fail To Save Mesh In Temp Model File: No Supports Of A Model!");
-        std::vector<MeshInstance>* list = supportsLeft(extruder, param) ? left : right;
-        list->insert(list->end(), supports.begin(), supports.end());
-    }
-    rightUsed_ = !right->empty();
-    leftUsed_ = !left->empty();
 }
 
 void S3rEngine::saveStl(const std::vector<graph::MeshId*>& models,

@@ -44,15 +44,10 @@ private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumb0, const QImage* thumb1);
     void makeTempNames();
-    // Each extruder's meshes with the supports that go with it; sets which extruders print.
-    void sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
-                    std::vector<MeshInstance>* right, std::vector<MeshInstance>* left);
     // The STL file of one extruder's models, or the AMF document of both, whose faces are
     // moved off the program's cuts counted from ground.
     void saveStl(const std::vector<graph::MeshId*>& models, const std::vector<MeshInstance>& right,
                  const std::vector<MeshInstance>& left, float ground, const SliceParam* param);
-    // Whether the supports of a model on extruder go to the left extruder.
-    static bool supportsLeft(int extruder, const SliceParam* param);
     bool waitCaller(int from, int span);
     void convert(const QString& outPath, const SliceParam* param);
     void removeTempFiles();

@@ -44,10 +44,13 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     useWorkDir(param);
     makeTempNames();
     removeStale({rightGcode_, leftGcode_, raftGcode_});
-    // Which programs run decides the raft's height, which the check needs.
-    std::vector<MeshInstance> right;
-    std::vector<MeshInstance> left;
-    sortMeshes(models, param, &right, &left);
+    // Which programs run decides the raft's height, which the check needs. Each extruder's
+    // program slices the supports it prints with its models.
+    ToolMeshes meshes = sortMeshes(models, param, param->stlSupport && param->support != 0,
+                                   SupportLists::WithModels);
+    raftUsed_ = rightUsed_ && leftUsed_;
+    std::vector<MeshInstance> right = std::move(meshes.models[0]);
+    std::vector<MeshInstance> left = std::move(meshes.models[1]);
     PrintShape shape = printShape(models, param);
     if (raftUsed_) {
         // Each extruder's program lays its models onto the plate. The merge lifts its layers
@@ -124,33 +127,6 @@ void SkfEngine::makeTempNames() {
     bodyPath_ = temp.fileName("SkfTempOut") + ".gcode";
     converter_.setBodyPath(bodyPath_);
     removeTempFiles();
-}
-
-void SkfEngine::sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
-                           std::vector<MeshInstance>* right, std::vector<MeshInstance>* left) {
-    if (!models_)
-        throw Exception(3, "No Model Manager For The Mesh Export!");
-    for (graph::MeshId* id : models) {
-        MeshInstance instance;
-        if (models_->getModelMesh(&instance, id) != 0)
-            throw Exception(3, "Fail To Find A Model To Slice!");
-        const bool onLeft = models_->getExtruder(id) == 1;
-        (onLeft ? left : right)->push_back(instance);
-        if (param->stlSupport && param->support != 0) {
-            std::vector<MeshInstance> supports;
-            if (models_->getSupportMeshes(&supports, id) != 0)
-                throw Exception(3, "Fail To Find A Model's Supports!");
-            // Choice 1 puts them with their model's extruder, also on the right.
-            const bool supportsLeft = param->support == 3 || (param->support == 1 && onLeft);
-            std::vector<MeshInstance>* list = supportsLeft ? left : right;
-            list->insert(list->end(), supports.begin(), supports.end());
-        }
-    }
-    rightUsed_ = !right->empty();
-    leftUsed_ = !left->empty();
-    raftUsed_ = rightUsed_ && leftUsed_;
-    if (!rightUsed_ && !leftUsed_)
-        throw Exception(3, "No Model To Slice!");
 }
 
 void SkfEngine::saveMeshes(const std::vector<graph::MeshId*>& models,

@@ -7,8 +7,6 @@
 #include <QString>
 #include <vector>
 
-struct MeshInstance;
-
 namespace engine {
 
 // The back-end of Skeinforge, which slices one mesh for one extruder per run: a plate on one
@@ -49,10 +47,6 @@ private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1);
     void makeTempNames();
-    // Gathers each extruder's meshes, the scene's supports with the extruder that prints
-    // them, and so which programs run.
-    void sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
-                    std::vector<MeshInstance>* right, std::vector<MeshInstance>* left);
     void saveMeshes(const std::vector<graph::MeshId*>& models,
                     const std::vector<MeshInstance>& right, const std::vector<MeshInstance>& left,
                     const SliceParam* param);

@@ -34,13 +34,16 @@ void ZkEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*>
     useWorkDir(param);
     makeTempNames();
     removeStale({gcodePath_, confPath_});
-    const Meshes files = sortMeshes(models, param);
+    // The program takes the supports in files of their own.
+    const ToolMeshes meshes =
+        sortMeshes(models, param, param->stlSupport && param->support != 0, SupportLists::Apart);
     // The program lowers everything it is handed onto the plate together.
-    const float ground = lowestPoint({&files[0], &files[1], &files[2], &files[3]});
+    const float ground = lowestPoint(
+        {&meshes.models[0], &meshes.models[1], &meshes.supports[0], &meshes.supports[1]});
     shape_ = printShape(models, param);
     moveParts(&shape_, -ground);
     checkFit(shape_, param);
-    saveMeshes(files, ground, param);
+    saveMeshes(meshes, ground, param);
     QFile source(param->engine.config);
     if (!source.copy(confPath_))
         throw Exception(5, "Fail To Copy Config File " + text(param->engine.config) + " To " +
@@ -77,46 +80,21 @@ void ZkEngine::makeTempNames() {
     QFile::remove(thumb1Path_);
 }
 
-ZkEngine::Meshes ZkEngine::sortMeshes(const std::vector<graph::MeshId*>& models,
-                                      const SliceParam* param) {
-    if (!models_)
-        throw Exception(3, "No Model Manager For The Mesh Export!");
-    Meshes files;
-    for (graph::MeshId* id : models) {
-        MeshInstance instance;
-        if (models_->getModelMesh(&instance, id) != 0)
-            throw Exception(3, "Fail To Find A Model To Slice!");
-        files[models_->getExtruder(id) == 1 ? 1 : 0].push_back(instance);
-    }
-    if (files[0].empty() && files[1].empty())
-        throw Exception(3, "No Model To Slice!");
-    if (param->stlSupport && param->support != 0) {
-        // Choice 1 prints them with the models' extruder, the left one when only it prints.
-        const bool onLeft = param->support == 3 || (param->support == 1 && files[0].empty());
-        std::vector<MeshInstance>& list = files[onLeft ? 3 : 2];
-        for (graph::MeshId* id : models) {
-            std::vector<MeshInstance> supports;
-            if (models_->getSupportMeshes(&supports, id) != 0)
-                throw Exception(3, "Fail To Find A Model's Supports!");
-            list.insert(list.end(), supports.begin(), supports.end());
-        }
-    }
-    return files;
-}
-
-void ZkEngine::saveMeshes(const Meshes& files, float ground, const SliceParam* param) {
-    const bool both =
-        (!files[0].empty() || !files[2].empty()) && (!files[1].empty() || !files[3].empty());
+void ZkEngine::saveMeshes(const ToolMeshes& meshes, float ground, const SliceParam* param) {
+    const bool both = meshes.prints(0) && meshes.prints(1);
+    // In the order of meshFiles_.
+    const std::vector<MeshInstance>* files[4] = {&meshes.models[0], &meshes.models[1],
+                                                 &meshes.supports[0], &meshes.supports[1]};
     const char* what[4] = {"Right Extruder Mesh", "Left Extruder Mesh", "Support Mesh",
                            "Support Mesh"};
     const SlicePlanes planes = cuts(param);
     for (int i = 0; i < 4; ++i) {
-        if (files[i].empty()) {
+        if (files[i]->empty()) {
             meshFiles_[i].path.clear();
             continue;
         }
         const int saved = models_->saveMeshes(meshFiles_[i].path,
-                                              both ? offCuts(files[i], planes, ground) : files[i],
+                                              both ? offCuts(*files[i], planes, ground) : *files[i],
                                               true, nullptr, nullptr);
         if (saved != 0)
             throw Exception(3, std::string("Fail To Save ") + what[i] + " " +

@@ -5,7 +5,6 @@
 #include "engine/ZkMeshFile.h"
 
 #include <QString>
-#include <array>
 #include <vector>
 
 namespace engine {
@@ -41,13 +40,11 @@ private:
     void prepare(const QString& outPath, const std::vector<graph::MeshId*>& models,
                  const SliceParam* param, const QImage* thumbnail0, const QImage* thumbnail1);
     void makeTempNames();
-    // The meshes of the four files: each extruder's models, then the supports of each.
-    using Meshes = std::array<std::vector<MeshInstance>, 4>;
-    Meshes sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param);
-    // Saves the files that hold meshes and clears the others' paths. Where both extruders
-    // print, the faces on the program's cuts, counted from ground, are moved just above them,
-    // so that the two extruders' models never both print a layer where they meet.
-    void saveMeshes(const Meshes& files, float ground, const SliceParam* param);
+    // Saves those of the four files of meshFiles_ (each extruder's models, then the supports of
+    // each) that hold meshes and clears the others' paths. Where both extruders print, the
+    // faces on the program's cuts, counted from ground, are moved just above them, so that the
+    // two extruders' models never both print a layer where they meet.
+    void saveMeshes(const ToolMeshes& meshes, float ground, const SliceParam* param);
     bool waitCaller(int from, int span);
     void convert(const QString& outPath, const SliceParam* param);
     void removeTempFiles();
