@@ -12,6 +12,7 @@ struct BeadSegment {
     float y0 = 0.0f;
     float x1 = 0.0f;
     float y1 = 0.0f;
+    bool support = false; // laid by the slicing program's own supports
 };
 
 // Where two sets of beads of one layer, or of a layer and those under it, fill the same place.

@@ -12,6 +12,9 @@ namespace {
 
 // Filament that counts as extruded: above the rounding of the programs' E words.
 constexpr double kMinPush = 1e-4;
+// A move shorter than this in X and in Y leaves the head where it stands, mm: far below the
+// programs' thousandths, above the rounding of a G92's new origin.
+constexpr double kStill = 1e-6;
 
 bool isDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
@@ -183,10 +186,14 @@ Cells PrintLayer::cells(const CellGrid& grid) const {
     return both;
 }
 
-void LayerBeads::add(double x0, double y0, double x1, double y1) {
+void LayerBeads::add(double x0, double y0, double x1, double y1, bool support) {
+    // A difference with itself is 0 only for a finite number.
+    if ((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) != 0.0)
+        return;
     const Point from = point(x0, y0);
-    if (points_.empty() || !(points_.back() == from)) {
-        starts_.push_back(static_cast<std::uint32_t>(points_.size()));
+    if (points_.empty() || !(points_.back() == from) ||
+        ((starts_.back() & kSupport) != 0) != support) {
+        starts_.push_back(static_cast<std::uint32_t>(points_.size()) | (support ? kSupport : 0));
         points_.push_back(from);
     }
     points_.push_back(point(x1, y1));
@@ -200,6 +207,16 @@ std::vector<BeadSegment> LayerBeads::segments() const {
 }
 
 void PrintLayers::addLine(const char* line, std::size_t size) {
+    if (size > 0 && line[0] == ';') {
+        std::string_view text(line, size);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.remove_suffix(1);
+        if (text == kSupportRole)
+            support_ = true;
+        else if (text == kModelRole)
+            support_ = false;
+        return;
+    }
     char letter = 0;
     int code = 0;
     std::string_view rest;
@@ -238,6 +255,7 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         if (!axes || words.has('X') || words.has('Y')) {
             xSeen_ = ySeen_ = false;
             xOrigin_ = yOrigin_ = 0.0;
+            still_[0] = still_[1] = 0.0;
         }
         if (!axes || words.has('Z')) {
             setZ(0.0);
@@ -271,7 +289,13 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         const bool hasY = find('Y');
         if (hasY)
             y_ = relative_ ? y_ + value : yOrigin_ + value;
-        moved_ = hasX || hasY;
+        // From an unknown place, or to one that is not a number, the head is taken to move.
+        const bool across = (hasX || hasY) && (!known || !(std::fabs(x_ - fromX_) <= kStill) ||
+                                               !(std::fabs(y_ - fromY_) <= kStill));
+        if (across)
+            still_[0] = still_[1] = 0.0;
+        // What a move to where the head stands pushes is pushed standing still.
+        moved_ = across;
         drew_[0] = drew_[1] = false;
         // Both axes are known once each has been given since the start or the last homing.
         if (hasX)
@@ -310,10 +334,14 @@ void PrintLayers::extrude(int tool, double value) {
         return;
     pushed_[tool] = position;
     (heated_[tool] ? extruded_ : cold_)[tool] += push;
-    if (moved_)
+    if (moved_) {
         draw(tool, push);
-    else if (push > standing.pushed)
-        standing = {push, zKey_, standing.drawn, standing.drawnAt};
+        return;
+    }
+    // Pushes without a move in between lay one blob, however many lines they take.
+    still_[tool] += push;
+    if (still_[tool] > standing.pushed)
+        standing = {still_[tool], zKey_, standing.drawn, standing.drawnAt};
 }
 
 void PrintLayers::draw(int tool, double push) {
@@ -340,20 +368,21 @@ void PrintLayers::draw(int tool, double push) {
         }
         current_ = &layers_[key];
         currentKey_ = key;
-        // A layer lays about as many beads as the one before: room for them at once.
-        for (int t = 0; t < 2; ++t)
-            if (current_->beads[t].empty())
-                current_->beads[t].reserve(lastBeads_[t] + lastBeads_[t] / 8);
     }
+    // A tool lays about as many beads on a layer as on the last one it drew on: room for them
+    // once it draws here, not for a tool that has stopped printing.
+    LayerBeads& beads = current_->beads[tool];
+    if (beads.empty())
+        beads.reserve(lastBeads_[tool] + lastBeads_[tool] / 8);
     Cells& cells = current_->tool[tool].whole(grid_, std::move(spare_[tool]));
     int start = -1;
     if (!fromKnown_) {
         // From an unknown place: a dot where the move ends is all that is known of the bead.
         start = grid_.mark(cells, x_, y_);
-        current_->beads[tool].add(x_, y_, x_, y_);
+        beads.add(x_, y_, x_, y_, support_);
     } else {
         grid_.markSegment(cells, fromX_, fromY_, x_, y_);
-        current_->beads[tool].add(fromX_, fromY_, x_, y_);
+        beads.add(fromX_, fromY_, x_, y_, support_);
         if (path_[tool] >= 0 && pathKey_[tool] == key) {
             current_->paths[static_cast<std::size_t>(path_[tool])].filament +=
                 static_cast<float>(push);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An unbroken path of extrusion: the cell it starts in and the filament it pushes. Its moves
@@ -55,24 +56,28 @@ private:
 };
 
 // One tool's beads of a layer, kept as the points of their paths (a large print lays millions):
-// each bead runs from a point to the next, but to a point that starts a path. Points are kept
-// in hundredths of a millimetre, which the programs' positions need no finer; those beyond
-// 327 mm of the plate's centre are kept there, far off any plate.
+// each bead runs from a point to the next, but to a point that starts a path. A path lays either
+// the program's supports or the models, never both. Points are kept in hundredths of a
+// millimetre, which the programs' positions need no finer; those beyond 327 mm of the plate's
+// centre are kept there, far off any plate.
 class LayerBeads {
 public:
     bool empty() const { return points_.empty(); }
     std::size_t points() const { return points_.size(); }
     void reserve(std::size_t points) { points_.reserve(points); }
     // Adds the bead from (x0, y0) to (x1, y1): it goes on from the last one when it starts
-    // where that one ends.
-    void add(double x0, double y0, double x1, double y1);
+    // where that one ends and lays the same. A bead with an end that is not finite is left out,
+    // as CellGrid::markSegment leaves it.
+    void add(double x0, double y0, double x1, double y1, bool support = false);
     // Calls f with each bead, as a BeadSegment.
     template <class F> void forEach(F f) const {
         for (std::size_t path = 0; path < starts_.size(); ++path) {
-            const std::size_t end = path + 1 < starts_.size() ? starts_[path + 1] : points_.size();
-            for (std::size_t i = starts_[path] + 1; i < end; ++i)
+            const bool support = (starts_[path] & kSupport) != 0;
+            const std::size_t end =
+                path + 1 < starts_.size() ? starts_[path + 1] & ~kSupport : points_.size();
+            for (std::size_t i = (starts_[path] & ~kSupport) + 1; i < end; ++i)
                 f(BeadSegment{points_[i - 1].x * 0.01f, points_[i - 1].y * 0.01f,
-                              points_[i].x * 0.01f, points_[i].y * 0.01f});
+                              points_[i].x * 0.01f, points_[i].y * 0.01f, support});
         }
     }
     std::vector<BeadSegment> segments() const;
@@ -83,6 +88,9 @@ private:
         std::int16_t y = 0;
         bool operator==(const Point& o) const { return x == o.x && y == o.y; }
     };
+    // The bit of a path's start that marks a path of the program's supports: a layer holds
+    // far fewer than 2^31 points.
+    static constexpr std::uint32_t kSupport = std::uint32_t(1) << 31;
     static Point point(double x, double y) { return {hundredths(x), hundredths(y)}; }
     static std::int16_t hundredths(double v) {
         const double h = std::clamp(v * 100.0, -32767.0, 32767.0);
@@ -90,7 +98,7 @@ private:
     }
 
     std::vector<Point> points_;
-    std::vector<std::uint32_t> starts_; // the points that start a path, in order
+    std::vector<std::uint32_t> starts_; // the points that start a path, in order, with kSupport
 };
 
 // What the two tools extrude at one height.
@@ -110,9 +118,17 @@ struct PrintLayer {
 // the selected tool, each tool's heat and filament, and, when a grid is given, each layer's
 // extrusion drawn into its cells and kept as beads, per tool. Tools: 0 the right extruder, 1 the
 // left; E extrudes with the selected tool (M108, M135 or a bare T word), A with tool 0 and B with
-// tool 1.
+// tool 1. The line "; role: support" says that the beads after it lay the slicing program's own
+// supports (BeadSegment::support), "; role: model" that those after it lay the models again;
+// without them every bead lays the models.
 class PrintLayers {
 public:
+    // The role lines, each alone on its line; the converters write one only where the role
+    // changes, and close every support run before a tool change, another program's layers and
+    // the end code.
+    static constexpr std::string_view kSupportRole = "; role: support";
+    static constexpr std::string_view kModelRole = "; role: model";
+
     // Follows the heat and filament only.
     PrintLayers() = default;
     // Also draws the layers into grid's cells and keeps their beads.
@@ -135,7 +151,8 @@ public:
     double extrudedCold(int tool) const { return tool == 0 || tool == 1 ? cold_[tool] : 0.0; }
     // The filament a tool moved standing still, mm, each with the height in hundredths where
     // it did most: pushed beyond the farthest position it reached (a program's prime only
-    // pushes back what it drew back), and drawn back behind it.
+    // pushes back what it drew back), summed over the lines while the head keeps its X and Y,
+    // and drawn back behind the farthest position.
     struct Standing {
         double pushed = 0.0;
         long pushedAt = 0;
@@ -186,17 +203,19 @@ private:
     bool xSeen_ = false; // X given since the start or the last homing
     bool ySeen_ = false;
     bool fromKnown_ = false; // the current move starts from a known place
-    bool moved_ = false;     // the current move changed X or Y
+    bool moved_ = false;     // the current move lays a bead, not filament standing still
+    bool support_ = false;   // the role lines: what is laid now is the program's supports
     double fromX_ = 0.0;     // where the current move started
     double fromY_ = 0.0;
     Cells spare_[2];                    // blank whole cells for each tool's next layer
-    std::size_t lastBeads_[2] = {0, 0}; // beads of each tool's last layer left
+    std::size_t lastBeads_[2] = {0, 0}; // points of each tool's last layer that it drew on
     bool drew_[2] = {false, false};     // the current move drew with the tool
     // Each tool's open path: its layer and its index in the layer's paths, -1 when none.
     long pathKey_[2] = {0, 0};
     int path_[2] = {-1, -1};
     double filament_[2] = {0.0, 0.0}; // position of each tool's filament, in its coordinate
     double pushed_[2] = {0.0, 0.0};   // farthest position reached, in the same coordinate
+    double still_[2] = {0.0, 0.0};    // pushed beyond it since the head last changed X or Y
     double extruded_[2] = {0.0, 0.0};
     double cold_[2] = {0.0, 0.0};
     Standing standing_[2];

@@ -34,6 +34,9 @@ const Stage kStages[] = {{"Processing triangulated mesh", 10},
 
 const char kExportStage[] = "Exporting G-code to";
 
+// The key that has the program write what each move lays as a comment on its line.
+const char kCommentsKey[] = "gcode_comments";
+
 std::mutex gStagesMutex;
 
 QMap<QString, float>& stages() {
@@ -95,7 +98,10 @@ QStringList S3rCaller::writeIni(const QString& modelPath, const SliceParam* para
         ini.beginGroup(group);
         const bool isDefault = group == "default";
         hasDefault = hasDefault || isDefault;
-        for (const QString& key : ini.childKeys()) {
+        QStringList keys = ini.childKeys();
+        if (isDefault && !keys.contains(kCommentsKey))
+            keys.append(kCommentsKey);
+        for (const QString& key : keys) {
             QString value;
             if (!isDefault || !fillConfig(key, param, rightUsed, leftUsed, &value))
                 value = iniValue(ini.value(key));
@@ -159,6 +165,9 @@ bool S3rCaller::fillConfig(const QString& key, const SliceParam* param, bool rig
         *value = QString::number(p.supportSpeed);
     } else if (key == "travel_speed") {
         *value = QString::number(p.travelSpeed);
+    } else if (key == kCommentsKey) {
+        // The comments name the supports' moves, which the conversion marks for the check.
+        *value = "1";
     } else {
         return false;
     }

@@ -7,8 +7,9 @@
 namespace engine {
 
 // Runs the Slic3r console program: writes the per-run INI file, a copy of the shipped one in
-// which the keys that the request decides carry its values, starts the program with it and
-// the model file, and turns the program's stage lines into progress by a table of weights.
+// which the keys that the request decides carry its values and gcode_comments is on (the
+// conversion reads which moves lay the supports from the comments), starts the program with it
+// and the model file, and turns the program's stage lines into progress by a table of weights.
 class S3rCaller : public Caller {
 public:
     S3rCaller();
@@ -22,7 +23,7 @@ public:
     // arguments; throws Exception 5 as start does.
     QStringList writeIni(const QString& modelPath, const SliceParam* param, bool rightUsed,
                          bool leftUsed);
-    // The value of key for the request, or false when the key keeps its shipped value.
+    // The value of key for the run, or false when the key keeps its shipped value.
     static bool fillConfig(const QString& key, const SliceParam* param, bool rightUsed,
                            bool leftUsed, QString* value);
 

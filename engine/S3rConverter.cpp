@@ -5,6 +5,7 @@
 #include "geometry/PathUtil.h"
 
 #include <QFile>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +16,10 @@ bool rightHeated(bool rightUsed, const SliceParam* param) {
 bool leftHeated(bool leftUsed, const SliceParam* param) {
     return leftUsed || param->support == 3;
 }
+
+// How the program's comment begins on the moves of its supports and their interface layers,
+// the raft's too.
+const char kSupportComment[] = "support material";
 
 } // namespace
 
@@ -30,23 +35,48 @@ QString S3rConverter::endCode(bool rightUsed, bool leftUsed, const SliceParam* p
 qint64 S3rConverter::copyMoves(QIODevice* out, QIODevice* in, bool swapTools) {
     qint64 moves = 0;
     QByteArray kept;
+    bool support = false; // the role of what is kept now
+    const auto role = [&kept, &support](bool toSupport) {
+        if (toSupport == support)
+            return;
+        const std::string_view line =
+            toSupport ? PrintLayers::kSupportRole : PrintLayers::kModelRole;
+        kept.append(line.data(), static_cast<int>(line.size()));
+        kept += '\n';
+        support = toSupport;
+    };
     while (!in->atEnd()) {
-        const QByteArray line = in->readLine();
-        if (line.startsWith("G1")) {
-            kept += line;
-            if (!line.endsWith('\n'))
-                kept += '\n';
-            const int comment = line.indexOf(';');
-            const QByteArray words = comment < 0 ? line : line.left(comment);
-            if (words.contains('X') || words.contains('Y'))
+        QByteArray line = in->readLine();
+        const bool move = line.startsWith("G1");
+        if (!move && !line.startsWith("M108"))
+            continue;
+        // The program's comment names what a move lays; the copy keeps the words before it.
+        const int semi = line.indexOf(';');
+        QByteArray comment;
+        if (semi >= 0) {
+            comment = line.mid(semi + 1).trimmed();
+            int end = semi;
+            while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+                --end;
+            line.truncate(end);
+        }
+        if (!line.endsWith('\n'))
+            line += '\n';
+        if (move) {
+            const bool across = line.contains('X') || line.contains('Y');
+            if (across)
                 ++moves;
-        } else if (line.startsWith("M108")) {
+            if (across && line.contains('E'))
+                role(comment.startsWith(kSupportComment));
+            kept += line;
+        } else {
+            role(false);
             if (swapTools && line.startsWith("M108 T0"))
                 kept += "M108 T1\n";
             else if (swapTools && line.startsWith("M108 T1"))
                 kept += "M108 T0\n";
             else
-                kept += line.endsWith('\n') ? line : line + '\n';
+                kept += line;
         }
         if (kept.size() >= (1 << 20)) {
             if (out->write(kept) != kept.size())
@@ -54,6 +84,7 @@ qint64 S3rConverter::copyMoves(QIODevice* out, QIODevice* in, bool swapTools) {
             kept.clear();
         }
     }
+    role(false);
     if (out->write(kept) != kept.size())
         return -1;
     return moves;

@@ -28,8 +28,11 @@ public:
 
     static QString startCode(bool rightUsed, bool leftUsed, const SliceParam* param);
     static QString endCode(bool rightUsed, bool leftUsed, const SliceParam* param);
-    // Copy every line of in that begins with "G1" or "M108" to out; with swapTools, "M108 T0"
-    // becomes "M108 T1" and the other way round. The number of moves with an X or Y word
+    // Copy every line of in that begins with "G1" or "M108" to out, without the program's
+    // comment; with swapTools, "M108 T0" becomes "M108 T1" and the other way round. Where the
+    // comments of the extruding moves turn from the models to the program's supports ("support
+    // material...") or back, a role line of PrintLayers goes before the move; a support run is
+    // closed before a tool change and at the end. The number of moves with an X or Y word
     // copied, or -1 when out cannot be written.
     static qint64 copyMoves(QIODevice* out, QIODevice* in, bool swapTools = false);
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -58,6 +59,48 @@ bool isCommand(const QString& line, const char* code) {
     const int n = int(qstrlen(code));
     return line.startsWith(QLatin1String(code)) && (line.size() == n || line[n] == ' ');
 }
+
+// The program's marks around a run of its supports' moves.
+constexpr std::string_view kSupportOpen = "(<supportMoves>)";
+constexpr std::string_view kSupportClose = "(</supportMoves>)";
+
+// Follows the program's support marks and gives the role lines of the output: one where the
+// role changes, due before the next line of G-code, so that marks without a move between them
+// write nothing.
+class RoleMarks {
+public:
+    // Whether line is one of the marks, which then sets the role of the moves after it.
+    bool read(std::string_view line) {
+        if (line.substr(0, kSupportOpen.size()) == kSupportOpen)
+            wanted_ = true;
+        else if (line.substr(0, kSupportClose.size()) == kSupportClose)
+            wanted_ = false;
+        else
+            return false;
+        return true;
+    }
+    bool read(const QString& line) {
+        return line.startsWith('(') && read(std::string_view(line.toLatin1().constData()));
+    }
+    // The role line due before the next line of G-code, or nothing.
+    QByteArray due() {
+        if (wanted_ == written_)
+            return {};
+        written_ = wanted_;
+        const std::string_view role =
+            written_ ? PrintLayers::kSupportRole : PrintLayers::kModelRole;
+        return QByteArray(role.data(), static_cast<int>(role.size())) + '\n';
+    }
+    // The line that closes an open run, or nothing.
+    QByteArray close() {
+        wanted_ = false;
+        return due();
+    }
+
+private:
+    bool wanted_ = false;
+    bool written_ = false;
+};
 
 // line with its Z word lift mm higher, to the thousandth.
 QString lifted(const QString& line, float lift) {
@@ -134,17 +177,20 @@ void SkfConverter::readLayer(QTextStream& in, float lift, Layer* layer, long* mo
     layer->lines.clear();
     layer->lays = false;
     bool any = false;
+    // A run of the supports is closed within its layer: another program's layer may follow.
+    RoleMarks roles;
     QString line;
     while (in.readLineInto(&line)) {
         if (line.isEmpty())
             break;
         if (line.startsWith("(</layer>") && any)
             break;
-        if (line.startsWith('(') || line.startsWith(';'))
+        if (roles.read(line) || line.startsWith('(') || line.startsWith(';'))
             continue;
         any = true;
         if (lift != 0.0f)
             line = lifted(line, lift);
+        layer->lines.append(QString::fromLatin1(roles.due()));
         layer->lines.append(line);
         layer->lines.append('\n');
         if (moves && line.startsWith("G1"))
@@ -155,6 +201,7 @@ void SkfConverter::readLayer(QTextStream& in, float lift, Layer* layer, long* mo
             layer->lays = true;
         wordValue(line, "Z", &layer->z);
     }
+    layer->lines.append(QString::fromLatin1(roles.close()));
 }
 
 long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SliceParam* param) {
@@ -173,6 +220,7 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
     QString farthestText = "0";
     QString feed;
     QString retractFeed;
+    RoleMarks roles;
     QString line;
     while (in.readLineInto(&line)) {
         ++number;
@@ -182,6 +230,8 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
             marked = true;
             break;
         }
+        if (roles.read(line))
+            continue;
         // Only moves are copied: a line that resets E or makes it relative would leave the
         // copied positions, and the prime below, wrong.
         for (const char* code : {"G92", "M83", "G91"}) {
@@ -191,6 +241,7 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
                                    ", which the copy of its moves cannot follow");
         }
         if (line.startsWith("G1")) {
+            write(out, roles.due());
             write(out, line + '\n');
             wordValue(line, "Z", &top);
             const QString f = wordText(line, "F");
@@ -213,6 +264,7 @@ long SkfConverter::copyRaft(QFile& out, const QString& raftGcode, const SlicePar
     if (!marked)
         throw ConvertError("the raft program's G-code " + toNativePath(raftGcode) + " has no " +
                            marker + " line");
+    write(out, roles.close());
     // The program ends its skirt (or raft) with a retraction that its own next moves would
     // undo; the extruder programs start from E0 with the filament primed, so E0 is declared
     // only after priming back to the farthest point, at the retraction's feed.
@@ -319,6 +371,7 @@ bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodeP
         QFile in;
         openInput(in, gcodePath, isRight ? "right extruder" : "left extruder");
         long count = 0;
+        RoleMarks roles;
         char line[4096];
         for (;;) {
             const qint64 n = in.readLine(line, sizeof line);
@@ -327,7 +380,10 @@ bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodeP
             if (n == sizeof line - 1 && line[n - 1] != '\n')
                 throw ConvertError("the program's G-code " + toNativePath(gcodePath) +
                                    " has a line longer than " + std::to_string(n) + " bytes");
+            if (roles.read(std::string_view(line, static_cast<std::size_t>(n))))
+                continue;
             if (n >= 2 && line[0] == 'G' && line[1] == '1') {
+                write(out, roles.due());
                 write(out, QByteArray::fromRawData(line, static_cast<int>(n)));
                 if (line[n - 1] != '\n')
                     write(out, QByteArray("\n"));
@@ -337,6 +393,7 @@ bool SkfConverter::convertStartEnd(const QString& outPath, const QString& gcodeP
         if (count == 0)
             throw ConvertError("the program's G-code " + toNativePath(gcodePath) +
                                " holds no move");
+        write(out, roles.close());
     };
     return assemble(outPath, "convertStartEnd", moves, param, isRight, !isRight, thumb0Path,
                     thumb1Path, gxFlags(isRight, !isRight, false, param->support != 0));

@@ -16,7 +16,10 @@ class QTextStream;
 // suffix in any case) or plain G-code. One extruder: the program's moves between the
 // printer's start and end code. Two extruders: the raft program's moves up to the end of its
 // raft (or skirt), then the two extruder programs' layers interleaved by height with a tool
-// change between them, each extruder's filament position kept continuous.
+// change between them, each extruder's filament position kept continuous. The programs' marks
+// around their supports' moves, "(<supportMoves>)" and "(</supportMoves>)", become PrintLayers'
+// role lines; a run is closed at the end of its layer and of what is copied of a program, so
+// that none is open at a tool change, another program's layer or the end code.
 //
 // The output is assembled in a body file (bodyPath, or the output's path with ".body") and
 // then written whole; it appears only complete. A program output that is missing or holds no
@@ -45,7 +48,7 @@ public:
                      long* rightMoves, long* leftMoves);
     // One layer of an extruder program's output.
     struct Layer {
-        QString lines;     // without comments, every Z word lifted
+        QString lines;     // without comments, every Z word lifted, with role lines
         float e = 0.0f;    // the last E value, or the one before the layer when it has none
         float z = 0.0f;    // the last Z value, likewise
         bool lays = false; // a move across the plate pushes filament

@@ -148,6 +148,8 @@ TEST(S3rConfig, KeysTakeTheRequestsValues) {
          false,
          {{"support_material_extruder", ""}, {"support_material", "0"}, {"raft_layers", "0"}}},
         {"unknown key", {}, true, false, {{"gcode_flavor", ""}, {"temperature", ""}}},
+        // The conversion reads from the comments which moves lay the program's supports.
+        {"comments on the moves", {}, true, false, {{"gcode_comments", "1"}}},
     };
     for (const auto& c : cases) {
         const SliceParam p = param(c.request);
@@ -173,17 +175,32 @@ protected:
     engine::S3rCaller caller_;
 };
 
+// The comments on the moves are on for every run, whether the shipped file turns them off or
+// does not name them.
 TEST_F(S3rIni, SectionsAreFlattenedAndDefaultKeysFilled) {
-    SliceParam p;
-    p.shells = 4;
-    p.engine.config = write("in.ini", "[default]\nperimeters = 9\nbed_shape = 0x0,10x0,10x10\n"
-                                      "gcode_flavor = makerware\n[other]\nperimeters = 7\n");
-    const QStringList args = caller_.writeIni("/m/model.stl", &p, true, false);
-    EXPECT_EQ(args, QStringList({"-load", caller_.configPath(), "/m/model.stl"}));
-    EXPECT_TRUE(caller_.configPath().endsWith(QString("/S3rConfig_%1.ini").arg(getpid())));
-    EXPECT_EQ(readBytes(caller_.configPath().toStdString()),
-              "#[default]\nbed_shape = 0x0,10x0,10x10\ngcode_flavor = makerware\nperimeters = 4\n"
-              "#[other]\nperimeters = 7\n");
+    const struct {
+        const char* what;
+        std::string shipped;
+        std::string written;
+    } cases[] = {
+        {"comments not named",
+         "[default]\nperimeters = 9\nbed_shape = 0x0,10x0,10x10\ngcode_flavor = makerware\n"
+         "[other]\nperimeters = 7\n",
+         "#[default]\nbed_shape = 0x0,10x0,10x10\ngcode_flavor = makerware\nperimeters = 4\n"
+         "gcode_comments = 1\n#[other]\nperimeters = 7\n"},
+        {"comments off",
+         "[default]\ngcode_comments = 0\nperimeters = 9\n[other]\ngcode_comments = 0\n",
+         "#[default]\ngcode_comments = 1\nperimeters = 4\n#[other]\ngcode_comments = 0\n"},
+    };
+    for (const auto& c : cases) {
+        SliceParam p;
+        p.shells = 4;
+        p.engine.config = write("in.ini", c.shipped);
+        const QStringList args = caller_.writeIni("/m/model.stl", &p, true, false);
+        EXPECT_EQ(args, QStringList({"-load", caller_.configPath(), "/m/model.stl"})) << c.what;
+        EXPECT_TRUE(caller_.configPath().endsWith(QString("/S3rConfig_%1.ini").arg(getpid())));
+        EXPECT_EQ(readBytes(caller_.configPath().toStdString()), c.written) << c.what;
+    }
 }
 
 // The program must not slice with its own defaults when the shipped file is not there.
@@ -261,9 +278,9 @@ TEST(S3rCode, OnlyMovesAndToolChoicesAreCopied) {
         bool swap;
         const char* expected;
     } cases[] = {{false, "M108 T0\nG1 Z0.3 F7800\nG1 X1 Y2 E0.5\nG10\nM108 T1\n"
-                         "G1 X3 Y4 E0.7 ; a move\nM108 T0\nG1 E-2\n"},
+                         "G1 X3 Y4 E0.7\nM108 T0\nG1 E-2\n"},
                  {true, "M108 T1\nG1 Z0.3 F7800\nG1 X1 Y2 E0.5\nG10\nM108 T0\n"
-                        "G1 X3 Y4 E0.7 ; a move\nM108 T1\nG1 E-2\n"}};
+                        "G1 X3 Y4 E0.7\nM108 T1\nG1 E-2\n"}};
     for (const auto& c : cases) {
         QByteArray in = program;
         QBuffer input(&in);
@@ -273,6 +290,44 @@ TEST(S3rCode, OnlyMovesAndToolChoicesAreCopied) {
         output.open(QIODevice::WriteOnly);
         EXPECT_EQ(S3rConverter::copyMoves(&output, &input, c.swap), 2) << c.swap;
         EXPECT_EQ(out, c.expected) << c.swap;
+    }
+}
+
+// The program's comments go, and where its extruding moves turn to its supports or back, a
+// role line goes before the move; a run is closed before a tool change and at the end.
+TEST(S3rCode, SupportCommentsBecomeRoleLines) {
+    const struct {
+        const char* what;
+        QByteArray program;
+        const char* expected;
+    } cases[] = {
+        {"supports, their interface, then the models",
+         "G1 X0 Y0 F7800.000 ; move to first support material point\n"
+         "G1 E2.00000 F2400.00000 ; unretract extruder 0\nG1 F1800\n"
+         "G1 X1 Y0 E2.1 ; support material\nG1 X2 Y0 E2.2 ; support material interface\n"
+         "G1 E1.2 F2400.00000 ; retract extruder 0\nG1 Z0.5 F7800.000 ; move to next layer (1)\n"
+         "G1 X3 Y0 E2.3 ; support material\n"
+         "G1 X4 Y0 F7800.000 ; move to first perimeter point\nG1 X5 Y0 E2.4 ; perimeter\n"
+         "G1 X6 Y0 E2.5 ; infill\n",
+         "G1 X0 Y0 F7800.000\nG1 E2.00000 F2400.00000\nG1 F1800\n; role: support\n"
+         "G1 X1 Y0 E2.1\nG1 X2 Y0 E2.2\nG1 E1.2 F2400.00000\nG1 Z0.5 F7800.000\nG1 X3 Y0 E2.3\n"
+         "G1 X4 Y0 F7800.000\n; role: model\nG1 X5 Y0 E2.4\nG1 X6 Y0 E2.5\n"},
+        {"a run open at a tool change and at the end",
+         "G1 X1 Y0 E1 ; support material\nM108 T1\nG1 X2 Y0 E1 ; skirt\nM108 T0\n"
+         "G1 X3 Y0 E2 ; support material interface\n",
+         "; role: support\nG1 X1 Y0 E1\n; role: model\nM108 T1\nG1 X2 Y0 E1\nM108 T0\n"
+         "; role: support\nG1 X3 Y0 E2\n; role: model\n"},
+        {"no comments", "G1 X1 Y0 E1\nG1 X2 Y0 E2\n", "G1 X1 Y0 E1\nG1 X2 Y0 E2\n"},
+    };
+    for (const auto& c : cases) {
+        QByteArray in = c.program;
+        QBuffer input(&in);
+        input.open(QIODevice::ReadOnly);
+        QByteArray out;
+        QBuffer output(&out);
+        output.open(QIODevice::WriteOnly);
+        EXPECT_GT(S3rConverter::copyMoves(&output, &input), 0) << c.what;
+        EXPECT_EQ(out, c.expected) << c.what;
     }
 }
 

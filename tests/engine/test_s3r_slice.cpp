@@ -1,9 +1,12 @@
 // End to end with the real Slic3r console program: slice-run loads models onto the plate and
 // slices them through the Slic3r back-end; the printer files read back through the preview's
-// reader with the moves where the models stand, and each extruder prints its own models.
+// reader with the moves where the models stand, each extruder prints its own models, and the
+// program's own supports reach the print check marked.
 
 #include "EngineTestUtil.h"
 #include "engine/AmfWriter.h"
+#include "engine/CellGrid.h"
+#include "engine/PrintLayers.h"
 #include "engine/S3rCaller.h"
 #include "engine/TempFileMgr.h"
 #include "geometry/BoundingBox.h"
@@ -12,8 +15,10 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -42,6 +47,57 @@ void expectNoResetOfE(const std::vector<GcodePoint>& points, const char* what) {
 void expectWithin(const BoundingBox& moves, const BoundingBox& model, const char* what) {
     expectNearXY(moves, model, kLineWidth, what);
     EXPECT_NEAR(moves.max.z, model.max.z, kLineWidth) << what;
+}
+
+// A column with an arm sticking out 8 mm above the plate, from x -30 to -15.
+std::string ellStl() {
+    std::string ell = boxStl(-30, -4, 0, -26, 4, 10);
+    ell.resize(ell.rfind("endsolid"));
+    const std::string arm = boxStl(-26, -4, 8, -15, 4, 10);
+    return ell + arm.substr(arm.find('\n') + 1);
+}
+
+// The beads of a G-code file as the print check reads them: how many lay the program's own
+// supports and how many the models, where the supports' lie, and whether a run of them was
+// open at a tool change or at the end of the file.
+struct BeadRoles {
+    std::size_t support = 0;
+    std::size_t model = 0;
+    float minX = 1e9f;
+    float maxX = -1e9f;
+    float top = 0.0f; // of the highest layer with a support bead, mm
+    bool leftOpen = false;
+};
+
+BeadRoles beadRoles(const std::string& path) {
+    BeadRoles roles;
+    PrintLayers print{CellGrid(230, 150, 10)};
+    std::string error;
+    EXPECT_TRUE(print.readFile(QString::fromStdString(path), &error)) << error;
+    for (const auto& [key, layer] : print.layers()) {
+        for (const LayerBeads& beads : layer.beads) {
+            beads.forEach([&roles, key = key](const BeadSegment& b) {
+                if (!b.support) {
+                    ++roles.model;
+                    return;
+                }
+                ++roles.support;
+                roles.minX = std::min({roles.minX, b.x0, b.x1});
+                roles.maxX = std::max({roles.maxX, b.x0, b.x1});
+                roles.top = std::max(roles.top, key * 0.01f);
+            });
+        }
+    }
+    std::istringstream lines(readBytes(path));
+    bool open = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == PrintLayers::kSupportRole || line == PrintLayers::kModelRole)
+            open = line == PrintLayers::kSupportRole;
+        else if (open && line.compare(0, 4, "M108") == 0)
+            roles.leftOpen = true;
+    }
+    roles.leftOpen = roles.leftOpen || open;
+    return roles;
 }
 
 TEST(S3rSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
@@ -78,12 +134,7 @@ TEST(S3rSlice, CubeBecomesAPrinterFileWhereTheCubeStands) {
 // follow "M108 T1", and the program's own tool changes stay in the file.
 TEST(S3rSlice, SupportsPrintWithTheirModelsExtruder) {
     TestDir dir;
-    // A column with an arm sticking out 8 mm above the plate, and a plain box.
-    std::string ell = boxStl(-30, -4, 0, -26, 4, 10);
-    ell.resize(ell.rfind("endsolid"));
-    const std::string arm = boxStl(-26, -4, 8, -15, 4, 10);
-    ell += arm.substr(arm.find('\n') + 1);
-    dir.write("ell.stl", ell);
+    dir.write("ell.stl", ellStl());
     dir.write("box.stl", boxStl(15, -5, 0, 25, 5, 6));
     const struct {
         const char* what;
@@ -130,6 +181,39 @@ TEST(S3rSlice, SupportsPrintWithTheirModelsExtruder) {
         EXPECT_GE(changes, 5u) << "a tool change in every layer of both models";
         ASSERT_EQ(boxes.count(1), 1u);
         expectWithin(boxes.at(1), BoundingBox(Vec3(15, -5, 0), Vec3(25, 5, 6)), "left");
+    }
+}
+
+// The program's own supports reach the print check marked as such, under the arm and nowhere
+// else, alone and beside a model of the other extruder; without them no bead is marked.
+TEST(S3rSlice, TheProgramsSupportsAreMarkedForTheCheck) {
+    TestDir dir;
+    dir.write("ell.stl", ellStl());
+    dir.write("box.stl", boxStl(15, -5, 0, 25, 5, 6));
+    const struct {
+        const char* what;
+        QStringList args;
+        bool supports;
+    } cases[] = {
+        {"the program's supports", {"--slicer-supports", "ell.stl"}, true},
+        {"beside a left model", {"--slicer-supports", "ell.stl", "--left", "box.stl"}, true},
+        {"no supports", {"ell.stl"}, false},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = sliceRun(dir, QStringList{"-o", "out.gcode"} + c.args);
+        ASSERT_EQ(run.code, 0) << c.what << run.out.toStdString();
+        const BeadRoles roles = beadRoles(dir.path("out.gcode"));
+        EXPECT_GT(roles.model, 0u) << c.what;
+        EXPECT_FALSE(roles.leftOpen) << c.what;
+        if (!c.supports) {
+            EXPECT_EQ(roles.support, 0u) << c.what;
+            continue;
+        }
+        EXPECT_GT(roles.support, 0u) << c.what;
+        // Under the arm, reaching a bead or two beyond it, and under its 8 mm.
+        EXPECT_GT(roles.minX, -28.0f) << c.what;
+        EXPECT_LT(roles.maxX, -13.0f) << c.what;
+        EXPECT_LT(roles.top, 8.0f) << c.what;
     }
 }
 

@@ -304,6 +304,66 @@ TEST(SkfConverter, TwoExtrudersPrimeBackWhatTheSkirtOrRaftRetracted) {
     }
 }
 
+// The program's marks around its supports' moves become role lines, one where the role
+// changes; a run is closed at the end of its layer, so that none is open at a tool change, at
+// another program's layer or at the end code, and at the end of the raft that is copied.
+TEST(SkfConverter, SupportMarksBecomeRoleLines) {
+    TestDir dir;
+    const char* support = "; role: support\n";
+    const char* model = "; role: model\n";
+    const struct {
+        const char* what;
+        std::string program;
+        std::string body;
+    } oneExtruder[] = {
+        {"a run, the models, and a run on the next layer",
+         "(<layer> 0.3 )\nG1 X1 Y1 Z0.3 F600\n(<supportMoves>)\nG1 X2 Y1 Z0.3 E1\n"
+         "G1 X3 Y1 Z0.3 E2\n(</supportMoves>)\nG1 X4 Y1 Z0.3 E3\n(</layer>)\n(<layer> 0.5 )\n"
+         "(<supportMoves>)\nG1 X4 Y2 Z0.5 E4\n(</supportMoves>)\n(</layer>)\n",
+         std::string("G1 X1 Y1 Z0.3 F600\n") + support + "G1 X2 Y1 Z0.3 E1\nG1 X3 Y1 Z0.3 E2\n" +
+             model + "G1 X4 Y1 Z0.3 E3\n" + support + "G1 X4 Y2 Z0.5 E4\n" + model},
+        {"a run open at the end of the output",
+         "(<layer> 0.3 )\n(<supportMoves>)\nG1 X2 Y1 Z0.3 E1\n",
+         std::string(support) + "G1 X2 Y1 Z0.3 E1\n" + model},
+        {"marks without a move between them",
+         "(<supportMoves>)\n(</supportMoves>)\nG1 X2 Y1 Z0.3 E1\n(<supportMoves>)\n"
+         "(<supportMoves>)\nG1 X3 Y1 Z0.3 E2\n",
+         std::string("G1 X2 Y1 Z0.3 E1\n") + support + "G1 X3 Y1 Z0.3 E2\n" + model},
+    };
+    SliceParam param;
+    param.layerHeight = 0.2f;
+    for (const auto& c : oneExtruder) {
+        const std::string gcode = dir.write("p.gcode", c.program);
+        const std::string out = dir.path("one.gcode");
+        SkfConverter converter;
+        ASSERT_TRUE(converter.convertStartEnd(q(out), q(gcode), &param, true, "", ""))
+            << c.what << ": " << converter.error();
+        EXPECT_EQ(bodyOf(readBytes(out), param, true, false), c.body) << c.what;
+    }
+
+    // The raft program's raft is its supports' too; the right program's second layer leaves
+    // its run open.
+    param.raft = 1;
+    const std::string raft =
+        dir.write("raft.gcode", "(<supportMoves>)\nG1 X0 Y0 Z0.2 E1\n(</skirt>)\nG1 X9 Y9 Z0.2 E9\n"
+                                "(<raftLayerEnd> </raftLayerEnd>)\nG1 X8 Y8 Z0.5 E10\n");
+    const std::string right = dir.write(
+        "r.gcode", "(<layer> 0.3 )\nG1 X1 Y1 Z0.3 F600\n(<supportMoves>)\nG1 X2 Y1 Z0.3 E1\n"
+                   "(</supportMoves>)\nG1 X3 Y1 Z0.3 E2\n(</layer>)\n(<layer> 0.6 )\n"
+                   "(<supportMoves>)\nG1 X3 Y2 Z0.6 E3\n(</layer>)\n");
+    const std::string left = dir.write("l.gcode", layers({{0.3f, 5}, {0.6f, 8}}));
+    const std::string out = dir.path("two.gcode");
+    SkfConverter converter;
+    ASSERT_TRUE(converter.convertStartEndDual(q(out), q(right), q(left), q(raft), &param, "", ""))
+        << converter.error();
+    const std::string expected =
+        std::string(support) + "G1 X0 Y0 Z0.2 E1\nG1 X9 Y9 Z0.2 E9\n" + model +
+        "G92 Z-0.05\nG92 E0\nG1 X1 Y1 Z0.3 F600\n" + support + "G1 X2 Y1 Z0.3 E1\n" + model +
+        "G1 X3 Y1 Z0.3 E2\nG1 E-3.00\nM108 T1\nG92 E0.00\n" + move(0.3f, 5) + move(0.6f, 8) +
+        "G1 E3.00\nM108 T0\nG92 E-3.00\nG1 E2\n" + support + "G1 X3 Y2 Z0.6 E3\n" + model;
+    EXPECT_EQ(bodyOf(readBytes(out), param, true, true, 0.25), expected);
+}
+
 TEST(SkfConverter, OneExtruderKeepsMovesAndWritesThePrinterFile) {
     TestDir dir;
     const std::string gcode =

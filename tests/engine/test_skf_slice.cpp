@@ -3,7 +3,9 @@
 // models stand; the program's faults fail or abort the request cleanly.
 
 #include "EngineTestUtil.h"
+#include "engine/CellGrid.h"
 #include "engine/EngineFolder.h"
+#include "engine/PrintLayers.h"
 #include "engine/Slicer.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -93,6 +96,52 @@ TEST(SkfSlice, TwoExtrudersWithSupportsInterleaveTheirLayers) {
             underArm = true;
     }
     EXPECT_TRUE(underArm) << "the right model's supports were not printed";
+}
+
+// The program's own supports reach the print check marked as such, under the arm of a column
+// and nowhere else; without them no bead is marked.
+TEST(SkfSlice, TheProgramsSupportsAreMarkedForTheCheck) {
+    TestDir dir;
+    std::string ell = boxStl(15, -4, 0, 19, 4, 10);
+    ell.resize(ell.rfind("endsolid"));
+    const std::string arm = boxStl(19, -4, 8, 30, 4, 10);
+    dir.write("ell.stl", ell + arm.substr(arm.find('\n') + 1));
+    for (bool supports : {true, false}) {
+        const ToolRun run =
+            sliceRun(dir, supports ? QStringList{"-o", "out.gcode", "--slicer-supports", "ell.stl"}
+                                   : QStringList{"-o", "out.gcode", "ell.stl"});
+        ASSERT_EQ(run.code, 0) << supports << run.out.toStdString();
+        PrintLayers print{CellGrid(230, 150, 10)};
+        std::string error;
+        ASSERT_TRUE(print.readFile(QString::fromStdString(dir.path("out.gcode")), &error)) << error;
+        std::size_t support = 0;
+        std::size_t model = 0;
+        float minX = 1e9f;
+        float maxX = -1e9f;
+        long top = 0;
+        for (const auto& [key, layer] : print.layers()) {
+            layer.beads[0].forEach([&, key = key](const BeadSegment& b) {
+                if (!b.support) {
+                    ++model;
+                    return;
+                }
+                ++support;
+                minX = std::min({minX, b.x0, b.x1});
+                maxX = std::max({maxX, b.x0, b.x1});
+                top = std::max(top, key);
+            });
+        }
+        EXPECT_GT(model, 0u) << supports;
+        if (!supports) {
+            EXPECT_EQ(support, 0u);
+            continue;
+        }
+        // Under the arm, from x 19 to 30, reaching a bead or two beyond it, and under its 8 mm.
+        EXPECT_GT(support, 0u);
+        EXPECT_GT(minX, 17.0f);
+        EXPECT_LT(maxX, 32.0f);
+        EXPECT_LT(top, 800);
+    }
 }
 
 // The real program's faults: a crash and a run without output fail; a stale output of an

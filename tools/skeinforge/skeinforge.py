@@ -7,9 +7,12 @@ tool), lets each --option override one setting, has Debian's slic3r compute the 
 the one STL file, and writes MODEL.gcode beside it in the marked form the back-end merges:
 parenthesised comments end each layer "(</layer>)", the skirt "(</skirt>)" (also when there
 is none, at the start of the first layer) and the raft "(<raftLayerEnd> </raftLayerEnd>)";
-every move carries its height as a Z word and the filament position as one absolute E word;
-the file holds no empty line and no command but G1. Progress goes to standard output as
-"progress[stage:step:count]" lines; everything else goes to standard error.
+"(<supportMoves>)" goes before the first extruding move of a run of the supports' moves (the
+raft's too) and "(</supportMoves>)" before the next extruding move of the models, or before the
+layer's end, so that a run never spans two layers; every move carries its height as a Z word
+and the filament position as one absolute E word; the file holds no empty line and no command
+but G1. Progress goes to standard output as "progress[stage:step:count]" lines; everything
+else goes to standard error.
 
 The output appears only when complete. Exit codes: 0 done, 2 bad command line or profile,
 3 unreadable model, 5 slic3r failed, 6 output not written, 128 + signal when stopped.
@@ -41,6 +44,12 @@ SLIC3R_STEPS = [("Processing triangulated mesh", "slice"), ("Generating perimete
 # Settings of which exactly one is true; setting one to true clears the others.
 CHOICES = [("raft.csv", ["None", "Everywhere", "Exterior Only"]),
            ("fill.csv", ["Line", "Grid Rectangular", "Grid Hexagonal"])]
+
+# The marks around a run of the supports' moves, and how slic3r's comment on such a move begins
+# (on the moves of the supports' interface layers and of the raft too).
+SUPPORT_OPEN = "(<supportMoves>)\n"
+SUPPORT_CLOSE = "(</supportMoves>)\n"
+SUPPORT_COMMENT = "support material"
 
 # prctl's option that has a child die with its parent.
 PR_SET_PDEATHSIG = 1
@@ -314,6 +323,7 @@ def rewrite(source, target, raft_layers, progress):
     z = "0"
     layer = -1
     skirt_open = True
+    support = False  # inside a run of the supports' moves
     done = 0
     moves = 0
     with open(source, "r") as src, open(target, "w") as out:
@@ -343,12 +353,16 @@ def rewrite(source, target, raft_layers, progress):
                     if w[0] == "Z":
                         z = w[1:]
                 if layer >= 0:
+                    if support:
+                        write(SUPPORT_CLOSE)
+                        support = False
                     write("(</layer>)\n")
                     if layer + 1 == raft_layers:
                         write("(<raftLayerEnd> </raftLayerEnd>)\n")
                 layer += 1
                 write("(<layer> %s )\n" % z)
             has_xy = False
+            has_e = False
             for i in range(1, len(words)):
                 w = words[i]
                 letter = w[0]
@@ -356,6 +370,7 @@ def rewrite(source, target, raft_layers, progress):
                     value = float(w[1:])
                     last_e = value
                     words[i] = "E" + fixed(value + offset)
+                    has_e = True
                 elif letter == "X" or letter == "Y":
                     has_xy = True
             if has_xy:
@@ -364,6 +379,10 @@ def rewrite(source, target, raft_layers, progress):
                 if skirt_open and "skirt" not in comment:
                     write("(</skirt>)\n")
                     skirt_open = False
+                # Only a move that extrudes across the plate says whose it is.
+                if has_e and comment.startswith(SUPPORT_COMMENT) != support:
+                    support = not support
+                    write(SUPPORT_OPEN if support else SUPPORT_CLOSE)
                 words.insert(3 if len(words) > 2 and words[2][0] == "Y" else 2, "Z" + z)
                 moves += 1
             write(" ".join(words))
@@ -375,6 +394,8 @@ def rewrite(source, target, raft_layers, progress):
         if raft_layers > 0 and layer + 1 <= raft_layers:
             raise Failure(5, "slic3r made no raft under the model, which is thinner than two "
                              "layers: slice it without a raft")
+        if support:
+            write(SUPPORT_CLOSE)
         write("(</layer>)\n")
         if layer + 1 == raft_layers:
             write("(<raftLayerEnd> </raftLayerEnd>)\n")

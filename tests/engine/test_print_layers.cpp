@@ -1,0 +1,189 @@
+// The print check's reader of G-code: which beads lay the slicing program's own supports, what a
+// tool pushes standing still, and the lines whose positions are not numbers.
+
+#include "engine/CellGrid.h"
+#include "engine/PrintAudit.h"
+#include "engine/PrintLayers.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The layers of gcode on the plate of 230 by 150 mm, read line by line as the writer's check
+// reads them (without the line ends) or as a caller hands them over (with them).
+PrintLayers readLayers(const std::string& gcode, bool lineEnds = false) {
+    PrintLayers print{CellGrid(230, 150, 10)};
+    for (std::size_t start = 0; start < gcode.size();) {
+        std::size_t end = gcode.find('\n', start);
+        if (end == std::string::npos)
+            end = gcode.size();
+        print.addLine(gcode.data() + start, end - start + (lineEnds && end < gcode.size()));
+        start = end + 1;
+    }
+    return print;
+}
+
+// Every layer's beads, tool by tool: "<height in hundredths> T<tool> <paths>: " and an S for each
+// bead of the program's supports, an M for each of the models.
+std::string roles(const PrintLayers& print) {
+    std::string text;
+    for (const auto& [key, layer] : print.layers()) {
+        for (int tool = 0; tool < 2; ++tool) {
+            const LayerBeads& beads = layer.beads[tool];
+            if (beads.empty())
+                continue;
+            const std::vector<BeadSegment> segments = beads.segments();
+            // Each path holds one point more than it has beads.
+            const std::size_t paths = beads.points() - segments.size();
+            text += (text.empty() ? "" : " ") + std::to_string(key) + " T" + std::to_string(tool) +
+                    " " + std::to_string(paths) + ": ";
+            for (const BeadSegment& bead : segments)
+                text += bead.support ? 'S' : 'M';
+        }
+    }
+    return text;
+}
+
+TEST(PrintLayers, RoleLinesMarkTheProgramsSupports) {
+    const std::string start = "M104 S220 T0\nM104 S220 T1\nG1 Z0.3\nG1 X0 Y0\n";
+    const struct {
+        const char* what;
+        std::string gcode;
+        const char* roles;
+    } cases[] = {
+        {"no role lines", start + "G1 X1 Y0 E1\nG1 X2 Y0 E2\n", "30 T0 1: MM"},
+        {"a support run and the models after it, in one unbroken path",
+         start + "; role: support\nG1 X1 Y0 E1\nG1 X2 Y0 E2\n; role: model\nG1 X3 Y0 E3\n",
+         "30 T0 2: SSM"},
+        {"the models, then supports from where they end",
+         start + "G1 X1 Y0 E1\n; role: support\nG1 X2 Y0 E2\nG1 X3 Y0 E3\n", "30 T0 2: MSS"},
+        {"a role line repeated changes nothing",
+         start + "; role: support\nG1 X1 Y0 E1\n; role: support\nG1 X2 Y0 E2\n", "30 T0 1: SS"},
+        {"a run across a travel and a layer",
+         start + "; role: support\nG1 X1 Y0 E1\nG1 X5 Y5\nG1 X6 Y5 E2\nG1 Z0.5\n"
+                 "G1 X7 Y5 E3\n; role: model\nG1 X8 Y5 E4\n",
+         "30 T0 2: SS 50 T0 2: SM"},
+        {"a run on both tools",
+         start + "; role: support\nG1 X1 Y0 E1\nM108 T1\nG1 X2 Y0 E1\n; role: model\n"
+                 "G1 X3 Y0 E2\nM108 T0\nG1 X4 Y0 E2\n",
+         "30 T0 2: SM 30 T1 2: SM"},
+        {"a later visit to a layer",
+         start + "G1 X1 Y0 E1\nG1 Z0.5\nG1 X2 Y0 E2\nG1 Z0.3\n; role: support\n"
+                 "G1 X3 Y0 E3\n; role: model\n",
+         "30 T0 2: MS 50 T0 1: M"},
+        {"a dot from an unknown place", "M104 S220 T0\nG1 Z0.3\n; role: support\nG1 X1 Y1 E1\n",
+         "30 T0 1: S"},
+        {"a line end of a program written on another system",
+         start + "; role: support\r\nG1 X1 Y0 E1\n; role: model\r\nG1 X2 Y0 E2\n", "30 T0 2: SM"},
+        {"lines that are not role lines",
+         start + "; role: supports\nG1 X1 Y0 E1\n ; role: support\nG1 X2 Y0 E2\n"
+                 "; Role: support\nG1 X3 Y0 E3\n(; role: support)\nG1 X4 Y0 E4\n"
+                 "G1 X5 Y0 E5 ; role: support\nG1 X6 Y0 E6\n",
+         "30 T0 1: MMMMMM"},
+    };
+    for (const auto& c : cases) {
+        for (bool lineEnds : {false, true})
+            EXPECT_EQ(roles(readLayers(c.gcode, lineEnds)), c.roles) << c.what << " " << lineEnds;
+    }
+}
+
+// What a tool pushes while the head keeps its X and Y is one blob, however many lines push it;
+// a prime that pushes back what a retraction drew back adds nothing.
+TEST(PrintLayers, FilamentPushedStandingStillIsSummed) {
+    const std::string start = "M104 S220 T0\nM104 S220 T1\nG1 Z0.3\nG1 X5 Y5\n";
+    std::string tenPushes;
+    std::string tenRelative = "M83\n";
+    std::string tenInPlace;
+    for (int k = 1; k <= 10; ++k) {
+        tenPushes += "G1 E" + std::to_string(0.4 * k) + "\n";
+        tenRelative += "G1 E0.4\n";
+        tenInPlace += "G1 X5 Y5 E" + std::to_string(0.4 * k) + "\n";
+    }
+    const struct {
+        const char* what;
+        std::string gcode;
+        double pushed[2];
+        long pushedAt;
+    } cases[] = {
+        {"ten pushes of 0.4 mm", start + tenPushes, {4.0, 0}, 30},
+        {"ten relative pushes", start + tenRelative, {4.0, 0}, 30},
+        {"ten moves to where the head stands", start + tenInPlace, {4.0, 0}, 30},
+        {"relative moves that go nowhere",
+         start + "G91\nG1 X0 Y0 E0.3\nG1 X0 E0.3\n",
+         {0.6, 0},
+         30},
+        {"a move across ends the sum",
+         start + "G1 E0.3\nG1 E0.6\nG1 X6 Y5 E1\nG1 E1.2\nG1 E1.4\n",
+         {0.6, 0},
+         30},
+        {"a move without filament ends the sum too",
+         start + "G1 E0.3\nG1 X9 Y9\nG1 E0.6\n",
+         {0.3, 0},
+         30},
+        {"a change of height does not end it", start + "G1 E0.3\nG1 Z0.5\nG1 E0.6\n", {0.6, 0}, 50},
+        {"a retraction and its prime",
+         start + "G1 E1\nG1 E-1\nG1 E1\nG1 E-1\nG1 E1\n",
+         {1.0, 0},
+         30},
+        {"a prime that pushes more than was drawn back",
+         start + "G1 X6 Y5 E1\nG1 E0\nG1 X9 Y9\nG1 E1.7\n",
+         {0.7, 0},
+         30},
+        {"dots on the layers above where the one below ended, one blob",
+         start + "G1 X6 Y5 E1\nG1 Z0.5\nG1 X6 Y5 E2\nG1 Z0.7\nG1 X6 Y5 E3\n",
+         {2.0, 0},
+         70},
+        {"a travel, then a move to where it ended",
+         start + "G1 X9 Y9\nG1 X9 Y9 E4\n",
+         {4.0, 0},
+         30},
+        {"each tool its own sum, across a tool change",
+         start + "G1 E0.3\nM108 T1\nG1 E0.2\nM108 T0\nG1 E0.6\n",
+         {0.6, 0.2},
+         30},
+    };
+    for (const auto& c : cases) {
+        const PrintLayers print = readLayers(c.gcode);
+        for (int tool = 0; tool < 2; ++tool)
+            EXPECT_NEAR(print.standing(tool).pushed, c.pushed[tool], 1e-9) << c.what << " " << tool;
+        EXPECT_EQ(print.standing(0).pushedAt, c.pushedAt) << c.what;
+    }
+
+    // The check refuses the blob that ten small pushes lay.
+    PrintShape shape;
+    shape.tallest = shape.span = 0.3f;
+    PrintAudit audit(shape);
+    const std::string gcode = start + tenPushes + "G1 X9 Y5 E5\n";
+    for (std::size_t s = 0, e; s < gcode.size(); s = e + 1) {
+        e = gcode.find('\n', s);
+        audit.addLine(gcode.data() + s, e - s);
+    }
+    std::string error;
+    EXPECT_FALSE(audit.checkShape(&error));
+    EXPECT_NE(error.find("pushes 4.00 mm"), std::string::npos) << error;
+}
+
+// A position beyond every number (a G92 of hundreds of digits) is no place: the beads to and from
+// it are left out, those before kept.
+TEST(PrintLayers, BeadsWithEndsThatAreNotNumbersAreLeftOut) {
+    const std::string huge(400, '9');
+    const struct {
+        const char* what;
+        std::string gcode;
+        const char* roles;
+    } cases[] = {
+        {"an origin beyond every number",
+         "G1 X0 Y0 Z0.3\nG1 X1 Y0 E1\nG92 X" + huge + "\nG1 X" + huge + " Y1 E2\nG1 X5 Y5 E3\n",
+         "30 T0 1: M"},
+        {"a move beyond every number", "G1 X0 Y0 Z0.3\nG1 X" + huge + " Y1 E1\nG1 X5 Y5 E2\n", ""},
+        {"from an unknown place", "G1 Z0.3\nG92 Y" + huge + "\nG1 X1 Y" + huge + " E1\n", ""},
+    };
+    for (const auto& c : cases) {
+        const PrintLayers print = readLayers(c.gcode);
+        EXPECT_EQ(roles(print), c.roles) << c.what;
+    }
+}
+
+} // namespace
