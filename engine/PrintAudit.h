@@ -1,46 +1,13 @@
 #pragma once
 
 #include "engine/PrintLayers.h"
-#include "engine/PrintPart.h"
+#include "engine/PrintShape.h"
 
 #include <QString>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
-
-// What the models of a request promise about the print.
-struct PrintShape {
-    // Whose supports the print holds, if any: the scene's, sliced with the models, or those the
-    // slicing program makes.
-    enum class Supports { None, Scene, Program };
-
-    // Used only when parts is empty: the height of the tallest model, mm.
-    float tallest = 0.0f;
-    float span = 0.0f; // from the lowest model's bottom to the highest model's top, mm
-    bool raft = false;
-    Supports supports = Supports::None;
-    // How far the program's raft lifts the models at least, mm; 0 leaves the raft's height
-    // unknown.
-    float raftLift = 0.0f;
-    // Where the models' first layer over the raft lies, mm; 0 when not known (the least lift
-    // above the raft's first layer stands in for it).
-    float modelsOnRaft = 0.0f;
-    // The top of the raft's last layer, mm; 0 when not known (every layer under the models'
-    // first one is then taken for the raft).
-    float raftSurface = 0.0f;
-    float layerHeight = 0.2f;
-    // The width of the programs' beads, mm: two tools' beads that overlap by more than a
-    // seam of it fill one place twice.
-    float beadWidth = 0.4f;
-    float firstLayerHeight = 0.3f;
-    // The build volume, mm, its plate centred on the origin; a zero size is not checked.
-    float sizeX = 0.0f;
-    float sizeY = 0.0f;
-    float sizeZ = 0.0f;
-    // The connected shells of the models as they lie on the plate.
-    std::vector<PrintPart> parts;
-};
 
 // Judges a print's G-code, read by PrintLayers, against what would fail on the printer while
 // the slicing said done. The rules, each a function of PrintAudit.cpp that names its fault:
@@ -53,7 +20,9 @@ struct PrintShape {
 // - an island of a layer (a connected area of extrusion, beyond a speck beside the layer's
 //   other extrusion) stands on nothing: not the plate on the first layer, not the raft on the
 //   models' first layer, not the beads just below, with which its own beads must fill the
-//   same place; specks that follow each other in one place are a part that must stand;
+//   same place, nor, nearly whole, the beads further down; a model's island that rests on
+//   what hangs is in the air, and specks that follow each other in one place are a part that
+//   must stand (IslandWalk);
 // - the two extruders' beads of a layer, taken as bands of the programs' bead width, fill the
 //   same place deeper than the seam where touching parts meet;
 // - a part of the models is left out, or the print stops short of where its section still

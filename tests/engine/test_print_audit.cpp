@@ -73,7 +73,8 @@ std::string layers(std::initializer_list<float> heights) {
     std::string text = "M104 S220 T0\n";
     float e = 0;
     for (float z : heights)
-        text += "G1 Z" + std::to_string(z) + "\nG1 X5 Y5 E" + std::to_string(e += 1) + "\n";
+        text +=
+            "G1 Z" + std::to_string(z) + "\nG1 X5 Y5\nG1 X6 Y5 E" + std::to_string(e += 1) + "\n";
     return text;
 }
 
@@ -99,8 +100,8 @@ TEST(PrintAudit, FindsLayersThatDoNotFitTheModels) {
         {"print too low", layers({0.3f, 0.5f, 0.7f}), cube, "ends at Z 0.70"},
         {"cube", layers({0.3f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 2.9f}), cube, nullptr},
         {"skf raft declared below zero",
-         "M104 S220 T0\nG1 Z0.2\nG1 X1 Y1 E1\nG1 Z0.8\nG1 X2 Y1 E2\nG92 Z-0.05\nG1 Z0.2\n"
-         "G1 X3 Y1 E3\n",
+         "M104 S220 T0\nG1 Z0.2\nG1 X1 Y1\nG1 X3 Y1 E1\nG1 Z0.8\nG1 X1 Y1\nG1 X3 Y1 E2\n"
+         "G92 Z-0.05\nG1 Z0.2\nG1 X1 Y1\nG1 X3 Y1 E3\n",
          rafted, nullptr},
         {"nothing extruded", "M104 S220 T0\nG1 X1 Y1\n", cube, "no layer"},
         // A prime gives back what a retraction or a tool change drew back, to the rounding of
@@ -141,6 +142,17 @@ public:
     Print& speck(double z, double x, double y) {
         at(z, x, y);
         to(x + 0.15, y, 0.01);
+        return *this;
+    }
+    // What follows lays the program's supports, or the models again.
+    Print& role(bool support) {
+        text_ += support ? "; role: support\n" : "; role: model\n";
+        return *this;
+    }
+    // One bead at height z.
+    Print& bead(double z, double x0, double y0, double x1, double y1) {
+        at(z, x0, y0);
+        to(x1, y1);
         return *this;
     }
     // Any line of G-code.
@@ -485,6 +497,139 @@ TEST(PrintAudit, APartStandsOnlyWhereItsBeadsLieOnBeadsBelow) {
          {"the part at X 4.0 to 6.5", "starts at Z 14.70 with nothing under it"}});
     for (const Case& c : cases)
         expectVerdict(c.what.c_str(), c.gcode, c.shape, c.fault);
+}
+
+// What holds an island: the beads it touches, by a little; the beads further down, nearly
+// whole; the plate, for the program's supports on the layer above the first. Each row fails
+// when the condition it is named by is broken.
+TEST(PrintAudit, WhatHoldsAnIsland) {
+    const PrintPart tower = part("tower.stl", 0, 0, 10, 10, 10, 10);
+    const PrintShape none = plate({tower});
+    const PrintShape program = plate({tower}, PrintShape::Supports::Program);
+    const PrintShape lowProgram =
+        plate({part("tower.stl", 0, 0, 10, 10, 5, 5)}, PrintShape::Supports::Program);
+    // A support patch 3 mm beside a tower, over bare plate from a layer above the first, and a
+    // model's block on it.
+    const auto patch = [](double first, double at, bool support) {
+        return Print()
+            .tower(first, 4.9, 0, 0, 10, 10)
+            .role(support)
+            .tower(at, 2.9, 13, 2, 14.4, 4)
+            .role(false)
+            .tower(3.1, 4.9, 13, 2, 14.4, 4)
+            .text();
+    };
+    // Posts 40 mm apart and a beam from post to post, a gap over their tops.
+    const auto beam = [](double gap) {
+        return Print()
+            .tower(0.3, 12.1, -20, -3, -14, 3)
+            .tower(0.3, 12.1, 14, -3, 20, 3)
+            .tower(12.1 + gap, 15.1, -22, -4, 22, 4)
+            .text();
+    };
+    const PrintShape posts = plate({part("beam.stl", -22, -4, 22, 4, 15.2, 15.2)});
+    // A box, its walls 1.2 mm thick or its top whole, and a lid a gap over it.
+    const auto lid = [](double gap, bool whole) {
+        Print print;
+        for (double z = 0.3; z < 10.0; z += 0.2) {
+            if (whole && z > 9.0)
+                print.box(z, 0, 0, 30, 30);
+            else
+                print.box(z, 0, 0, 30, 1.2)
+                    .box(z, 0, 28.8, 30, 30)
+                    .box(z, 0, 0, 1.2, 30)
+                    .box(z, 28.8, 0, 30, 30);
+        }
+        return print.tower(9.9 + gap, 11.9, 0, 0, 30, 30).text();
+    };
+    const PrintShape box = plate({part("box.stl", 0, 0, 30, 30, 12, 12)});
+    // Four specks in the air beside a tower at Z 5.1, and a block on them of some layers.
+    const auto onSpecks = [](int layers, bool support) {
+        Print print = Print().tower(0.3, 9.9, 0, 0, 10, 10).role(support);
+        for (double x : {11.2, 12.4})
+            print.speck(5.1, x, 5).speck(5.1, x, 7.4);
+        return print.tower(5.3, 5.15 + 0.2 * layers, 11.2, 5, 14, 7.4).role(false).text();
+    };
+    // Support specks beside a tower that grow, in the air, over many layers.
+    const auto growing = [](bool support) {
+        Print print = Print().tower(0.3, 9.9, 0, 0, 10, 10).role(support);
+        for (double z = 5.1; z < 8; z += 0.2)
+            print.speck(z, 11.2, 5);
+        return print.role(false).text();
+    };
+    const VerdictCase cases[] = {
+        {"the program's support patch on the layer above the first",
+         patch(0.3, 0.5, true),
+         lowProgram,
+         {}},
+        {"the program's support patch over a thin first layer",
+         patch(0.2, 0.5, true),
+         lowProgram,
+         {}},
+        {"a model's part on the layer above the first",
+         patch(0.3, 0.5, false),
+         lowProgram,
+         {"the part at X 13.0 to 14.5", "starts at Z 0.50 with nothing under it"}},
+        {"the program's support patch two layers up",
+         patch(0.3, 1.1, true),
+         lowProgram,
+         {"starts at Z 3.10", "lies 0.20 mm lower, at Z 2.90"}},
+        {"a beam 0.6 mm over its posts",
+         beam(0.6),
+         posts,
+         {"the part at X -22.", "starts at Z 12.70", "0.60 mm lower, at Z 12.10"}},
+        {"a beam 0.4 mm over its posts", beam(0.4), posts, {}},
+        {"a lid 0.5 mm over thin walls", lid(0.5, false), box, {"starts at Z 10.40"}},
+        {"a lid 0.3 mm over thin walls", lid(0.3, false), box, {}},
+        {"a lid 0.5 mm over a whole top", lid(0.5, true), box, {}},
+        {"a lid 0.6 mm over a whole top", lid(0.6, true), box, {}},
+        {"a block of two layers on specks in the air",
+         onSpecks(2, false),
+         none,
+         {"starts at Z 5.30", "lies 0.20 mm lower, at Z 5.10"}},
+        {"a block of ten layers on specks in the air, on the program's supports",
+         onSpecks(10, false),
+         program,
+         {"starts at Z 5.30"}},
+        {"the program's supports on their own specks", onSpecks(10, true), program, {}},
+        {"the program's supports grow from specks", growing(true), program, {}},
+        {"a model's specks in the air, on the program's supports",
+         growing(false),
+         program,
+         {"starts at Z 5.10"}},
+    };
+    for (const auto& c : cases)
+        expectVerdict(c.what, c.gcode, c.shape, c.fault);
+}
+
+// Pieces of one layer judged together each get the area their own beads share with the beads
+// below: two one-bead walls 0.6 mm apart, and at Z 5.3 a line A across them and a line B
+// 0.55 mm beside the lower wall, with nothing under it.
+TEST(PrintAudit, EachPieceIsHeldByItsOwnBeads) {
+    const auto print = [](bool twoWalls, bool a, bool b) {
+        Print p;
+        for (double z = 0.3; z < 5.15; z += 0.2) {
+            p.bead(z, 0, 0, 10, 0);
+            if (twoWalls)
+                p.bead(z, 0, 0.6, 10, 0.6);
+        }
+        if (a)
+            p.bead(5.3, 5, 0, 5, 0.6);
+        if (b)
+            p.bead(5.3, 5.6, -0.55, 9, -0.55);
+        return p.text();
+    };
+    const PrintShape walls = plate({part("walls.stl", -1, -1, 11, 1, 5.4, 5.4)});
+    const std::vector<const char*> bFloats = {"the part at X 5.5 to 9.5, Y -1.0 to -0.5",
+                                              "starts at Z 5.30 with nothing under it"};
+    const VerdictCase cases[] = {
+        {"A alone", print(true, true, false), walls, {}},
+        {"B alone", print(true, false, true), walls, bFloats},
+        {"A and B", print(true, true, true), walls, bFloats},
+        {"A and B over one wall", print(false, true, true), walls, bFloats},
+    };
+    for (const auto& c : cases)
+        expectVerdict(c.what, c.gcode, c.shape, c.fault);
 }
 
 // The rule that two extruders never fill one place holds whatever the shape says of the beads,

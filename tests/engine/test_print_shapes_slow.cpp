@@ -515,12 +515,21 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
     const QString holed =
         model("holed", tube(square(-60, -20, -20, 20), square(-45, -5, -35, 5), 0, 5));
     const QString plug = model("plug", box(-45, -5, 0, -35, 5, 5));
+    const QString tee = model("tee", ::tee());
     const struct {
         const char* what;
         std::vector<int> engines;
         std::vector<QString> right, left, options;
     } cases[] = {
         {"overhangs on the program's supports", {0, 1}, {torus, blob}, {}, {"--slicer-supports"}},
+        // The programs' support outline under the arm's end starts on the second layer over bare
+        // plate: 1.25 mm beyond Slic3r's first layer of the supports, 1.3 mm beside what
+        // Skeinforge's thinner first layer lays. Its strands sag onto the plate.
+        {"a T on the program's supports that start over bare plate",
+         {0, 1},
+         {tee},
+         {},
+         {"--slicer-supports"}},
         {"shapes touching the plate in a point or a line",
          {0, 1, 2},
          {ball, lying, tilted},
@@ -599,7 +608,6 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
     const QString bolt = model("bolt", prism(circle(3, 64), 0, 30) +
                                            insideOut(tube(circle(8, 64), circle(3.4, 64), 0, 2)));
     const char* inTheAir = "starts at Z .*in the air";
-    const QString t = model("tee", tee());
     const QString beside = model("beside", box(-30, -10, 0, -10, 10, 10));
     const QString thinPin = model("thinpin", prism(circle(0.3, 24, 10, 0), 0, 10));
     const struct {
@@ -609,15 +617,6 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
         const char* fault; // a pattern of the message
     } cases[] = {
         {"a block lifted 0.3 mm beside one on the plate", {0, 1, 2}, {lifted}, {}, {}, inTheAir},
-        // The programs' support outline under the arm's end starts on the second layer over bare
-        // plate: 1.25 mm beyond Slic3r's first layer of the supports, 1.3 mm beside what
-        // Skeinforge's thinner first layer lays.
-        {"a T on the program's supports that start over bare plate",
-         {0, 1},
-         {t},
-         {},
-         {"--slicer-supports"},
-         "starts at Z 0\\.[46]0 with nothing under it"},
         {"a keycap whose stem ends 0.3 mm over the plate", {0, 1, 2}, {keycap30}, {}, {}, inTheAir},
         {"a keycap on the left whose stem ends 0.45 mm over the plate, on a raft",
          {0},

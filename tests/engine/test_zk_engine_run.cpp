@@ -31,12 +31,15 @@ std::string writesGcode() {
 
 // Writes the small path on a raft of three layers, lifted 1.2 mm as the program lifts it.
 std::string writesRaftedGcode() {
+    // Whole layers of lines 0.4 mm apart: the models rest on the raft's top a gap above it.
     std::string raft = "M104 S220 T0\\nG92 E0\\n";
+    int e = 0;
     for (int layer = 1; layer <= 3; ++layer) {
         raft += "G1 Z" + std::to_string(0.3 * layer).substr(0, 3) + "\\n";
-        for (int y = 5; y <= 20; y += 5)
-            raft += "G1 X0 Y" + std::to_string(y) + "\\nG1 X30 Y" + std::to_string(y) + " E" +
-                    std::to_string(layer * 4 + y / 5) + "\\n";
+        for (int k = 0; k <= 45; ++k) {
+            const std::string y = std::to_string(4 + 0.4 * k).substr(0, 5);
+            raft += "G1 X0 Y" + y + "\\nG1 X30 Y" + y + " E" + std::to_string(++e) + "\\n";
+        }
     }
     return "printf '" + raft + "G92 Z-0.3\\n" + smallGcode() +
            "' | sed 's/\\\\n/\\n/g' > \"$out\"\n";

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/PrintPart.h"
+
+#include <string>
+
+// The words the print check's messages share.
+namespace audit {
+
+// A length or height in mm to two decimals, and to one.
+std::string mm(double v);
+std::string mm1(double v);
+// A height kept in hundredths of a millimetre, in mm.
+inline double height(long key) {
+    return key / 100.0;
+}
+// "the part at X a to b, Y c to d of MODEL".
+std::string partName(const PrintPart& part);
+
+} // namespace audit

@@ -1,0 +1,562 @@
+#include "engine/IslandWalk.h"
+
+#include "engine/AuditText.h"
+#include "engine/BeadGroups.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+using audit::height;
+using audit::mm;
+
+namespace {
+
+// A speck: an island at most this many cells across each way, pushing at most this much
+// filament (mm; a few millimetres of bead), with other extrusion of its layer or just below
+// this many cells away at most. The programs leave such scraps beside their walls and
+// supports; one in the air cannot spoil the print, but what rests on it hangs.
+constexpr int kSpeckCells = 4;
+constexpr double kSpeckFilament = 0.2;
+constexpr int kSpeckReach = 4;
+constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
+// Specks that hang over this many layers are a part of their own, such as a rod too thin for
+// more than a loop: it must stand on something.
+constexpr int kHanging = 4;
+// A piece stands on the beads it touches where the bands of its beads and of those below fill
+// the same place over this much, mm², or over this share of its own beads' area for a small
+// piece (a cone's last ring stands on the one below by less).
+constexpr double kHeldArea = 0.1;
+constexpr double kHeldShare = 0.2;
+// A piece rests on beads further down only where over this share of the area its bands cover
+// lies on theirs: a whole top, a raft or the programs' supports carry seven tenths to all of
+// the piece over them, a bridge's ends on posts a fifth to a quarter of the bridge.
+constexpr double kOverFar = 0.5;
+
+bool overlaps(const Cells& a, const Cells& b) {
+    for (std::size_t w = 0; w < a.size(); ++w)
+        if (a[w] & b[w])
+            return true;
+    return false;
+}
+
+void addTo(Cells& to, const Cells& from) {
+    for (std::size_t w = 0; w < from.size(); ++w)
+        to[w] |= from[w];
+}
+
+// The cell under a bead's start, as row * cols + col, or -1 off the grid.
+int startCell(const CellGrid& grid, const BeadSegment& bead) {
+    const int col = grid.col(CellGrid::latticeIndex(bead.x0));
+    const int row = grid.row(CellGrid::latticeIndex(bead.y0));
+    return grid.inside(col, row) ? row * grid.cols() + col : -1;
+}
+
+// The required part that is too thin to print and whose box holds the box, or null.
+const PrintPart* thinPartAround(const CellGrid& grid, const PrintShape& shape, const CellBox& box) {
+    const double margin = 2 * CellGrid::kCell;
+    for (const PrintPart& part : shape.parts) {
+        if (part.required() && !part.printable() && grid.x(box.minCol) >= part.minX - margin &&
+            grid.x(box.maxCol + 1) <= part.maxX + margin &&
+            grid.y(box.minRow) >= part.minY - margin &&
+            grid.y(box.maxRow + 1) <= part.maxY + margin)
+            return &part;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+IslandWalk::IslandWalk(const PrintLayers& print, const PrintShape& shape)
+    : print_(print), grid_(print.grid()), shape_(shape), h_(shape),
+      overlap_(print.grid(), shape.beadWidth), firstKey_(print.layers().begin()->first),
+      modelsKey_(modelsFirstLayer(print, shape)),
+      raftKey_(shape.raftSurface > 0 ? PrintLayers::key(shape.raftSurface) + 5 : modelsKey_ - 1),
+      labels_(static_cast<std::size_t>(grid_.cols()) * grid_.rows(), -1) {}
+
+std::string IslandWalk::fault() {
+    const auto& layers = print_.layers();
+    const long deepest = PrintLayers::key(std::max(h_.gap, h_.raftGap));
+    for (auto it = layers.begin(); it != layers.end(); ++it) {
+        Carrier carrier{it->second.cells(grid_), {}, &it->second, {}};
+        std::string found = judge(it, carrier);
+        if (!found.empty())
+            return found;
+        carriers_.emplace(it->first, std::move(carrier));
+        // No later layer reaches further down than this.
+        carriers_.erase(carriers_.begin(), carriers_.lower_bound(it->first - deepest));
+    }
+    return "";
+}
+
+std::string IslandWalk::judge(LayerIt it, Carrier& carrier) {
+    const long at = it->first;
+    if (onThePlate(at))
+        return "";
+    const Reach reach = reachOf(at);
+    const Below below = cellsBelow(reach);
+    std::vector<Piece> loose = unsurePieces(it->second, carrier.cells, below);
+    loose = notStanding(reach, below, std::move(loose));
+    loose = notSupportsOnThePlate(at, std::move(loose));
+    if (loose.empty())
+        return "";
+    std::vector<Piece> onHanging;
+    std::vector<Piece> onNothing = notOnHanging(reach, below, std::move(loose), &onHanging);
+    std::vector<Hanging> hanging;
+    if (std::string fault = hang(it, carrier.cells, reach, onNothing, onHanging, &hanging);
+        !fault.empty())
+        return fault;
+    carrier.hangingCells = grid_.blank();
+    for (const std::vector<Piece>* pieces : {&onHanging, &onNothing}) {
+        for (const Piece& piece : *pieces) {
+            for (int c : piece.island.cells) {
+                grid_.clearAt(carrier.cells, c);
+                grid_.setAt(carrier.hangingCells, c);
+            }
+        }
+    }
+    carrier.hanging = std::move(hanging);
+    return "";
+}
+
+bool IslandWalk::onThePlate(long at) const {
+    return at <= firstKey_ + 5 && height(at) <= h_.plateTop;
+}
+
+IslandWalk::Reach IslandWalk::reachOf(long at) const {
+    const bool onRaft = shape_.raft && at <= modelsKey_ + 5;
+    const long reach = PrintLayers::key(onRaft ? h_.raftGap : h_.gap);
+    // Over a raft, the models stand on the raft's top only with their first layer (and the
+    // supports with theirs, which may lie lower).
+    const long floor = shape_.raft && !onRaft ? std::max(at - reach, raftKey_ + 1) : at - reach;
+    return {at, floor, std::max(floor, at - PrintLayers::key(h_.touch))};
+}
+
+IslandWalk::Below IslandWalk::cellsBelow(const Reach& reach) const {
+    Below below{grid_.blank(), grid_.blank(), grid_.blank(), {}};
+    for (auto lower = carriers_.lower_bound(reach.floor); lower != carriers_.end(); ++lower) {
+        const Carrier& carrier = lower->second;
+        if (lower->first >= reach.near)
+            addTo(below.near, carrier.cells);
+        addTo(below.all, carrier.cells);
+        // Only a layer with islands that hang keeps their cells.
+        addTo(below.hanging, carrier.hangingCells);
+    }
+    below.touching = grid_.dilate(below.all);
+    return below;
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::unsurePieces(const PrintLayer& layer, const Cells& cells,
+                                                        const Below& below) {
+    // Where this layer and those it touches both fill every cell around, an island stands on
+    // what lies below. Only the islands that reach beyond those cells' neighbours, or over
+    // nothing, need a closer look.
+    Cells sure = grid_.erode(cells);
+    const Cells dense = grid_.erode(below.near);
+    for (std::size_t w = 0; w < sure.size(); ++w)
+        sure[w] &= dense[w];
+    const Cells nearSure = grid_.dilate(grid_.dilate(sure));
+    const Cells carried = grid_.dilate(below.near);
+    Cells starts(cells.size());
+    for (std::size_t w = 0; w < cells.size(); ++w)
+        starts[w] = cells[w] & ~(carried[w] & nearSure[w]);
+    std::vector<Piece> unsure;
+    if (CellGrid::empty(starts))
+        return unsure;
+    for (Piece& piece : piecesOf(layer, grid_.islands(cells, starts), below.touching))
+        if (!touches(piece.island, sure))
+            unsure.push_back(std::move(piece));
+    return unsure;
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::notStanding(const Reach& reach, const Below& below,
+                                                       std::vector<Piece> pieces) {
+    std::vector<Piece> loose;
+    std::vector<Piece> close;
+    for (Piece& piece : pieces)
+        (touches(piece.island, below.touching) ? close : loose).push_back(std::move(piece));
+    if (close.empty())
+        return loose;
+    Cells under;
+    std::vector<BeadSegment> beads;
+    beadsOf(reach.near, reach.at, &Carrier::cells, &under, &beads);
+    const std::vector<double> touched = sharedAreas(close, under, beads);
+    std::vector<Piece> far;
+    for (std::size_t i = 0; i < close.size(); ++i) {
+        // A piece without beads (extrusion from an unknown place) is judged by its cells: it
+        // needs no area.
+        if (touched[i] < std::min(kHeldArea, kHeldShare * close[i].area))
+            far.push_back(std::move(close[i]));
+    }
+    if (far.empty())
+        return loose;
+    if (reach.floor >= reach.near) { // nothing lies further down
+        std::move(far.begin(), far.end(), std::back_inserter(loose));
+        return loose;
+    }
+    beadsOf(reach.floor, reach.at, &Carrier::cells, &under, &beads);
+    const std::vector<double> whole = sharedAreas(far, under, beads);
+    for (std::size_t i = 0; i < far.size(); ++i) {
+        if (whole[i] <= kOverFar * bandArea(far[i]))
+            loose.push_back(std::move(far[i]));
+    }
+    return loose;
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::notSupportsOnThePlate(long at,
+                                                                 std::vector<Piece> pieces) const {
+    if (at > firstKey_ + PrintLayers::key(h_.gap))
+        return pieces;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                [this](const Piece& piece) { return byDesign(piece); }),
+                 pieces.end());
+    return pieces;
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::notOnHanging(const Reach& reach, const Below& below,
+                                                        std::vector<Piece> pieces,
+                                                        std::vector<Piece>* onHanging) {
+    const Cells hung = grid_.dilate(below.hanging);
+    std::vector<Piece> onNothing;
+    std::vector<Piece> close;
+    for (Piece& piece : pieces)
+        (touches(piece.island, hung) ? close : onNothing).push_back(std::move(piece));
+    if (close.empty())
+        return onNothing;
+    Cells under;
+    std::vector<BeadSegment> beads;
+    beadsOf(reach.floor, reach.at, &Carrier::hangingCells, &under, &beads);
+    const std::vector<double> shared = sharedAreas(close, under, beads);
+    for (std::size_t i = 0; i < close.size(); ++i) {
+        const bool held = shared[i] >= std::min(kHeldArea, kHeldShare * close[i].area);
+        (held ? *onHanging : onNothing).push_back(std::move(close[i]));
+    }
+    return onNothing;
+}
+
+std::string IslandWalk::hang(LayerIt it, const Cells& cells, const Reach& reach,
+                             const std::vector<Piece>& onNothing,
+                             const std::vector<Piece>& onHanging,
+                             std::vector<Hanging>* hanging) const {
+    const Cells near = besides(it, cells, onHanging, onNothing);
+    for (const Piece& piece : onNothing) {
+        if (!byDesign(piece) && !isSpeck(it->second, piece.island, near))
+            return floatingFault(it, piece.island);
+        Chain chain;
+        chain.baseKey = reach.at;
+        chain.base = piece.island;
+        chain.support = byDesign(piece);
+        hanging->push_back({piece.island.box, std::move(chain)});
+    }
+    for (const Piece& piece : onHanging) {
+        const bool speck = isSpeck(it->second, piece.island, near);
+        // What hangs holds a model's part nowhere.
+        if (!speck && !byDesign(piece))
+            return floatingFault(it, piece.island);
+        Chain chain = chainUnder(reach.floor, piece.island);
+        ++chain.layers;
+        chain.support = chain.support && byDesign(piece);
+        if (chain.solidKey < 0 && !speck) {
+            chain.solidKey = reach.at;
+            chain.solid = piece.island;
+        }
+        hanging->push_back({piece.island.box, std::move(chain)});
+    }
+    for (const Hanging& h : *hanging) {
+        if (h.chain.layers >= kHanging && !h.chain.support) {
+            const auto& layers = print_.layers();
+            return h.chain.solidKey >= 0
+                       ? floatingFault(layers.find(h.chain.solidKey), h.chain.solid)
+                       : floatingFault(layers.find(h.chain.baseKey), h.chain.base);
+        }
+    }
+    return "";
+}
+
+bool IslandWalk::byDesign(const Piece& piece) const {
+    return piece.support && shape_.supports == PrintShape::Supports::Program;
+}
+
+bool IslandWalk::touches(const CellIsland& island, const Cells& set) const {
+    return std::any_of(island.cells.begin(), island.cells.end(),
+                       [&](int c) { return grid_.testAt(set, c); });
+}
+
+IslandWalk::Chain IslandWalk::chainUnder(long floor, const CellIsland& island) const {
+    const auto meet = [](const CellBox& a, const CellBox& b) {
+        return a.minCol <= b.maxCol + 1 && b.minCol <= a.maxCol + 1 && a.minRow <= b.maxRow + 1 &&
+               b.minRow <= a.maxRow + 1;
+    };
+    const Chain* longest = nullptr;
+    for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower)
+        for (const Hanging& h : lower->second.hanging)
+            if (meet(h.box, island.box) && (!longest || h.chain.layers > longest->layers))
+                longest = &h.chain;
+    return longest ? *longest : Chain{};
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::piecesOf(const PrintLayer& layer,
+                                                    std::vector<CellIsland> islands,
+                                                    const Cells& touching) {
+    for (std::size_t i = 0; i < islands.size(); ++i)
+        for (int c : islands[i].cells)
+            labels_[static_cast<std::size_t>(c)] = static_cast<int>(i);
+    std::vector<std::vector<BeadSegment>> beads(islands.size());
+    for (const LayerBeads& tool : layer.beads) {
+        tool.forEach([&](const BeadSegment& bead) {
+            const int c = startCell(grid_, bead);
+            const int island = c < 0 ? -1 : labels_[static_cast<std::size_t>(c)];
+            if (island >= 0)
+                beads[static_cast<std::size_t>(island)].push_back(bead);
+        });
+    }
+    for (const CellIsland& island : islands)
+        for (int c : island.cells)
+            labels_[static_cast<std::size_t>(c)] = -1;
+    const auto piece = [this](CellIsland island, std::vector<BeadSegment> beads, int part) {
+        double area = 0.0;
+        bool support = !beads.empty();
+        for (const BeadSegment& bead : beads) {
+            area += beadLength(bead) * overlap_.width();
+            support = support && bead.support;
+        }
+        return Piece{std::move(island), std::move(beads), part, support, area};
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < islands.size(); ++i) {
+        std::vector<std::vector<BeadSegment>> groups;
+        if (beads[i].size() > 1 && !std::all_of(islands[i].cells.begin(), islands[i].cells.end(),
+                                                [&](int c) { return grid_.testAt(touching, c); }))
+            groups = bandGroups(beads[i], overlap_.width());
+        if (groups.size() < 2) {
+            pieces.push_back(piece(std::move(islands[i]), std::move(beads[i]), 0));
+            continue;
+        }
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            CellIsland cells = cellsOf(groups[g]);
+            pieces.push_back(piece(std::move(cells), std::move(groups[g]), static_cast<int>(g)));
+        }
+    }
+    return pieces;
+}
+
+CellIsland IslandWalk::cellsOf(const std::vector<BeadSegment>& beads) const {
+    Cells marked = grid_.blank();
+    for (const BeadSegment& b : beads)
+        grid_.markSegment(marked, b.x0, b.y0, b.x1, b.y1);
+    CellIsland island;
+    const std::size_t rowWords = grid_.rowWords();
+    for (std::size_t w = 0; w < marked.size(); ++w) {
+        for (std::uint64_t bits = marked[w]; bits; bits &= bits - 1) {
+            const int col = static_cast<int>(w % rowWords) * 64 + __builtin_ctzll(bits);
+            const int row = static_cast<int>(w / rowWords);
+            island.cells.push_back(row * grid_.cols() + col);
+            island.box.add(col, row);
+        }
+    }
+    return island;
+}
+
+void IslandWalk::beadsOf(long from, long to, Cells Carrier::*which, Cells* cells,
+                         std::vector<BeadSegment>* beads) const {
+    *cells = grid_.blank();
+    beads->clear();
+    for (auto lower = carriers_.lower_bound(from); lower != carriers_.end() && lower->first < to;
+         ++lower) {
+        const Cells& theirs = lower->second.*which;
+        if (theirs.empty())
+            continue;
+        addTo(*cells, theirs);
+        beadsIn(*lower->second.layer, theirs, beads);
+    }
+}
+
+std::vector<double> IslandWalk::sharedAreas(const std::vector<Piece>& pieces, const Cells& under,
+                                            const std::vector<BeadSegment>& beadsUnder) {
+    std::vector<double> shared(pieces.size(), 0.0);
+    for (const std::vector<std::size_t>& round : rounds(pieces)) {
+        Cells mine = grid_.blank();
+        std::vector<BeadSegment> own;
+        for (std::size_t i : round) {
+            for (int c : pieces[i].island.cells) {
+                labels_[static_cast<std::size_t>(c)] = static_cast<int>(i);
+                grid_.setAt(mine, c);
+            }
+            own.insert(own.end(), pieces[i].beads.begin(), pieces[i].beads.end());
+        }
+        for (const auto& [cell, area] : overlap_.areas(mine, own, under, beadsUnder)) {
+            // A band reaches half a bead beyond its cells: into a neighbour of its piece's.
+            const int piece = labelAround(cell);
+            if (piece >= 0)
+                shared[static_cast<std::size_t>(piece)] += area;
+        }
+        for (std::size_t i : round)
+            for (int c : pieces[i].island.cells)
+                labels_[static_cast<std::size_t>(c)] = -1;
+    }
+    return shared;
+}
+
+double IslandWalk::bandArea(const Piece& piece) const {
+    Cells mine = grid_.blank();
+    for (int c : piece.island.cells)
+        grid_.setAt(mine, c);
+    double area = 0.0;
+    for (const auto& [cell, inCell] : overlap_.areas(mine, piece.beads, mine, piece.beads))
+        area += inCell;
+    return area;
+}
+
+std::vector<std::vector<std::size_t>> IslandWalk::rounds(const std::vector<Piece>& pieces) const {
+    std::vector<std::vector<std::size_t>> found;
+    std::vector<Cells> taken; // by round: its pieces' cells and the cells beside them
+    const int cols = grid_.cols();
+    const auto around = [&](int cell, auto f) {
+        const int col = cell % cols;
+        const int row = cell / cols;
+        for (int r = row - 1; r <= row + 1; ++r)
+            for (int c = col - 1; c <= col + 1; ++c)
+                if (grid_.inside(c, r) && f(c, r))
+                    return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::vector<int>& cells = pieces[i].island.cells;
+        std::size_t round = 0;
+        while (round < found.size() && std::any_of(cells.begin(), cells.end(), [&](int cell) {
+                   return around(cell,
+                                 [&](int c, int r) { return grid_.test(taken[round], c, r); });
+               }))
+            ++round;
+        if (round == found.size()) {
+            found.emplace_back();
+            taken.push_back(grid_.blank());
+        }
+        found[round].push_back(i);
+        for (int cell : cells)
+            around(cell, [&](int c, int r) {
+                grid_.set(taken[round], c, r);
+                return false;
+            });
+    }
+    return found;
+}
+
+void IslandWalk::beadsIn(const PrintLayer& layer, const Cells& cells,
+                         std::vector<BeadSegment>* beads) const {
+    for (const LayerBeads& tool : layer.beads) {
+        tool.forEach([&](const BeadSegment& bead) {
+            if (const int c = startCell(grid_, bead); c >= 0 && grid_.testAt(cells, c))
+                beads->push_back(bead);
+        });
+    }
+}
+
+int IslandWalk::labelAround(int cell) const {
+    const int cols = grid_.cols();
+    const int col = cell % cols;
+    const int row = cell / cols;
+    if (labels_[static_cast<std::size_t>(cell)] >= 0)
+        return labels_[static_cast<std::size_t>(cell)];
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int c = col + dx;
+            const int r = row + dy;
+            if (grid_.inside(c, r) && labels_[static_cast<std::size_t>(r * cols + c)] >= 0)
+                return labels_[static_cast<std::size_t>(r * cols + c)];
+        }
+    }
+    return -1;
+}
+
+Cells IslandWalk::besides(LayerIt it, const Cells& cells, const std::vector<Piece>& onHanging,
+                          const std::vector<Piece>& onNothing) const {
+    Cells near = cells;
+    for (const std::vector<Piece>* pieces : {&onHanging, &onNothing})
+        for (const Piece& piece : *pieces)
+            for (int c : piece.island.cells)
+                grid_.clearAt(near, c);
+    const long within = PrintLayers::key(kSpeckLayers * shape_.layerHeight);
+    const auto& layers = print_.layers();
+    for (auto other = layers.lower_bound(it->first - PrintLayers::key(h_.gap));
+         other != layers.end() && other->first <= it->first + within; ++other) {
+        if (other == it)
+            continue;
+        for (const LayerCells& tool : other->second.tool)
+            tool.addTo(near, grid_);
+    }
+    for (int i = 0; i < kSpeckReach; ++i)
+        near = grid_.dilate(near);
+    return near;
+}
+
+bool IslandWalk::isSpeck(const PrintLayer& layer, const CellIsland& island,
+                         const Cells& near) const {
+    if (island.box.width() > kSpeckCells || island.box.height() > kSpeckCells)
+        return false;
+    Cells mine = grid_.blank();
+    for (int c : island.cells)
+        grid_.setAt(mine, c);
+    double filament = 0.0;
+    for (const CellPath& path : layer.paths)
+        if (grid_.testAt(mine, path.cell))
+            filament += path.filament;
+    return filament <= kSpeckFilament && overlaps(mine, near);
+}
+
+bool IslandWalk::liesUnder(const PrintLayer& lower, const Cells& mine,
+                           const std::vector<BeadSegment>& own) const {
+    for (int tool = 0; tool < 2; ++tool) {
+        if (lower.tool[tool].empty())
+            continue;
+        if (own.empty() ? lower.tool[tool].overlaps(mine, grid_)
+                        : !overlap_
+                               .areas(mine, own, lower.tool[tool].cells(grid_),
+                                      lower.beads[tool].segments())
+                               .empty())
+            return true;
+    }
+    return false;
+}
+
+std::string IslandWalk::floatingFault(LayerIt it, const CellIsland& island) const {
+    const double z = height(it->first);
+    if (const PrintPart* thin = thinPartAround(grid_, shape_, island.box))
+        return audit::partName(*thin) +
+               " is too thin to print: no section of it is wide enough for the program's "
+               "beads, which it prints only in pieces, in the air from Z " +
+               mm(z);
+    // The nearest extrusion under the island, to say how far it would fall.
+    Cells mine = grid_.blank();
+    for (int c : island.cells)
+        grid_.setAt(mine, c);
+    std::vector<BeadSegment> own;
+    beadsIn(it->second, mine, &own);
+    std::string under = "nothing under it";
+    const auto& layers = print_.layers();
+    for (auto lower = std::make_reverse_iterator(it); lower != layers.rend(); ++lower) {
+        if (!liesUnder(lower->second, mine, own))
+            continue;
+        const double drop = z - height(lower->first);
+        const std::string where = mm(drop) + " mm lower, at Z " + mm(height(lower->first));
+        under = drop <= h_.touch + 0.005 ? "too little under it (the nearest extrusion lies " +
+                                               where + ", under only its edge or what hangs)"
+                                         : "the nearest extrusion under it " + where;
+        break;
+    }
+    return "the part at " + grid_.place(island.box) + " starts at Z " + mm(z) + " with " + under +
+           ": it would be printed in the air (" + remedy() + ")";
+}
+
+std::string IslandWalk::remedy() const {
+    switch (shape_.supports) {
+    case PrintShape::Supports::Scene:
+        return "the scene's supports do not reach it: add supports under it";
+    case PrintShape::Supports::Program:
+        return "the program's supports do not hold it: use the scene's supports instead, "
+               "which can be edited";
+    case PrintShape::Supports::None:
+        break;
+    }
+    return "add supports";
+}

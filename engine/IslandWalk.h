@@ -1,0 +1,164 @@
+#pragma once
+
+#include "engine/BeadOverlap.h"
+#include "engine/CellGrid.h"
+#include "engine/PrintLayers.h"
+#include "engine/PrintShape.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// What holds each island of each layer, walked from the bottom. An island (beyond a speck)
+// stands
+// - on the plate with the print's first layer;
+// - on the plate with the first layers above it, when it lays only the program's supports:
+//   their strands sag the few tenths onto the plate;
+// - on the beads of the layers just below, where its beads lie on theirs by a little: a
+//   bridge's threads touch what lies at most PrintHeights::touch lower;
+// - on the beads further down, up to the gap the programs keep over a raft and over supports,
+//   only where nearly all of it lies over them: a lid on a whole top, the models on a raft.
+// A speck that stands on nothing spoils nothing, but what rests on it hangs: a model's island
+// beyond a speck that rests on what hangs is in the air at once, and a run of hanging specks
+// over kHanging layers is a part in the air too. Only the program's own supports hang by
+// design, of any size and over any height: they start in the air where they meet a curved
+// surface a gap below, and nothing of the models may rest on them until they stand.
+class IslandWalk {
+public:
+    IslandWalk(const PrintLayers& print, const PrintShape& shape);
+
+    // The first island that stands on nothing, as a fault; "" when every one stands.
+    std::string fault();
+
+private:
+    using LayerIt = std::map<long, PrintLayer>::const_iterator;
+
+    // An island, or the part of one that holds together, with its beads; part numbers the
+    // pieces of one island, 0 for a whole one.
+    struct Piece {
+        CellIsland island;
+        std::vector<BeadSegment> beads;
+        int part = 0;
+        bool support = false; // every bead lays the program's supports
+        double area = 0.0;    // its beads' bands, mm²: 0 for extrusion from an unknown place
+    };
+    // Islands that hang, from the lowest: a speck that stands on nothing, and what rests on it.
+    struct Chain {
+        long baseKey = 0;
+        CellIsland base;
+        long solidKey = -1; // the first island beyond a speck, if any
+        CellIsland solid;
+        int layers = 1;
+        bool support = true; // every island of it lays the program's supports
+    };
+    struct Hanging {
+        CellBox box;
+        Chain chain;
+    };
+    // What a layer carries: the cells of its islands that stand, and those that hang.
+    struct Carrier {
+        Cells cells;
+        Cells hangingCells;
+        const PrintLayer* layer;
+        std::vector<Hanging> hanging;
+    };
+    // The layers an island of the layer at key may rest on: from floor on, those from near on
+    // touching it.
+    struct Reach {
+        long at = 0;
+        long floor = 0;
+        long near = 0;
+    };
+    // The cells of the carriers in reach.
+    struct Below {
+        Cells near;     // that stand, in the layers the island touches
+        Cells all;      // that stand, in every layer of the reach
+        Cells hanging;  // that hang
+        Cells touching; // the cells beside all
+    };
+
+    // Sorts the islands of the layer at it into those that stand and those that hang, kept in
+    // carrier; a fault for an island that stands on nothing, or for a chain of hanging islands
+    // that has grown into a part.
+    std::string judge(LayerIt it, Carrier& carrier);
+
+    // The steps of judge(), in order.
+    bool onThePlate(long at) const;
+    Reach reachOf(long at) const;
+    Below cellsBelow(const Reach& reach) const;
+    // The pieces of the layer that do not surely stand: those that reach beyond where the layer
+    // and those just below both fill every cell around.
+    std::vector<Piece> unsurePieces(const PrintLayer& layer, const Cells& cells,
+                                    const Below& below);
+    // Keeps the pieces that stand on no standing beads below: too little on those they touch,
+    // not nearly whole on those further down.
+    std::vector<Piece> notStanding(const Reach& reach, const Below& below,
+                                   std::vector<Piece> pieces);
+    // Keeps the pieces that are not the program's supports laid over the plate.
+    std::vector<Piece> notSupportsOnThePlate(long at, std::vector<Piece> pieces) const;
+    // Moves the pieces that rest on hanging beads to onHanging.
+    std::vector<Piece> notOnHanging(const Reach& reach, const Below& below,
+                                    std::vector<Piece> pieces, std::vector<Piece>* onHanging);
+    // Starts or lengthens a chain for each hanging piece, into hanging; a fault for one that
+    // cannot hang.
+    std::string hang(LayerIt it, const Cells& cells, const Reach& reach,
+                     const std::vector<Piece>& onNothing, const std::vector<Piece>& onHanging,
+                     std::vector<Hanging>* hanging) const;
+
+    // Whether the piece lays only the program's own supports, which start as scraps in the air
+    // where they meet a curved surface a gap below, and grow over it: they hang by design.
+    bool byDesign(const Piece& piece) const;
+    bool touches(const CellIsland& island, const Cells& set) const;
+    // The longest chain of hanging islands below, from floor on, that the island rests on.
+    Chain chainUnder(long floor, const CellIsland& island) const;
+    // The pieces of the islands: each island with the beads that start in it, split where its
+    // beads hold together only through cells, if it reaches over what is not below.
+    std::vector<Piece> piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands,
+                                const Cells& touching);
+    // The cells the beads touch, as an island.
+    CellIsland cellsOf(const std::vector<BeadSegment>& beads) const;
+    // The beads of the carriers from `from` up to `to` (exclusive) that start in their cells
+    // (which: those that stand or those that hang), and those cells.
+    void beadsOf(long from, long to, Cells Carrier::*which, Cells* cells,
+                 std::vector<BeadSegment>* beads) const;
+    // The area, mm², in which each piece's bands and the bands of the beads under fill the same
+    // place.
+    std::vector<double> sharedAreas(const std::vector<Piece>& pieces, const Cells& under,
+                                    const std::vector<BeadSegment>& beadsUnder);
+    // The area the piece's bands cover, mm², each place once.
+    double bandArea(const Piece& piece) const;
+    // The pieces in rounds whose cells, and the cells beside them, meet no other piece's of the
+    // round: an area in a cell beside a piece is then that piece's alone.
+    std::vector<std::vector<std::size_t>> rounds(const std::vector<Piece>& pieces) const;
+    // Adds to beads those of the layer, of both tools, that start in the cells.
+    void beadsIn(const PrintLayer& layer, const Cells& cells,
+                 std::vector<BeadSegment>* beads) const;
+    // The piece labelled at the cell or, failing that, at a neighbour of it; -1 for none.
+    int labelAround(int cell) const;
+    // The cells a speck may lie beside: the extrusion of its layer that is not in the air, that
+    // of the layers the programs interleave with it (support layers between the models' ones),
+    // and that of the layers just below, grown by the speck's reach.
+    Cells besides(LayerIt it, const Cells& cells, const std::vector<Piece>& onHanging,
+                  const std::vector<Piece>& onNothing) const;
+    // A scrap that cannot spoil the print: a few cells across, little filament, beside other
+    // extrusion of its layer.
+    bool isSpeck(const PrintLayer& layer, const CellIsland& island, const Cells& near) const;
+    // Whether any extrusion of the layer lies under the island of the layer above: where the
+    // island has beads, a bead whose band meets one of theirs; else a cell of its own.
+    bool liesUnder(const PrintLayer& lower, const Cells& mine,
+                   const std::vector<BeadSegment>& own) const;
+    std::string floatingFault(LayerIt it, const CellIsland& island) const;
+    // What the user can do about a part in the air, with the supports the job has.
+    std::string remedy() const;
+
+    const PrintLayers& print_;
+    const CellGrid& grid_;
+    const PrintShape& shape_;
+    const PrintHeights h_;
+    const BeadOverlap overlap_;
+    const long firstKey_;
+    const long modelsKey_;
+    const long raftKey_; // the raft's top layer
+    std::map<long, Carrier> carriers_;
+    std::vector<int> labels_; // by cell: the piece being judged on beads, or -1
+};
