@@ -29,9 +29,26 @@ Span solve(double a, double b, double lo, double hi) {
     return {std::min(x0, x1), std::max(x0, x1)};
 }
 
+// A bead with what bandAt needs of it worked out once, by the same expressions, for the
+// many heights it is cut at.
+struct Band {
+    Band(const BeadSegment& b, double half)
+        : x0(b.x0), y0(b.y0), x1(b.x1), y1(b.y1), dx(b.x1 - b.x0), dy(b.y1 - b.y0),
+          length(std::sqrt(dx * dx + dy * dy)), alongX(length > 0.0 ? dx / length : 0.0),
+          acrossX(length > 0.0 ? dy / length : 0.0), lowY(std::min(y0, y1) - half - kMargin),
+          highY(std::max(y0, y1) + half + kMargin) {}
+    static constexpr double kMargin = 1e-3; // mm: far more than the rounding
+    double x0, y0, x1, y1;
+    double dx, dy, length;
+    double alongX, acrossX; // of the unit vectors along and across the bead
+    // Below lowY and above highY the band surely has no width: its lowest and highest points,
+    // kMargin further.
+    double lowY, highY;
+};
+
 // Where the line at height y crosses the band of half-width half round the bead: the band is
 // convex, so the pieces its ends' discs and its straight part give make one interval.
-Span bandAt(const BeadSegment& b, double half, double y) {
+Span bandAt(const Band& b, double half, double y) {
     Span span;
     const auto add = [&span](Span piece) {
         if (piece.empty())
@@ -46,37 +63,35 @@ Span bandAt(const BeadSegment& b, double half, double y) {
             add({px - w, px + w});
         }
     }
-    const double dx = b.x1 - b.x0;
-    const double dy = b.y1 - b.y0;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (length > 0.0) {
+    if (b.length > 0.0) {
         // Along the bead from 0 to its length, across it within half.
-        const Span along = solve(dx / length, (y - b.y0) * dy / length, 0.0, length);
-        const Span across = solve(dy / length, -(y - b.y0) * dx / length, -half, half);
+        const Span along = solve(b.alongX, (y - b.y0) * b.dy / b.length, 0.0, b.length);
+        const Span across = solve(b.acrossX, -(y - b.y0) * b.dx / b.length, -half, half);
         const double shift = b.x0; // both were solved for x - x0
         add({std::max(along.from, across.from) + shift, std::min(along.to, across.to) + shift});
     }
     return span;
 }
 
-// The sub-cells of the cell from (ox, oy) whose centres lie in the band.
-Mask bandMask(const BeadSegment& b, double half, double ox, double oy) {
+// The sub-cells of the row of sub-cells of the cell from ox whose centres lie in span, as the
+// low kSub bits.
+Mask spanBits(const Span& span, double ox) {
     constexpr int kSub = BeadOverlap::kSub;
-    Mask mask = 0;
-    for (int j = 0; j < kSub; ++j) {
-        const Span span = bandAt(b, half, oy + (j + 0.5) * kSubSize);
-        if (span.empty())
-            continue;
-        const double lo = std::ceil((span.from - ox) / kSubSize - 0.5);
-        const double hi = std::floor((span.to - ox) / kSubSize - 0.5);
-        if (hi < 0 || lo > kSub - 1 || lo > hi)
-            continue;
-        const int i0 = static_cast<int>(std::max(lo, 0.0));
-        const int i1 = static_cast<int>(std::min(hi, kSub - 1.0));
-        const Mask run = (~Mask(0) >> (63 - (i1 - i0))) << i0;
-        mask |= (run & 0xffu) << (j * kSub);
-    }
-    return mask;
+    const double lo = std::ceil((span.from - ox) / kSubSize - 0.5);
+    const double hi = std::floor((span.to - ox) / kSubSize - 0.5);
+    if (hi < 0 || lo > kSub - 1 || lo > hi)
+        return 0;
+    const int i0 = static_cast<int>(std::max(lo, 0.0));
+    const int i1 = static_cast<int>(std::min(hi, kSub - 1.0));
+    return ((~Mask(0) >> (63 - (i1 - i0))) << i0) & 0xffu;
+}
+
+// The set bits of w.
+int bitCount(std::uint64_t w) {
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((w * 0x0101010101010101u) >> 56);
 }
 
 } // namespace
@@ -98,25 +113,44 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
         rightCells = grid_.dilate(rightCells);
         leftCells = grid_.dilate(leftCells);
     }
-    // Where both reach, kept in the right tool's cells.
+    // Where both reach, kept in the right tool's cells, each such cell numbered in the order
+    // of the grid: before[w] of them lie in the words before w.
     Cells& near = rightCells;
     CellBox region;
     const std::size_t rowWords = grid_.rowWords();
-    for (std::size_t w = 0; w < near.size(); ++w) {
-        near[w] &= leftCells[w];
-        for (std::uint64_t bits = near[w]; bits; bits &= bits - 1)
-            region.add(static_cast<int>(w % rowWords) * 64 + __builtin_ctzll(bits),
-                       static_cast<int>(w / rowWords));
+    std::vector<int> before(near.size());
+    int count = 0;
+    for (std::size_t row = 0; row * rowWords < near.size(); ++row) {
+        int first = -1;
+        int last = -1;
+        for (std::size_t w = row * rowWords; w < (row + 1) * rowWords; ++w) {
+            near[w] &= leftCells[w];
+            before[w] = count;
+            if (!near[w])
+                continue;
+            count += bitCount(near[w]);
+            const int word = static_cast<int>(w - row * rowWords);
+            if (first < 0)
+                first = word * 64 + __builtin_ctzll(near[w]);
+            last = word * 64 + 63 - __builtin_clzll(near[w]);
+        }
+        if (first >= 0) {
+            region.add(first, static_cast<int>(row));
+            region.add(last, static_cast<int>(row));
+        }
     }
     if (region.empty())
         return found;
+    const auto number = [&](int col, int row) {
+        const std::size_t w = static_cast<std::size_t>(row) * rowWords + col / 64;
+        return before[w] + bitCount(near[w] & ((std::uint64_t(1) << (col % 64)) - 1));
+    };
     // The region in mm, grown by the band's half: the part of a bead that can reach into it.
     const double minX = grid_.x(region.minCol) - half;
     const double minY = grid_.y(region.minRow) - half;
     const double maxX = grid_.x(region.maxCol + 1) + half;
     const double maxY = grid_.y(region.maxRow + 1) + half;
 
-    const int cols = grid_.cols();
     // The grid's column or row of a place, clamped to the region.
     const auto clamped = [](double cell, int first, int last) {
         return cell >= first ? (cell <= last ? static_cast<int>(cell) : last) : first;
@@ -129,8 +163,18 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
         return clamped(std::floor(y / CellGrid::kCell) - static_cast<double>(grid_.firstRow()),
                        region.minRow, region.maxRow);
     };
-    std::unordered_map<int, std::array<Mask, 2>> masks;
-    const auto draw = [&](int tool, const std::vector<BeadSegment>& beads) {
+    // Each near cell's sub-cells in each set's bands, by its number.
+    std::vector<std::array<Mask, 2>> masks(static_cast<std::size_t>(count));
+    // The set of fewer beads is drawn first; the other only where the first lies, since only
+    // the sub-cells of both count.
+    const bool rightFirst = right.size() <= left.size();
+    struct Near {
+        int col;
+        int number;
+    };
+    std::vector<Near> nearInRow;
+    const auto draw = [&](int set, const std::vector<BeadSegment>& beads) {
+        const bool second = set == 1;
         for (const BeadSegment& b : beads) {
             // The part of the bead over the region: long infill lines cross it in a few cells.
             const double dx = b.x1 - b.x0;
@@ -155,6 +199,7 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
             const double bx = b.x0 + t1 * dx, by = b.y0 + t1 * dy;
             const int row0 = rowOf(std::min(ay, by) - half);
             const int row1 = rowOf(std::max(ay, by) + half);
+            const Band band(b, half);
             for (int row = row0; row <= row1; ++row) {
                 // The part of the clipped line that the band over this row comes from.
                 double from = 0.0;
@@ -173,20 +218,48 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
                 const double xb = ax + to * (bx - ax);
                 const int col0 = colOf(std::min(xa, xb) - half);
                 const int col1 = colOf(std::max(xa, xb) + half);
+                // The rows of sub-cells that some near cell here wants: all for the first set,
+                // those the first set fills for the second.
+                Mask wanted = 0;
+                nearInRow.clear();
                 for (int col = col0; col <= col1; ++col) {
                     if (!grid_.test(near, col, row))
                         continue;
-                    masks[row * cols + col][tool] |= bandMask(b, half, grid_.x(col), grid_.y(row));
+                    const int n = number(col, row);
+                    const Mask first = masks[static_cast<std::size_t>(n)][0];
+                    if (second && !first)
+                        continue;
+                    wanted |= second ? first : ~Mask(0);
+                    nearInRow.push_back({col, n});
+                }
+                const double oy = grid_.y(row);
+                for (int j = 0; j < kSub && wanted; ++j) {
+                    const double y = oy + (j + 0.5) * kSubSize;
+                    if (!((wanted >> (j * kSub)) & 0xffu) || y < band.lowY || y > band.highY)
+                        continue;
+                    const Span span = bandAt(band, half, y);
+                    if (span.empty())
+                        continue;
+                    for (const Near& cell : nearInRow)
+                        masks[static_cast<std::size_t>(cell.number)][set] |=
+                            spanBits(span, grid_.x(cell.col)) << (j * kSub);
                 }
             }
         }
     };
-    draw(0, right);
-    draw(1, left);
+    draw(0, rightFirst ? right : left);
+    draw(1, rightFirst ? left : right);
 
-    for (const auto& [cell, pair] : masks)
-        if (pair[0] & pair[1])
-            found.emplace(cell, pair[0] & pair[1]);
+    const int cols = grid_.cols();
+    for (std::size_t w = 0, n = 0; w < near.size(); ++w) {
+        for (std::uint64_t bits = near[w]; bits; bits &= bits - 1, ++n) {
+            const Mask shared = masks[n][0] & masks[n][1];
+            if (shared)
+                found.emplace(static_cast<int>(w / rowWords) * cols +
+                                  static_cast<int>(w % rowWords) * 64 + __builtin_ctzll(bits),
+                              shared);
+        }
+    }
     return found;
 }
 

@@ -172,90 +172,131 @@ bool CellGrid::empty(const Cells& cells) {
 }
 
 Cells CellGrid::dilate(const Cells& cells) const {
-    Cells across(cells.size());
-    for (int row = 0; row < rows_; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * words_;
-        for (int w = 0; w < words_; ++w) {
-            const std::uint64_t bits = cells[at + w];
-            std::uint64_t spread = bits | (bits << 1) | (bits >> 1);
+    // Each row spread to its neighbours in the row, then each row joined with the spread rows
+    // beside it, three rows kept at a time.
+    Cells out(cells.size());
+    if (rows_ == 0)
+        return out;
+    const std::size_t n = rowWords();
+    std::vector<std::uint64_t> spread(3 * n);
+    const auto across = [&](int row, std::uint64_t* to) {
+        const std::uint64_t* line = &cells[static_cast<std::size_t>(row) * n];
+        for (std::size_t w = 0; w < n; ++w) {
+            std::uint64_t bits = line[w] | (line[w] << 1) | (line[w] >> 1);
             if (w > 0)
-                spread |= cells[at + w - 1] >> 63;
-            if (w + 1 < words_)
-                spread |= cells[at + w + 1] << 63;
-            across[at + w] = spread;
+                bits |= line[w - 1] >> 63;
+            if (w + 1 < n)
+                bits |= line[w + 1] << 63;
+            to[w] = bits;
         }
-    }
-    Cells out(across);
+    };
+    std::uint64_t* above = spread.data();
+    std::uint64_t* here = above + n;
+    std::uint64_t* below = here + n;
+    across(0, here);
     for (int row = 0; row < rows_; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * words_;
-        for (int w = 0; w < words_; ++w) {
-            if (row > 0)
-                out[at + w] |= across[at - words_ + w];
-            if (row + 1 < rows_)
-                out[at + w] |= across[at + words_ + w];
-        }
+        if (row + 1 < rows_)
+            across(row + 1, below);
+        std::uint64_t* line = &out[static_cast<std::size_t>(row) * n];
+        for (std::size_t w = 0; w < n; ++w)
+            line[w] = here[w] | (row > 0 ? above[w] : 0) | (row + 1 < rows_ ? below[w] : 0);
+        std::swap(above, here);
+        std::swap(here, below);
     }
     return out;
 }
 
 Cells CellGrid::erode(const Cells& cells) const {
     // A cell stays when it and its neighbours to both sides are set in its row and in the rows
-    // beside it; beyond the grid's edge nothing is set.
-    Cells across(cells.size());
-    for (int row = 0; row < rows_; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * words_;
-        for (int w = 0; w < words_; ++w) {
-            const std::uint64_t bits = cells[at + w];
-            const std::uint64_t left = (bits << 1) | (w > 0 ? cells[at + w - 1] >> 63 : 0);
-            const std::uint64_t right =
-                (bits >> 1) | (w + 1 < words_ ? cells[at + w + 1] << 63 : 0);
-            across[at + w] = bits & left & right;
-        }
-    }
+    // beside it; beyond the grid's edge nothing is set. Three rows are kept at a time.
     Cells out(cells.size(), 0);
+    if (rows_ < 3)
+        return out;
+    const std::size_t n = rowWords();
+    std::vector<std::uint64_t> kept(3 * n);
+    const auto across = [&](int row, std::uint64_t* to) {
+        const std::uint64_t* line = &cells[static_cast<std::size_t>(row) * n];
+        for (std::size_t w = 0; w < n; ++w) {
+            const std::uint64_t left = (line[w] << 1) | (w > 0 ? line[w - 1] >> 63 : 0);
+            const std::uint64_t right = (line[w] >> 1) | (w + 1 < n ? line[w + 1] << 63 : 0);
+            to[w] = line[w] & left & right;
+        }
+    };
+    std::uint64_t* above = kept.data();
+    std::uint64_t* here = above + n;
+    std::uint64_t* below = here + n;
+    across(0, above);
+    across(1, here);
     for (int row = 1; row + 1 < rows_; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * words_;
-        for (int w = 0; w < words_; ++w)
-            out[at + w] = across[at + w] & across[at - words_ + w] & across[at + words_ + w];
+        across(row + 1, below);
+        std::uint64_t* line = &out[static_cast<std::size_t>(row) * n];
+        for (std::size_t w = 0; w < n; ++w)
+            line[w] = here[w] & above[w] & below[w];
+        std::swap(above, here);
+        std::swap(here, below);
     }
     return out;
 }
 
 std::vector<CellIsland> CellGrid::islands(const Cells& cells, const Cells& starts) const {
+    // Flooded a run at a time: a run of set cells in a row, as long as it goes, is taken whole,
+    // and its eight-neighbours in the rows beside it are the cells from the column before its
+    // start to the one after its end. open holds the set cells not yet taken.
     std::vector<CellIsland> found;
-    Cells visited(cells.size(), 0);
-    std::vector<int> stack;
-    for (std::size_t w = 0; w < cells.size(); ++w) {
-        std::uint64_t open = cells[w] & starts[w] & ~visited[w];
-        while (open) {
-            const int bit = __builtin_ctzll(open);
-            open &= open - 1;
-            const int startCol = static_cast<int>(w % words_) * 64 + bit;
-            const int startRow = static_cast<int>(w / words_);
-            if (test(visited, startCol, startRow))
-                continue;
-            CellIsland island;
-            set(visited, startCol, startRow);
-            stack.assign(1, startRow * cols_ + startCol);
+    Cells open(cells);
+    if (cols_ % 64 != 0)
+        for (int row = 0; row < rows_; ++row)
+            open[static_cast<std::size_t>(row) * words_ + words_ - 1] &=
+                (std::uint64_t(1) << (cols_ % 64)) - 1;
+    struct Run {
+        int row;
+        int col0;
+        int col1;
+    };
+    std::vector<Run> stack;
+    CellIsland* island = nullptr;
+    // Takes the run of the open cell at (col, row) into the island and onto the stack.
+    const auto take = [&](int col, int row) {
+        std::uint64_t* line = &open[static_cast<std::size_t>(row) * words_];
+        int word = col / 64;
+        std::uint64_t gaps = ~line[word] & (~std::uint64_t(0) << (col % 64));
+        while (!gaps && word + 1 < words_)
+            gaps = ~line[++word];
+        const int col1 = gaps ? word * 64 + __builtin_ctzll(gaps) - 1 : words_ * 64 - 1;
+        word = col / 64;
+        gaps = ~line[word] & ((std::uint64_t(1) << (col % 64)) - 1);
+        while (!gaps && word > 0)
+            gaps = ~line[--word];
+        const int col0 = gaps ? word * 64 + 64 - __builtin_clzll(gaps) : 0;
+        for (int w = col0 / 64; w <= col1 / 64; ++w)
+            line[w] &= ~runMask(w, col0, col1);
+        for (int c = col0; c <= col1; ++c)
+            island->cells.push_back(row * cols_ + c);
+        island->box.add(col0, row);
+        island->box.add(col1, row);
+        stack.push_back({row, col0, col1});
+    };
+    for (std::size_t w = 0; w < open.size(); ++w) {
+        // The start with the lowest column left in this word, until none is left.
+        while (const std::uint64_t first = open[w] & starts[w]) {
+            found.emplace_back();
+            island = &found.back();
+            take(static_cast<int>(w % words_) * 64 + __builtin_ctzll(first),
+                 static_cast<int>(w / words_));
             while (!stack.empty()) {
-                const int cell = stack.back();
+                const Run run = stack.back();
                 stack.pop_back();
-                island.cells.push_back(cell);
-                const int row = cell / cols_;
-                const int col = cell % cols_;
-                island.box.add(col, row);
-                for (int dr = -1; dr <= 1; ++dr) {
-                    for (int dc = -1; dc <= 1; ++dc) {
-                        const int r = row + dr;
-                        const int c = col + dc;
-                        if (!inside(c, r) || !test(cells, c, r) || test(visited, c, r))
-                            continue;
-                        set(visited, c, r);
-                        stack.push_back(r * cols_ + c);
-                    }
+                const int col0 = std::max(run.col0 - 1, 0);
+                const int col1 = std::min(run.col1 + 1, cols_ - 1);
+                for (const int row : {run.row - 1, run.row + 1}) {
+                    if (row < 0 || row >= rows_)
+                        continue;
+                    const std::uint64_t* line = &open[static_cast<std::size_t>(row) * words_];
+                    for (int word = col0 / 64; word <= col1 / 64; ++word)
+                        while (const std::uint64_t bits = line[word] & runMask(word, col0, col1))
+                            take(word * 64 + __builtin_ctzll(bits), row);
                 }
             }
-            found.push_back(std::move(island));
         }
     }
     return found;
