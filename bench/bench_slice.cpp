@@ -2,9 +2,9 @@
 // sliced into a ".gx" file against Debian's slic3r run directly with the same command line
 // and input files (the best of three rounds on each side), and the conversion of a 100 MB
 // G-code file of a sound print into a ".gx" file, with the writer's check of the print and
-// without it, and the copy of the model that a job on both extruders hands the programs. A figure
-// that cannot be measured is named on standard error and makes the exit code 1; the other figures
-// are measured all the same.
+// without it, the check alone on a print of 3.2 million short beads, and the copy of the model
+// that a job on both extruders hands the programs. A figure that cannot be measured is named on
+// standard error and makes the exit code 1; the other figures are measured all the same.
 //
 //   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
 #include "BenchMesh.h"
@@ -40,21 +40,28 @@
 namespace {
 
 constexpr long kGcodeBytes = 100L * 1000 * 1000;
+// The beads of the print of short beads: about 103 MB of G-code, nearly all of it these moves.
+constexpr long kShortBeads = 3200L * 1000;
 constexpr double kPi = 3.14159265358979323846;
 
-// The synthetic print of the writer's figures, as a slicing program would make it for six
-// solid cylinders 50 mm across on the 230 x 150 mm plate: the engines' start code heats both
-// extruders, then the layers rise from the plate at the first layer's height one layer at a
-// time, each printed over the one below by both tools (the right extruder, T0, the front row;
-// the left one, T1, the back row), until the file holds kGcodeBytes; then the end code.
+// The synthetic prints of the writer's figures, as a slicing program would make them for six
+// models on the 230 x 150 mm plate: the engines' start code heats both extruders, then the
+// layers rise from the plate at the first layer's height one layer at a time, each printed over
+// the one below by both tools (the right extruder, T0, the front row; the left one, T1, the back
+// row); then the end code. Cylinders: solid cylinders 50 mm across, until the file holds
+// kGcodeBytes. Shells: the walls of organic shells tessellated as finely as a sculpted model's,
+// in moves about a quarter of a millimetre long, until the print holds kShortBeads beads.
 class SyntheticPrint {
 public:
+    enum class Kind { Cylinders, Shells };
+
     static constexpr double kFirstLayer = 0.3; // mm, as SliceParam's defaults
     static constexpr double kLayer = 0.2;
     // The print stays well below the 140 mm of the build volume.
     static constexpr double kHighest = 130.0;
 
-    explicit SyntheticPrint(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+    SyntheticPrint(const std::string& path, Kind kind)
+        : file_(std::fopen(path.c_str(), "wb")), kind_(kind) {}
     ~SyntheticPrint() {
         if (file_)
             std::fclose(file_);
@@ -69,10 +76,13 @@ public:
     double top() const { return top_; }
 
 private:
-    static constexpr double kRadius = 25.0;   // of a cylinder, mm
-    static constexpr double kWidth = 0.4;     // of an extruded line, mm
-    static constexpr int kSegments = 360;     // of a perimeter ring
-    static constexpr double kFilament = 1.75; // mm across
+    static constexpr double kRadius = 25.0;      // of a cylinder, mm
+    static constexpr double kWidth = 0.4;        // of an extruded line, mm
+    static constexpr int kSegments = 360;        // of a perimeter ring
+    static constexpr double kFilament = 1.75;    // mm across
+    static constexpr int kWalls = 3;             // of a shell
+    static constexpr int kShellSegments = 500;   // of a wall, each about 0.25 mm long
+    static constexpr double kShellRadius = 20.0; // mm, before its lobes and swelling
 
     void put(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Filament for a line of length mm at the current layer height.
@@ -81,9 +91,15 @@ private:
     void travelTo(double x, double y);
     void selectTool(int tool);
     void cylinder(double cx, double cy, bool rowsAlongX);
+    void shell(double cx, double cy, double z, int index);
+    bool full() const {
+        return kind_ == Kind::Cylinders ? bytes_ >= kGcodeBytes : beads_ >= kShortBeads;
+    }
 
     std::FILE* file_;
+    Kind kind_;
     long bytes_ = 0;
+    long beads_ = 0;
     bool failed_ = false;
     int tool_ = 0;
     double e_[2] = {0.0, 0.0}; // each tool's filament position, absolute as the engines write it
@@ -106,6 +122,7 @@ void SyntheticPrint::put(const char* format, ...) {
 
 void SyntheticPrint::extrudeTo(double x, double y) {
     e_[tool_] += filament(std::hypot(x - x_, y - y_));
+    ++beads_;
     x_ = x;
     y_ = y;
     put("G1 X%.3f Y%.3f E%.5f\n", x, y, e_[tool_]);
@@ -157,6 +174,30 @@ void SyntheticPrint::cylinder(double cx, double cy, bool rowsAlongX) {
     }
 }
 
+// kWalls walls of a shell whose outline has lobes that turn and swell as it rises, slowly
+// enough that every layer stands on the one below; index sets each shell apart.
+void SyntheticPrint::shell(double cx, double cy, double z, int index) {
+    const double turn = 0.05 * z + index;
+    const double swell = 1.0 + 0.15 * std::sin(z / 12.0 + index);
+    for (int wall = 0; wall < kWalls; ++wall) {
+        const double inset = kWidth / 2 + wall * kWidth;
+        const auto point = [&](int i, bool extrude) {
+            const double a = i * 2.0 * kPi / kShellSegments;
+            const double r =
+                kShellRadius * swell *
+                    (1.0 + 0.12 * std::sin(5 * a + turn) + 0.04 * std::sin(13 * a - 2 * turn)) -
+                inset;
+            if (extrude)
+                extrudeTo(cx + r * std::cos(a), cy + r * std::sin(a));
+            else
+                travelTo(cx + r * std::cos(a), cy + r * std::sin(a));
+        };
+        point(0, false);
+        for (int i = 1; i <= kShellSegments; ++i)
+            point(i, true);
+    }
+}
+
 bool SyntheticPrint::write(std::string* error) {
     if (!file_) {
         *error = "cannot open the G-code file";
@@ -168,7 +209,7 @@ bool SyntheticPrint::write(std::string* error) {
     const double filamentArea = kPi * kFilament * kFilament / 4.0;
     const double columns[] = {-75.0, 0.0, 75.0};
     const double rows[] = {-40.0, 40.0}; // of tool 0 and tool 1
-    for (int layer = 0; bytes_ < kGcodeBytes && !failed_; ++layer) {
+    for (int layer = 0; !full() && !failed_; ++layer) {
         const double z = kFirstLayer + layer * kLayer;
         if (z > kHighest) {
             *error = "the print would rise above " + std::to_string(kHighest) + " mm";
@@ -181,8 +222,12 @@ bool SyntheticPrint::write(std::string* error) {
         for (int i = 0; i < 2; ++i) {
             const int tool = (layer + i) % 2;
             selectTool(tool);
-            for (double x : columns)
-                cylinder(x, rows[tool], (layer + tool) % 2 == 0);
+            for (int column = 0; column < 3; ++column) {
+                if (kind_ == Kind::Cylinders)
+                    cylinder(columns[column], rows[tool], (layer + tool) % 2 == 0);
+                else
+                    shell(columns[column], rows[tool], z, 3 * tool + column);
+            }
         }
     }
     put("%s", printerEndText(job).c_str());
@@ -324,13 +369,34 @@ bool engineFigures(const char* prefix, int engineNumber, const char* slic3rVaria
     return true;
 }
 
-// The ".gx" writer on the synthetic print, read once before timing: gx_write_s the whole
-// writer as the engines run it (the print's check, then the file), gx_write_nocheck_s the
-// file alone, gx_audit_s the check alone, and gx_gcode_mb the size of the G-code. False,
-// after a message, when a figure cannot be measured.
+// The slicing parameters of the writer's figures: the defaults, in a volume 140 mm high.
+SliceParam writerParam() {
+    SliceParam param;
+    param.sizeZ = 140;
+    param.materialRight = 1;
+    return param;
+}
+
+// What an engine promises for models as tall as the print, with param's build volume.
+PrintShape shapeOf(const SyntheticPrint& print, const SliceParam& param) {
+    PrintShape shape;
+    shape.tallest = shape.span = static_cast<float>(print.top());
+    shape.layerHeight = static_cast<float>(SyntheticPrint::kLayer);
+    shape.firstLayerHeight = static_cast<float>(SyntheticPrint::kFirstLayer);
+    // The build volume, as every engine hands it to the check.
+    shape.sizeX = static_cast<float>(param.sizeX);
+    shape.sizeY = static_cast<float>(param.sizeY);
+    shape.sizeZ = static_cast<float>(param.sizeZ);
+    return shape;
+}
+
+// The ".gx" writer on the synthetic print of cylinders, read once before timing: gx_write_s
+// the whole writer as the engines run it (the print's check, then the file),
+// gx_write_nocheck_s the file alone, gx_audit_s the check alone, and gx_gcode_mb the size of
+// the G-code. False, after a message, when a figure cannot be measured.
 bool writerFigures(const QString& work) {
     const QString gcode = work + "/large.gcode";
-    SyntheticPrint print(gcode.toStdString());
+    SyntheticPrint print(gcode.toStdString(), SyntheticPrint::Kind::Cylinders);
     std::string error;
     if (!print.write(&error))
         return failed("gx_write: " + error + " " + gcode.toStdString());
@@ -340,18 +406,8 @@ bool writerFigures(const QString& work) {
     thumb.fill(Qt::gray);
     if (!thumb.save(thumbPath, "BMP"))
         return failed("gx_write: cannot write the thumbnail " + thumbPath.toStdString());
-    SliceParam param;
-    param.sizeZ = 140;
-    param.materialRight = 1;
-    // What an engine promises for models as tall as the print.
-    PrintShape shape;
-    shape.tallest = shape.span = static_cast<float>(print.top());
-    shape.layerHeight = static_cast<float>(SyntheticPrint::kLayer);
-    shape.firstLayerHeight = static_cast<float>(SyntheticPrint::kFirstLayer);
-    // The build volume, as every engine hands it to the check.
-    shape.sizeX = static_cast<float>(param.sizeX);
-    shape.sizeY = static_cast<float>(param.sizeY);
-    shape.sizeZ = static_cast<float>(param.sizeZ);
+    const SliceParam param = writerParam();
+    const PrintShape shape = shapeOf(print, param);
     bool ok = true;
 
     ZkConverter converter;
@@ -378,6 +434,29 @@ bool writerFigures(const QString& work) {
         ok = failed("gx_audit_s: " + error);
 
     bench::printFigure("gx_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
+    QFile::remove(gcode);
+    return ok;
+}
+
+// The check alone on the synthetic print of shells, read once before timing: a sculpted
+// model's millions of short moves, nearly a bead a line. gx_audit_short_beads_s, and
+// gx_short_beads_gcode_mb, the size of its G-code. False, after a message, when a figure cannot
+// be measured.
+bool shortBeadFigures(const QString& work) {
+    const QString gcode = work + "/short-beads.gcode";
+    SyntheticPrint print(gcode.toStdString(), SyntheticPrint::Kind::Shells);
+    std::string error;
+    if (!print.write(&error))
+        return failed("gx_audit_short_beads_s: " + error + " " + gcode.toStdString());
+    warmUp(gcode);
+    const PrintShape shape = shapeOf(print, writerParam());
+    bool ok = true;
+    bench::Stopwatch audit;
+    if (PrintAudit::auditFile(gcode, &shape, &error))
+        bench::printFigure("gx_audit_short_beads_s", audit.seconds(), "s");
+    else
+        ok = failed("gx_audit_short_beads_s: " + error);
+    bench::printFigure("gx_short_beads_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
     QFile::remove(gcode);
     return ok;
 }
@@ -464,6 +543,7 @@ int main(int argc, char** argv) {
     measure("zkslicer_engine",
             engines && engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R", appDir, work, wrapper));
     measure("gx_write", writerFigures(work));
+    measure("gx_audit_short_beads", shortBeadFigures(work));
     measure("off_cuts", offCutsFigures());
     measure("slic3r_engine",
             engines && engineFigures("slic3r_engine", 1, "ULM_SLIC3R", appDir, work, wrapper));
