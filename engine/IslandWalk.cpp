@@ -177,25 +177,18 @@ std::vector<IslandWalk::Piece> IslandWalk::notStanding(const Reach& reach, const
         (touches(piece.island, below.touching) ? close : loose).push_back(std::move(piece));
     if (close.empty())
         return loose;
-    Cells under;
-    std::vector<BeadSegment> beads;
-    beadsOf(reach.near, reach.at, &Carrier::cells, &under, &beads);
-    const std::vector<double> touched = sharedAreas(close, under, beads);
+    const std::vector<double> touched = sharedWith(close, reach.near, reach.at, &Carrier::cells);
     std::vector<Piece> far;
-    for (std::size_t i = 0; i < close.size(); ++i) {
-        // A piece without beads (extrusion from an unknown place) is judged by its cells: it
-        // needs no area.
-        if (touched[i] < std::min(kHeldArea, kHeldShare * close[i].area))
+    for (std::size_t i = 0; i < close.size(); ++i)
+        if (!held(close[i], touched[i]))
             far.push_back(std::move(close[i]));
-    }
     if (far.empty())
         return loose;
     if (reach.floor >= reach.near) { // nothing lies further down
         std::move(far.begin(), far.end(), std::back_inserter(loose));
         return loose;
     }
-    beadsOf(reach.floor, reach.at, &Carrier::cells, &under, &beads);
-    const std::vector<double> whole = sharedAreas(far, under, beads);
+    const std::vector<double> whole = sharedWith(far, reach.floor, reach.at, &Carrier::cells);
     for (std::size_t i = 0; i < far.size(); ++i) {
         if (whole[i] <= kOverFar * bandArea(far[i]))
             loose.push_back(std::move(far[i]));
@@ -223,14 +216,10 @@ std::vector<IslandWalk::Piece> IslandWalk::notOnHanging(const Reach& reach, cons
         (touches(piece.island, hung) ? close : onNothing).push_back(std::move(piece));
     if (close.empty())
         return onNothing;
-    Cells under;
-    std::vector<BeadSegment> beads;
-    beadsOf(reach.floor, reach.at, &Carrier::hangingCells, &under, &beads);
-    const std::vector<double> shared = sharedAreas(close, under, beads);
-    for (std::size_t i = 0; i < close.size(); ++i) {
-        const bool held = shared[i] >= std::min(kHeldArea, kHeldShare * close[i].area);
-        (held ? *onHanging : onNothing).push_back(std::move(close[i]));
-    }
+    const std::vector<double> shared =
+        sharedWith(close, reach.floor, reach.at, &Carrier::hangingCells);
+    for (std::size_t i = 0; i < close.size(); ++i)
+        (held(close[i], shared[i]) ? *onHanging : onNothing).push_back(std::move(close[i]));
     return onNothing;
 }
 
@@ -357,18 +346,25 @@ CellIsland IslandWalk::cellsOf(const std::vector<BeadSegment>& beads) const {
     return island;
 }
 
-void IslandWalk::beadsOf(long from, long to, Cells Carrier::*which, Cells* cells,
-                         std::vector<BeadSegment>* beads) const {
-    *cells = grid_.blank();
-    beads->clear();
+bool IslandWalk::held(const Piece& piece, double shared) {
+    // A piece without beads (extrusion from an unknown place) is judged by its cells: it needs
+    // no area.
+    return shared >= std::min(kHeldArea, kHeldShare * piece.area);
+}
+
+std::vector<double> IslandWalk::sharedWith(const std::vector<Piece>& pieces, long from, long to,
+                                           Cells Carrier::*which) {
+    Cells under = grid_.blank();
+    std::vector<BeadSegment> beads;
     for (auto lower = carriers_.lower_bound(from); lower != carriers_.end() && lower->first < to;
          ++lower) {
         const Cells& theirs = lower->second.*which;
         if (theirs.empty())
             continue;
-        addTo(*cells, theirs);
-        beadsIn(*lower->second.layer, theirs, beads);
+        addTo(under, theirs);
+        beadsIn(*lower->second.layer, theirs, &beads);
     }
+    return sharedAreas(pieces, under, beads);
 }
 
 std::vector<double> IslandWalk::sharedAreas(const std::vector<Piece>& pieces, const Cells& under,

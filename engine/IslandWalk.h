@@ -117,10 +117,12 @@ private:
                                 const Cells& touching);
     // The cells the beads touch, as an island.
     CellIsland cellsOf(const std::vector<BeadSegment>& beads) const;
-    // The beads of the carriers from `from` up to `to` (exclusive) that start in their cells
-    // (which: those that stand or those that hang), and those cells.
-    void beadsOf(long from, long to, Cells Carrier::*which, Cells* cells,
-                 std::vector<BeadSegment>* beads) const;
+    // Whether a piece stands on the beads it touches, sharing this area with them, mm².
+    static bool held(const Piece& piece, double shared);
+    // sharedAreas() with the beads of the carriers from `from` up to `to` (exclusive) that start
+    // in their cells (which: those that stand or those that hang).
+    std::vector<double> sharedWith(const std::vector<Piece>& pieces, long from, long to,
+                                   Cells Carrier::*which);
     // The area, mm², in which each piece's bands and the bands of the beads under fill the same
     // place.
     std::vector<double> sharedAreas(const std::vector<Piece>& pieces, const Cells& under,
