@@ -381,6 +381,21 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
          Print().tower(0.3, 9.9, 0, 0, 10, 10).speck(5.1, 15, 5).text(),
          plate({tower}),
          {"starts at Z 5.10", "in the air"}},
+        // Six cells from the tower: beyond a speck's reach of four.
+        {"a speck 3 mm from its layer's other extrusion",
+         Print().tower(0.3, 9.9, 0, 0, 10, 10).speck(5.1, 13, 5).text(),
+         plate({tower}),
+         {"starts at Z 5.10", "in the air"}},
+        // Its layer holds only a block far off: the tower's top just below is what it lies
+        // beside.
+        {"a speck beside the top of a finished tower",
+         Print()
+             .tower(0.3, 5.1, 0, 0, 10, 10)
+             .tower(0.3, 9.9, 30, 0, 50, 20)
+             .speck(5.3, 11.2, 5)
+             .text(),
+         plate({part("tower.stl", 0, 0, 10, 10, 5.2, 5.2), block}),
+         {}},
         {"a blob of a speck's size with much filament",
          Print()
              .tower(0.3, 9.9, 0, 0, 10, 10)
@@ -495,6 +510,13 @@ TEST(PrintAudit, APartStandsOnlyWhereItsBeadsLieOnBeadsBelow) {
          Print().tower(0.3, 14.5, 0.2, 0.2, 3.8, 9.8).tower(14.7, 15.5, 4.4, 2, 6.4, 8).text(),
          plate({part("column.stl", 0, 0, 7, 10, 15.5, 15.5)}),
          {"the part at X 4.0 to 6.5", "starts at Z 14.70 with nothing under it"}});
+    // The same strand while the column goes on up: one island with the column's top, whose
+    // beads it does not touch, so it holds on nothing.
+    cases.push_back(
+        {"a strand beside a column that goes on up",
+         Print().tower(0.3, 15.5, 0.2, 0.2, 3.8, 9.8).tower(14.7, 15.5, 4.4, 2, 6.4, 8).text(),
+         plate({part("column.stl", 0, 0, 7, 10, 15.5, 15.5)}),
+         {"the part at X 4.0 to 6.5", "starts at Z 14.70 with nothing under it"}});
     for (const Case& c : cases)
         expectVerdict(c.what.c_str(), c.gcode, c.shape, c.fault);
 }
@@ -528,13 +550,14 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
             .text();
     };
     const PrintShape posts = plate({part("beam.stl", -22, -4, 22, 4, 15.2, 15.2)});
-    // A box, its walls 1.2 mm thick or its top whole, and a lid a gap over it.
-    const auto lid = [](double gap, bool whole) {
+    // A box, its walls 1.2 mm thick, its top whole over this share of it from the left, and a
+    // lid a gap over it.
+    const auto lid = [](double gap, double whole) {
         Print print;
         for (double z = 0.3; z < 10.0; z += 0.2) {
-            if (whole && z > 9.0)
-                print.box(z, 0, 0, 30, 30);
-            else
+            if (whole > 0 && z > 9.0)
+                print.box(z, 0, 0, 30 * whole, 30);
+            if (whole < 1 || z <= 9.0)
                 print.box(z, 0, 0, 30, 1.2)
                     .box(z, 0, 28.8, 30, 30)
                     .box(z, 0, 0, 1.2, 30)
@@ -550,6 +573,20 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
             print.speck(5.1, x, 5).speck(5.1, x, 7.4);
         return print.tower(5.3, 5.15 + 0.2 * layers, 11.2, 5, 14, 7.4).role(false).text();
     };
+    // Specks beside a tower that hop round four places in the air, each a bead's width from
+    // the last and none on another.
+    Print hopping = Print().tower(0.3, 9.9, 0, 0, 10, 10);
+    const double hops[4][2] = {{11.2, 5.1}, {11.8, 5.1}, {11.8, 5.6}, {11.2, 5.6}};
+    for (int k = 0; k < 15; ++k)
+        hopping.speck(5.1 + 0.2 * k, hops[k % 4][0], hops[k % 4][1]);
+    // One-bead walls along Y 0 and Y 10, and a bead at Z 5.3 over them.
+    const auto onWalls = [](double x0, double y0, double x1, double y1) {
+        Print print;
+        for (double z = 0.3; z < 5.15; z += 0.2)
+            print.bead(z, 0, 0, 10, 0).bead(z, 0, 10, 10, 10);
+        return print.bead(5.3, x0, y0, x1, y1).text();
+    };
+    const PrintShape walls = plate({part("walls.stl", 0, -1, 11, 11, 5.4, 5.4)});
     // Support specks beside a tower that grow, in the air, over many layers.
     const auto growing = [](bool support) {
         Print print = Print().tower(0.3, 9.9, 0, 0, 10, 10).role(support);
@@ -570,6 +607,15 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
          patch(0.3, 0.5, false),
          lowProgram,
          {"the part at X 13.0 to 14.5", "starts at Z 0.50 with nothing under it"}},
+        {"the program's supports that start in the air and carry nothing",
+         Print()
+             .tower(0.3, 4.9, 0, 0, 10, 10)
+             .role(true)
+             .tower(1.1, 2.9, 13, 2, 14.4, 4)
+             .role(false)
+             .text(),
+         lowProgram,
+         {}},
         {"the program's support patch two layers up",
          patch(0.3, 1.1, true),
          lowProgram,
@@ -579,10 +625,18 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
          posts,
          {"the part at X -22.", "starts at Z 12.70", "0.60 mm lower, at Z 12.10"}},
         {"a beam 0.4 mm over its posts", beam(0.4), posts, {}},
-        {"a lid 0.5 mm over thin walls", lid(0.5, false), box, {"starts at Z 10.40"}},
-        {"a lid 0.3 mm over thin walls", lid(0.3, false), box, {}},
-        {"a lid 0.5 mm over a whole top", lid(0.5, true), box, {}},
-        {"a lid 0.6 mm over a whole top", lid(0.6, true), box, {}},
+        {"a lid 0.5 mm over thin walls", lid(0.5, 0), box, {"starts at Z 10.40"}},
+        {"a lid 0.3 mm over thin walls", lid(0.3, 0), box, {}},
+        {"a lid 0.5 mm over a whole top", lid(0.5, 1), box, {}},
+        {"a lid 0.6 mm over a whole top", lid(0.6, 1), box, {}},
+        // Seven tenths of the lid's bands lie on the top's and the walls'.
+        {"a lid 0.5 mm over a top whole under six tenths of it", lid(0.5, 0.6), box, {}},
+        // A long thread crosses each wall's bead: a quarter of a square millimetre in all, a
+        // small share of its own.
+        {"a thread across two one-bead walls", onWalls(5.25, 0, 5.25, 10), walls, {}},
+        // A stub of 0.3 mm², too much filament for a speck, whose end lies on the wall's near
+        // half: over a fifth of it, under 0.1 mm².
+        {"a thick stub that ends on a one-bead wall", onWalls(5.25, -0.15, 5.25, -0.9), walls, {}},
         {"a block of two layers on specks in the air",
          onSpecks(2, false),
          none,
@@ -593,6 +647,12 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
          {"starts at Z 5.30"}},
         {"the program's supports on their own specks", onSpecks(10, true), program, {}},
         {"the program's supports grow from specks", growing(true), program, {}},
+        // Only a job that has the program's supports trusts their marks.
+        {"the program's supports grow from specks, on a job without them",
+         growing(true),
+         none,
+         {"starts at Z 5.10"}},
+        {"specks that hop round in the air beside a tower", hopping.text(), none, {}},
         {"a model's specks in the air, on the program's supports",
          growing(false),
          program,
@@ -622,11 +682,23 @@ TEST(PrintAudit, EachPieceIsHeldByItsOwnBeads) {
     const PrintShape walls = plate({part("walls.stl", -1, -1, 11, 1, 5.4, 5.4)});
     const std::vector<const char*> bFloats = {"the part at X 5.5 to 9.5, Y -1.0 to -0.5",
                                               "starts at Z 5.30 with nothing under it"};
+    // A one-bead wall along X 5.4 and, at Z 5.3, a thread on it at X 5.5 and one beside it at
+    // X 4.9: two cells apart, so that the cell between them, where the first thread's band lies
+    // on the wall's, lies beside both; what lies there holds the first alone.
+    Print threads;
+    for (double z = 0.3; z < 5.15; z += 0.2)
+        threads.bead(z, 5.4, 0, 5.4, 10);
+    threads.bead(5.3, 5.5, 2, 5.5, 8).bead(5.3, 4.9, 2, 4.9, 8);
+    const PrintShape wall = plate({part("wall.stl", 4, 0, 7, 10, 5.4, 5.4)});
     const VerdictCase cases[] = {
         {"A alone", print(true, true, false), walls, {}},
         {"B alone", print(true, false, true), walls, bFloats},
         {"A and B", print(true, true, true), walls, bFloats},
         {"A and B over one wall", print(false, true, true), walls, bFloats},
+        {"a thread on a wall and one beside it",
+         threads.text(),
+         wall,
+         {"the part at X 4.5 to 5.0, Y 2.0 to 8.5", "starts at Z 5.30 with nothing under it"}},
     };
     for (const auto& c : cases)
         expectVerdict(c.what, c.gcode, c.shape, c.fault);
@@ -666,6 +738,10 @@ TEST(PrintAudit, TwoToolsInOnePlaceAreFoundWhateverTheWidthAndTheVisits) {
     };
     PrintShape lines = plate({});
     lines.tallest = lines.span = 0.3f;
+    // A cube and, behind it, a left block that overlaps it by a bead: the two tools' rows meet
+    // in only a few, on every layer from the first.
+    PrintPart behind = part("behind.stl", 0, 20, 20, 40, 10, 10);
+    behind.tool = 1;
     // A raft laid by the right extruder under a cube on the right and a block on the left, of
     // which only the block is printed.
     const PrintShape raftPlate = cubeAndLeftBlockOnARaft();
@@ -687,6 +763,10 @@ TEST(PrintAudit, TwoToolsInOnePlaceAreFoundWhateverTheWidthAndTheVisits) {
         {"both tools side by side, in separate visits", visits(20.4), flat, {}},
         {"beads on each other for 1.5 mm", onEachOther(1.5), lines, {}},
         {"beads on each other for 3 mm", onEachOther(3), lines, {"the same place"}},
+        {"two tools' beads overlap by a bead, one behind the other",
+         Print().towers(0.3, 9.9, {0, 0, 20, 20}, {0, 20, 20, 40}).text(),
+         plate({cube, behind}),
+         {"both extruders print into the same place at X ", "from Z 0.30"}},
         {"a cube with only its own extruder's raft under it",
          raftOnly,
          raftPlate,
