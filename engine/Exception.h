@@ -5,9 +5,9 @@
 namespace engine {
 
 // The failure a back-end throws inside a request and turns into its result code before
-// returning: 2 output conversion, 3 mesh export, 4 program, 5 configuration file. The message
-// is for the log; the cause, when given, tells the user the same in the words of the job,
-// without the back-end's own prefixes and temporary files.
+// returning: 2 output conversion, 3 mesh export, 4 program, 5 configuration file, 6 a setting
+// the program cannot follow. The message is for the log; the cause, when given, tells the user
+// the same in the words of the job, without the back-end's own prefixes and temporary files.
 class Exception {
 public:
     Exception(int code, std::string message, std::string cause = {})

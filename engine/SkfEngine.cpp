@@ -2,6 +2,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Slic3rLayout.h"
+#include "engine/Slicer.h"
 #include "engine/TempFileMgr.h"
 #include "geometry/MeshInstance.h"
 #include "scene/interface/ModelManager.h"
@@ -49,36 +50,33 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     ToolMeshes meshes = sortMeshes(models, param, param->stlSupport && param->support != 0,
                                    SupportLists::WithModels);
     raftUsed_ = rightUsed_ && leftUsed_;
-    std::vector<MeshInstance> right = std::move(meshes.models[0]);
-    std::vector<MeshInstance> left = std::move(meshes.models[1]);
-    PrintShape shape = printShape(models, param);
-    if (raftUsed_) {
-        // Each extruder's program lays its models onto the plate. The merge lifts its layers
-        // back to where the models lie over the lowest of both, rounded to the layers, so that
-        // both programs' layers are one layer grid and a model on the other extruder's starts
-        // on the layer above the one that model ends with.
-        const float rightLow = lowestPoint({&right});
-        const float leftLow = lowestPoint({&left});
-        const float ground = std::min(rightLow, leftLow);
-        const SlicePlanes planes = cuts(param);
-        const float rightLift = static_cast<float>(planes.layerBelow(rightLow - ground));
-        const float leftLift = static_cast<float>(planes.layerBelow(leftLow - ground));
-        moveParts(&shape, rightLift - rightLow, 0);
-        moveParts(&shape, leftLift - leftLow, 1);
-        converter_.setLifts(rightLift, leftLift);
-        right = offCuts(right, planes, rightLow);
-        left = offCuts(left, planes, leftLow);
-    } else {
-        moveParts(&shape, -lowestPoint({&right, &left}));
-        converter_.setLifts(0.0f, 0.0f);
-    }
-    checkFit(shape, param);
-    saveMeshes(models, right, left, param);
     // Each extruder's program sees only that extruder's models and so can support only them:
     // a plate's own supports on both extruders print with each model's extruder (choice 1).
     if (!param->stlSupport && (param->support == 2 || param->support == 3) && raftUsed_)
-        throw Exception(5, "Skeinforge Cannot Print The Supports Of Both Extruders' Models With "
-                           "One Extruder: Choose Supports On, Or The Scene's Supports!");
+        throw Exception(kSliceSettingFail,
+                        "Skeinforge Cannot Print The Supports Of Both Extruders' Models With One "
+                        "Extruder: Choose Supports On, Or The Scene's Supports!");
+    std::vector<MeshInstance> right = std::move(meshes.models[0]);
+    std::vector<MeshInstance> left = std::move(meshes.models[1]);
+    PrintShape shape = printShape(models, param);
+    const float ground = lowestPoint({&right, &left});
+    moveParts(&shape, -ground);
+    if (raftUsed_) {
+        // Each extruder's program lays its models onto the plate and cuts its layers from
+        // there; the merge lifts its layers back. Each is handed copies whose lowest point lies
+        // on a layer's top over the lowest of both, so that both programs cut on one layer grid
+        // and a face where one extruder's model rests on the other's is found on one layer,
+        // at every height the two meet.
+        const SlicePlanes planes = cuts(param);
+        LayerCopies rightCopies = layerCopies(right, planes, ground);
+        LayerCopies leftCopies = layerCopies(left, planes, ground);
+        converter_.setLifts(rightCopies.lift, leftCopies.lift);
+        right = std::move(rightCopies.instances);
+        left = std::move(leftCopies.instances);
+    } else
+        converter_.setLifts(0.0f, 0.0f);
+    checkFit(shape, param);
+    saveMeshes(models, right, left, param);
     converter_.setShape(shape);
     saveThumbnail(thumbnail0, &thumb0Path_);
     saveThumbnail(thumbnail1, &thumb1Path_);

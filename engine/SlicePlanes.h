@@ -44,3 +44,18 @@ float lowestPoint(std::initializer_list<const std::vector<MeshInstance>*> lists)
 // its face anew, or kept where the face has become a line.
 std::vector<MeshInstance> offCuts(const std::vector<MeshInstance>& instances,
                                   const SlicePlanes& planes, float ground);
+
+// What one of several programs is handed when each slices its own models, lowers them onto the
+// plate and cuts from there, and the merge lifts its layers back: copies (as offCuts makes
+// them) whose lowest point lies on the top of the layer its cut finds (SlicePlanes::layerBelow)
+// and whose other heights are kept, so that the program's cuts fall on the layers of all,
+// counted from ground, the lowest point of every program's models. A face is then found on
+// the same layer by whichever program prints it, and moved off the cuts as offCuts moves it.
+// The planes' first layer must be as thick as the others.
+struct LayerCopies {
+    std::vector<MeshInstance> instances;
+    // How far the program's layers belong above the ground, mm: the top of a layer.
+    float lift = 0.0f;
+};
+LayerCopies layerCopies(const std::vector<MeshInstance>& instances, const SlicePlanes& planes,
+                        float ground);

@@ -20,6 +20,8 @@ enum SliceResult {
     kSliceFileFail = 3,
     kSliceProcessFail = 4,
     kSliceConfigFail = 5,
+    // The request asks what its slicing program cannot do: nothing failed.
+    kSliceSettingFail = 6,
 };
 
 // The only door into the slicing engines: one request at a time on the job thread, aborted

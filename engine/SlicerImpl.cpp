@@ -39,6 +39,7 @@ SlicerImpl::SlicerImpl() {
     texts.insert(kSliceFileFail, "File Operation Fail");
     texts.insert(kSliceProcessFail, "Process Operation Fail");
     texts.insert(kSliceConfigFail, "Parse Config File Fail");
+    texts.insert(kSliceSettingFail, "Setting Not Supported By The Slicing Program");
 }
 
 SlicerImpl::~SlicerImpl() = default;

@@ -35,13 +35,13 @@ TEST(SkfDualSupports, SupportsAddMaterialOnBothExtruders) {
         models->setExtruder(ids.back(), &extruder);
     }
     const QString out = QString::fromStdString(dir.path("dual.gx"));
+    std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
     const auto slice = [&](int support) {
         SliceParam param;
         param.support = support;
         param.engine = engine::engineFolderParam(0, QString(ULM_BINARY_DIR) + "/bin/engine",
                                                  QString::fromStdString(dir.path("work")));
         QFile::remove(out);
-        std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
         return slicer->slice(out, ids, &param, nullptr, nullptr, nullptr);
     };
     ASSERT_EQ(slice(0), 0);
@@ -51,9 +51,18 @@ TEST(SkfDualSupports, SupportsAddMaterialOnBothExtruders) {
     EXPECT_EQ(supported.flags, plain.flags | 8);
     EXPECT_GT(supported.rightMaterial, plain.rightMaterial);
     EXPECT_GT(supported.leftMaterial, plain.leftMaterial);
-    // One extruder cannot print the supports of the other's models: refused before slicing.
-    EXPECT_EQ(slice(3), 5);
-    EXPECT_FALSE(QFile::exists(out));
+    // One extruder cannot print the supports of the other's models: refused before slicing,
+    // for that cause alone and not as a fault of a file.
+    for (int support : {2, 3}) {
+        EXPECT_EQ(slice(support), engine::kSliceSettingFail) << support;
+        EXPECT_FALSE(QFile::exists(out)) << support;
+        EXPECT_TRUE(slicer->failure().startsWith("Skeinforge Cannot Print The Supports Of Both "
+                                                 "Extruders' Models With One Extruder"))
+            << slicer->failure().toStdString();
+        const QString text = slicer->errorString(engine::kSliceSettingFail);
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains("File") || text.contains("Config")) << text.toStdString();
+    }
     factory.destroyModelManager(models);
 }
 

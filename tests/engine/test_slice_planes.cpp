@@ -1,7 +1,8 @@
 // Where both extruders print, the heights that lie on a program's layer cuts are moved just above
 // them (SlicePlanes, offCuts), counted from the lowest point of what the program is handed
-// (lowestPoint); the parts the print check judges are lifted as the programs lift them
-// (Engine::moveParts).
+// (lowestPoint); where each extruder has a program of its own, each is handed copies that put
+// its cuts on the layers of both (layerCopies); the parts the print check judges are lifted as
+// the programs lift them (Engine::moveParts).
 
 #include "EngineLayoutUtil.h"
 #include "engine/Engine.h"
@@ -270,6 +271,98 @@ TEST(OffCuts, SkipsInstancesWithoutAMesh) {
         offCuts({MeshInstance(), spanning(0.0f, 0.625f), MeshInstance()}, kExact, 0.0f);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NEAR(copies[0].mesh->vertex(1).z, 0.635, kTolerance);
+}
+
+// A mesh whose vertices lie at the heights given, in faces of three (the last repeated).
+QSharedPointer<Mesh> atHeights(std::vector<float> heights) {
+    while (heights.size() % 3 != 0)
+        heights.push_back(heights.back());
+    std::vector<Vec3> corners;
+    for (size_t i = 0; i < heights.size(); ++i)
+        corners.emplace_back(float(i % 3), float(i / 3), heights[i]);
+    return faces(corners);
+}
+
+// Where each extruder's program slices its own models and the merge lifts its layers back, the
+// two programs are handed copies on one layer grid, counted from the lowest point of both:
+// every height is judged against the same cuts whichever program holds it. The rows are two
+// programs, one holding the ground, whose models meet at the heights around the cuts.
+TEST(LayerCopies, PutEachProgramsCutsOnTheLayersOfBoth) {
+    // Cuts at 0.125, 0.375, ...; layer tops at 0.25, 0.5, ..., as the extruder programs cut.
+    const SlicePlanes planes(0.25f, 0.25f);
+    const struct {
+        const char* what;
+        float ground;
+        std::vector<float> lower;  // the program that holds the ground
+        std::vector<float> upper;  // the other, its lowest height first
+        std::vector<double> moved; // the upper copy's heights over the ground
+        double lift;               // the upper program's
+    } cases[] = {
+        {"resting on a layer's top", 0, {0, 1}, {1, 1.25f, 2}, {1, 1.25, 2}, 1},
+        {"a bottom above a top is lowered to it", 0, {0, 1.05f}, {1.05f, 1.2f, 2}, {1, 1.2, 2}, 1},
+        {"and so is what lies within the window over it",
+         0,
+         {0, 1.05f},
+         {1.05f, 1.059f, 1.061f},
+         {1, 1, 1.061},
+         1},
+        {"a bottom under a top is raised to it",
+         0,
+         {0, 0.95f},
+         {0.95f, 0.99f, 1.01f},
+         {1, 1, 1.01},
+         1},
+        {"a bottom 0.01 under a cut lies on the layer the cut finds",
+         0,
+         {0, 1.115f},
+         {1.115f, 1.2f, 1.5f},
+         {1.25, 1.25, 1.5},
+         1.25},
+        {"a bottom 0.011 under a cut lies on the layer below",
+         0,
+         {0, 1.114f},
+         {1.114f, 1.2f},
+         {1, 1.2},
+         1},
+        // Each program cut from its own lowest point: 2.125 lay 1.075 over its 1.05, between
+        // its cuts, and one layer too early against the lower program's.
+        {"a second step on a cut of both, not of the program's own",
+         0,
+         {0, 1.05f, 2.125f},
+         {1.05f, 2.125f, 3},
+         {1, 2.135, 3},
+         1},
+        {"a face on a cut lies above it in both", 0, {0, 1.375f}, {1, 1.375f}, {1, 1.385}, 1},
+        {"under the first layer's cut: on the plate", 0, {0, 1}, {0.1f, 1}, {0, 1}, 0},
+        {"counted from a raised ground", 2, {2, 3.05f}, {3.05f, 4.125f}, {1, 2.135}, 1},
+        {"counted from a ground below the plate",
+         -0.5f,
+         {-0.5f, 0.55f},
+         {0.55f, 1.625f},
+         {1, 2.135},
+         1},
+    };
+    for (const auto& c : cases) {
+        const LayerCopies lower =
+            layerCopies({MeshInstance(atHeights(c.lower), Matrix4())}, planes, c.ground);
+        // The program that holds the ground is moved as offCuts moves it, and not lifted.
+        EXPECT_EQ(lower.lift, 0.0f) << c.what;
+        ASSERT_EQ(lower.instances.size(), 1u) << c.what;
+        const std::vector<MeshInstance> alone =
+            offCuts({MeshInstance(atHeights(c.lower), Matrix4())}, planes, c.ground);
+        EXPECT_EQ(lower.instances[0].mesh->vertices, alone[0].mesh->vertices) << c.what;
+
+        const LayerCopies upper = layerCopies(
+            {MeshInstance(atHeights(c.upper), Matrix4()), MeshInstance()}, planes, c.ground);
+        EXPECT_NEAR(upper.lift, c.lift, kTolerance) << c.what;
+        ASSERT_EQ(upper.instances.size(), 1u) << c.what;
+        const Mesh& copy = *upper.instances[0].mesh;
+        for (size_t i = 0; i < c.moved.size(); ++i)
+            EXPECT_NEAR(copy.vertex(uint32_t(i)).z, c.ground + c.moved[i], kTolerance)
+                << c.what << ": height " << c.upper[i];
+        // What the program lowers onto its plate lies on the top of the layer it starts on.
+        EXPECT_NEAR(copy.boundingBox().min.z, c.ground + c.lift, kTolerance) << c.what;
+    }
 }
 
 // What a program lowers onto the plate: the lowest point of every list it is handed, the
