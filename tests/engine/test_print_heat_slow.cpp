@@ -193,7 +193,8 @@ TEST_F(PrintHeat, EveryExtrudingToolIsHeated) {
                 std::unique_ptr<engine::Slicer> slicer(engine::createSlicer());
                 if (engineNumber == 0 && setup.right && setup.left && support >= 2) {
                     // Each program supports only its own models: refused before slicing.
-                    EXPECT_EQ(slicer->slice(out, ids, &param, nullptr, nullptr, nullptr), 5)
+                    EXPECT_EQ(slicer->slice(out, ids, &param, nullptr, nullptr, nullptr),
+                              engine::kSliceSettingFail)
                         << what.str();
                     continue;
                 }
