@@ -12,7 +12,7 @@
 #include "scene/ModelRegistry.h"
 #include "scene/PickSet.h"
 #include "scene/Scene.h"
-#include "scene/SupportData.h"
+#include "scene/SupportSolid.h"
 
 #include <algorithm>
 #include <memory>
@@ -54,14 +54,9 @@ void appendModelInstance(std::vector<MeshInstance>& out, const FaceModel& model)
     out.emplace_back(model.getMesh(), model.getMatrix());
 }
 
-// The segments of the model's supports as closed solids: the slicing programs leave out what
-// an open segment (one drawn without its inner ends) encloses.
+// The model's supports as the closed solids the slicing programs and saved files take.
 void appendSupportSegments(std::vector<MeshInstance>& out, const FaceModel& model) {
-    std::vector<MeshInstance> segments;
-    model.collectSupportSegments(&segments);
-    for (MeshInstance& segment : segments)
-        segment.mesh = SupportData::instance()->closedTemplate(segment.mesh);
-    out.insert(out.end(), segments.begin(), segments.end());
+    appendSupportSolids(model.getSupports(), &out);
 }
 
 } // namespace

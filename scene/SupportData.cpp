@@ -92,16 +92,6 @@ bool SupportData::isSameParam(float pillarRadius, float tipRadius, float baseRad
 void SupportData::clearTemplates() {
     for (QSharedPointer<Mesh>& mesh : templates_)
         mesh.reset();
-    for (QSharedPointer<Mesh>& mesh : closed_)
-        mesh.reset();
-}
-
-QSharedPointer<Mesh> SupportData::closedTemplate(const QSharedPointer<Mesh>& mesh) const {
-    for (int i = 0; i < TemplateCount; ++i) {
-        if (mesh && templates_[i] == mesh && closed_[i])
-            return closed_[i];
-    }
-    return mesh;
 }
 
 void SupportData::setDimensions(float pillarRadius, float tipRadius, float baseRadius,
@@ -117,7 +107,6 @@ void SupportData::buildTemplates() {
     for (int i = 0; i < TemplateCount; ++i) {
         templates_[i] =
             createCylinder(kShapes[i].topCap, kShapes[i].bottomCap, kShapes[i].radiusMode, false);
-        closed_[i] = createCylinder(true, true, kShapes[i].radiusMode, false);
     }
 }
 

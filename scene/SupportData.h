@@ -43,9 +43,6 @@ public:
 
     // A new reference to template index (0 to 7); null before the first initialize.
     QSharedPointer<Mesh> getTemplate(int index) const { return templates_[index]; }
-    // The template of the same shape with both ends capped, for mesh a template; else mesh.
-    // The slicing programs need closed solids: they leave out what an open segment encloses.
-    QSharedPointer<Mesh> closedTemplate(const QSharedPointer<Mesh>& mesh) const;
     void clearTemplates();
 
     void setDimensions(float pillarRadius, float tipRadius, float baseRadius, int segments);
@@ -69,5 +66,4 @@ private:
     float baseRadius_ = 1.0f;
     float angleStep_;
     std::array<QSharedPointer<Mesh>, TemplateCount> templates_;
-    std::array<QSharedPointer<Mesh>, TemplateCount> closed_; // never drawn
 };

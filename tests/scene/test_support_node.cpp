@@ -10,7 +10,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -144,36 +143,6 @@ TEST_F(SupportTemplates, TemplatesAreUnitColumnsWithOutwardFaces) {
             EXPECT_GT(dot(mesh->faceNormal(f), outward), 0.0f) << "face " << f;
         }
     }
-}
-
-// What is sliced must be closed: every template has a twin of its shape whose every edge
-// joins two faces; anything that is no template passes through.
-TEST_F(SupportTemplates, ClosedTwinsAreWatertight) {
-    for (int i = 0; i < SupportData::TemplateCount; ++i) {
-        const QSharedPointer<Mesh> open = templateMesh(i);
-        const QSharedPointer<Mesh> closed = data()->closedTemplate(open);
-        ASSERT_TRUE(closed) << i;
-        EXPECT_GE(closed->faceCount(), open->faceCount()) << i;
-        for (const auto& corner :
-             {std::make_pair(closed->boundingBox().min, open->boundingBox().min),
-              std::make_pair(closed->boundingBox().max, open->boundingBox().max)}) {
-            EXPECT_FLOAT_EQ(corner.first.x, corner.second.x) << i;
-            EXPECT_FLOAT_EQ(corner.first.y, corner.second.y) << i;
-            EXPECT_FLOAT_EQ(corner.first.z, corner.second.z) << i;
-        }
-        std::map<std::pair<uint32_t, uint32_t>, int> edges;
-        for (uint32_t f = 0; f < closed->faceCount(); ++f) {
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t a = closed->indices[3 * f + k];
-                const uint32_t b = closed->indices[3 * f + (k + 1) % 3];
-                ++edges[{std::min(a, b), std::max(a, b)}];
-            }
-        }
-        for (const auto& edge : edges)
-            EXPECT_EQ(edge.second, 2) << "template " << i;
-    }
-    const QSharedPointer<Mesh> other = QSharedPointer<Mesh>::create("other");
-    EXPECT_EQ(data()->closedTemplate(other), other);
 }
 
 TEST_F(SupportTemplates, InitializeRebuildsOnlyForOtherDimensions) {
