@@ -82,8 +82,16 @@ void PathPlanner::trimRoots() {
 }
 
 bool PathPlanner::trimRoot(const PathNodePtr& node, PathPoint bottom, int extra) {
-    const int sectionTop = bottom.layer + extra;
+    int sectionTop = bottom.layer + extra;
     std::vector<PathPoint>& points = node->points;
+    const int span = points.front().layer - bottom.layer;
+    if (node->topOnModel && bottom.layer > 0 && span <= extra) {
+        // From the model above onto the model below with no room for both its tip and a whole
+        // foot, the column shares its height between the two, so that both ends are tips. As
+        // one segment it would be drawn with its tip at the foot and its full width reaching
+        // into the model it holds up; a column of less than two layers has no room at all.
+        sectionTop = span >= 2 ? bottom.layer + span / 2 : points.front().layer + 1;
+    }
     if (points.front().layer >= sectionTop) {
         size_t k = 0;
         for (size_t i = 0; i + 1 < points.size(); ++i) {

@@ -432,6 +432,20 @@ TEST_F(PlannerTest, TrimmingGivesEveryRootItsTipOrFootSection) {
               (std::vector<PathPoint>{PathPoint(0, 0, 30), PathPoint(0, 0, 14),
                                       PathPoint(150, 0, 13), PathPoint(600, 0, 10)}));
 
+    // From the model onto the model within a tip's height: both ends keep a tip, the upper one
+    // the longer; a joint carries no tip and keeps the one segment of its foot. Less than two
+    // layers leave no room for a column.
+    const PathNodePtr gap = node({PathPoint(0, 0, 13), PathPoint(300, 0, 10)});
+    EXPECT_TRUE(planner.trimRoot(gap, gap->lastPoint(), 3));
+    EXPECT_EQ(gap->points, (std::vector<PathPoint>{PathPoint(0, 0, 13), PathPoint(200, 0, 11),
+                                                   PathPoint(300, 0, 10)}));
+    const PathNodePtr joint = node({PathPoint(0, 0, 13), PathPoint(300, 0, 10)});
+    joint->topOnModel = false;
+    EXPECT_TRUE(planner.trimRoot(joint, joint->lastPoint(), 3));
+    EXPECT_EQ(joint->points.size(), 2u);
+    const PathNodePtr sliver = node({PathPoint(0, 0, 11), PathPoint(0, 0, 10)});
+    EXPECT_FALSE(planner.trimRoot(sliver, sliver->lastPoint(), 3));
+
     // Too short: its columns are led down to its bottom and become roots in its place.
     const PathNodePtr stub = node({PathPoint(0, 0, 1), PathPoint(0, 0, 0)});
     const PathNodePtr tall = node({PathPoint(1000, 0, 20), PathPoint(0, 0, 1)});
@@ -444,8 +458,8 @@ TEST_F(PlannerTest, TrimmingGivesEveryRootItsTipOrFootSection) {
     EXPECT_TRUE(tall->bottomFlag);
     EXPECT_FALSE(stub->secondChild()) << "a child too short as well is dropped";
     EXPECT_FALSE(low->hasParent());
-    ASSERT_EQ(planner.roots().size(), 3u);
-    EXPECT_EQ(planner.roots()[2], tall);
+    ASSERT_EQ(planner.roots().size(), 5u);
+    EXPECT_EQ(planner.roots()[4], tall);
 }
 
 // Plans the contacts and returns every column of the trees, depth first.
