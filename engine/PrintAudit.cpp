@@ -134,17 +134,43 @@ std::string islandFloats(const PrintLayers& print, const PrintShape& s) {
     return print.layers().empty() ? "" : IslandWalk(print, s).fault();
 }
 
-// The names of the parts of tool whose footprints, grown by a cell, hold a cell of box, or "".
-std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const CellBox& box) {
+// The names of the parts of tool whose footprints, grown by a cell, hold a cell of box, and
+// whose heights reach the layer whose top is z, or "".
+std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const CellBox& box,
+                    double z) {
+    const double lift = s.raft ? s.raftLift : 0.0;
+    // The programs round a part's ends by up to a layer, and a raft lifts it by up to its gap
+    // more than the least lift.
+    const double slack = s.layerHeight + (s.raft ? PrintHeights(s).raftGap : 0.0);
     std::string names;
     for (const PrintPart& part : s.parts) {
         if (part.tool != tool || !part.required() || names.find(part.model) != std::string::npos)
+            continue;
+        if (z < part.bottom + lift - slack || z - s.layerHeight > part.top + lift + slack)
             continue;
         if (!grid.any(grid.dilate(footprintCells(grid, part)), box))
             continue;
         names += (names.empty() ? "" : " and ") + part.model;
     }
     return names;
+}
+
+// What of tool's print lies in box at the layer whose top is z: its parts there, else the
+// supports, whose columns reach where no part of the tool lies; "" when neither is known.
+std::string printedBy(const CellGrid& grid, const PrintShape& s, int tool, const CellBox& box,
+                      double z) {
+    const std::string parts = partsOf(grid, s, tool, box, z);
+    if (!parts.empty())
+        return parts;
+    switch (s.supports) {
+    case PrintShape::Supports::Scene:
+        return "the scene's supports";
+    case PrintShape::Supports::Program:
+        return "the program's supports";
+    case PrintShape::Supports::None:
+        break;
+    }
+    return "";
 }
 
 // The two extruders print into one place of a layer: their beads, as bands of the programs'
@@ -164,13 +190,14 @@ std::string toolsShareAPlace(const PrintLayers& print, const PrintShape& s) {
                          layer.tool[1].cells(grid), layer.beads[1].segments());
         if (shared.area < kSharedArea)
             continue;
+        const double z = height(at);
         std::string fault = "both extruders print into the same place at " +
-                            grid.place(shared.box) + " from Z " + mm(height(at));
-        const std::string rightParts = partsOf(grid, s, 0, shared.box);
-        const std::string leftParts = partsOf(grid, s, 1, shared.box);
-        if (!rightParts.empty() && !leftParts.empty())
-            fault += ", where " + rightParts + " (right extruder) and " + leftParts +
-                     " (left extruder) overlap";
+                            grid.place(shared.box) + " from Z " + mm(z);
+        const std::string right = printedBy(grid, s, 0, shared.box, z);
+        const std::string left = printedBy(grid, s, 1, shared.box, z);
+        if (!right.empty() && !left.empty())
+            fault +=
+                ", where " + right + " (right extruder) and " + left + " (left extruder) overlap";
         return fault;
     }
     return "";

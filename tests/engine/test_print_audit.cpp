@@ -817,7 +817,25 @@ TEST(PrintAudit, JudgesToolsFootprintsAndTheNozzlesReach) {
         Print().box(0.3, -3, -3, 43, 23).box(0.5, -3, -3, 43, 23).box(0.7, -3, -3, 43, 23);
     // A raft's top at 0.8, where the coordinate is declared 0.05 mm below zero.
     const std::string lifted = Print().tower(0.2, 0.8, 0, 0, 10, 10).line("G92 Z-0.05").text();
+    // A lid on the left 0.5 mm over a box on the right, and the right extruder's supports
+    // reaching from the box into the lid: the box ends far below where the two tools meet.
+    PrintPart box = part("box.stl", 0, 0, 20, 20, 10.03, 10.03);
+    PrintPart lid = part("lid.stl", 0, 0, 20, 20, 12.53, 12.53);
+    lid.bottom = 10.53;
+    lid.tool = 1;
+    const std::string intoTheLid = Print()
+                                       .tower(0.3, 10.1, 0, 0, 20, 20)
+                                       .tower(10.3, 10.5, 2, 2, 18, 18)
+                                       .towers(10.7, 10.9, {2, 2, 18, 18}, {0, 0, 20, 20})
+                                       .tool(1)
+                                       .tower(11.1, 12.5, 0, 0, 20, 20)
+                                       .text();
     const VerdictCase cases[] = {
+        {"the right extruder's supports reach into the left one's lid",
+         intoTheLid,
+         plate({box, lid}, PrintShape::Supports::Scene),
+         {"both extruders print into the same place at X 1.5 to 18.5, Y 1.5 to 18.5 from Z 10.70, "
+          "where the scene's supports (right extruder) and lid.stl (left extruder) overlap"}},
         {"two tools fill the same cube",
          Print().tower(0.3, 9.9, 0, 0, 20, 20).tool(1).tower(0.3, 9.9, 2, 2, 18, 18).text(),
          plate({cube, other}),
