@@ -85,11 +85,12 @@ std::vector<Facet> box(double x0, double y0, double z0, double x1, double y1, do
     return facets;
 }
 
-std::vector<Facet> shifted(std::vector<Facet> facets, double dx, double dy) {
+std::vector<Facet> shifted(std::vector<Facet> facets, double dx, double dy, double dz = 0) {
     for (Facet& f : facets) {
         for (int k = 0; k < 3; ++k) {
             f[3 * k] += dx;
             f[3 * k + 1] += dy;
+            f[3 * k + 2] += dz;
         }
     }
     return facets;
@@ -117,17 +118,22 @@ std::vector<Facet> roof(double w, double h, double l) {
             {0, -y, h, -x, y, 0, -x, -y, 0}, {0, -y, h, 0, y, h, -x, y, 0}};
 }
 
-// Turned by degrees about the X axis: Y towards Z.
-std::vector<Facet> turnedAboutX(std::vector<Facet> facets, double degrees) {
+// Turned by degrees in the plane of axes a and b (0 X, 1 Y, 2 Z): a towards b.
+std::vector<Facet> turned(std::vector<Facet> facets, double degrees, int a, int b) {
     const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
     for (Facet& f : facets) {
         for (int k = 0; k < 3; ++k) {
-            const double y = f[3 * k + 1], z = f[3 * k + 2];
-            f[3 * k + 1] = y * c - z * s;
-            f[3 * k + 2] = y * s + z * c;
+            const double u = f[3 * k + a], v = f[3 * k + b];
+            f[3 * k + a] = u * c - v * s;
+            f[3 * k + b] = u * s + v * c;
         }
     }
     return facets;
+}
+
+// Turned by degrees about the X axis: Y towards Z.
+std::vector<Facet> turnedAboutX(std::vector<Facet> facets, double degrees) {
+    return turned(std::move(facets), degrees, 1, 2);
 }
 
 // Moved up or down so that the lowest corner lies exactly on the plate, as the scene's check
@@ -273,6 +279,27 @@ std::vector<Facet> keycap(double gap) {
     // The stem reaches into the roof, so that no face of it lies in the ceiling's plane.
     return walls(outer, 0, 8, true) + fan(outer, 8, true, {0, 0}) + walls(inner, 0, 6.8, false) +
            fan(inner, 6.8, false, {0, 0}) + ring(outer, inner, 0, false) + prism(stem, gap, 7.4);
+}
+
+// The facets of a binary STL file; none when it cannot be read.
+std::vector<Facet> readBinaryStl(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[80];
+    uint32_t count = 0;
+    if (!in.read(header, sizeof header) || !in.read(reinterpret_cast<char*>(&count), 4))
+        return {};
+    std::vector<Facet> facets;
+    for (uint32_t i = 0; i < count; ++i) {
+        float values[12];
+        char attribute[2];
+        if (!in.read(reinterpret_cast<char*>(values), sizeof values) || !in.read(attribute, 2))
+            return {};
+        Facet f;
+        for (int k = 0; k < 9; ++k)
+            f[k] = values[3 + k];
+        facets.push_back(f);
+    }
+    return facets;
 }
 
 struct SliceRunResult {
@@ -484,9 +511,8 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
     graph::ManagerFactory factory;
     graph::ModelManager* models = factory.createModelManager();
     std::map<QString, std::vector<PrintPart>> partsOf;
-    const auto model = [&](const char* name, const std::vector<Facet>& facets) {
-        const QString file =
-            QString::fromStdString(dir.write(std::string(name) + ".stl", stl(facets)));
+    // Loads file as the job will and keeps its parts.
+    const auto known = [&](const char* name, const QString& file) {
         graph::MeshId* id = models->loadModel(file, nullptr, nullptr);
         MeshInstance placed;
         if (!id || models->getModelMesh(&placed, id) != 0) {
@@ -496,6 +522,10 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
         partsOf[file] =
             findPrintParts(*placed.mesh, placed.matrix, name, engine::Engine::kPrintableInset);
         return file;
+    };
+    const auto model = [&](const char* name, const std::vector<Facet>& facets) {
+        return known(name,
+                     QString::fromStdString(dir.write(std::string(name) + ".stl", stl(facets))));
     };
     // Overhangs for the program's supports, which start as scraps in the air where they meet the
     // curved surfaces below: an upright ring and three overlapping blobs each reaching out over
@@ -516,6 +546,21 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
         model("holed", tube(square(-60, -20, -20, 20), square(-45, -5, -35, 5), 0, 5));
     const QString plug = model("plug", box(-45, -5, 0, -35, 5, 5));
     const QString tee = model("tee", ::tee());
+    // A trunk with six branches of 3 mm that lean 30, 45 and 60 degrees, each ending in a
+    // ball, made by OpenSCAD from
+    // $fn=16; cylinder(h=60,r1=4,r2=2); for(k=[0:5]) rotate(k*60) translate([0,0,12+k*7])
+    // rotate([0,[30,45,60][k%3],0]) union(){ cylinder(h=22,r=1.5); translate([0,0,22])
+    // sphere(2.2); }
+    // Its scene supports lean as far as they may and meet in joints in the air.
+    const QString treeFile = QString::fromStdString(testDataPath("stl_tree_branches.stl"));
+    const std::vector<Facet> tree = readBinaryStl(treeFile.toStdString());
+    ASSERT_FALSE(tree.empty());
+    const QString trees = model("trees", shifted(turned(tree, 17, 0, 1), -30, 0) +
+                                             shifted(turned(tree, 90, 0, 1), 30, 0));
+    // A lid on the left 0.5 mm over a box on the right: the supports under the lid have no
+    // room for more than their tips.
+    const QString box = model("box", ::box(-10, -10, 0, 10, 10, 10.03));
+    const QString lid = model("lid", ::box(-10, -10, 10.53, 10, 10, 12.53));
     const struct {
         const char* what;
         std::vector<int> engines;
@@ -546,6 +591,17 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
          {leftCube, plug},
          {}},
         {"touching cubes on the two extruders on a raft", {0}, {rightCube}, {leftCube}, {"--raft"}},
+        {"a tree on the scene's supports",
+         {0, 1, 2},
+         {known("tree", treeFile)},
+         {},
+         {"--supports"}},
+        {"trees turned on the scene's supports", {0, 1, 2}, {trees}, {}, {"--supports"}},
+        {"a lid over a box of the other extruder on the scene's supports",
+         {0, 1, 2},
+         {box},
+         {lid},
+         {"--supports", "--as-placed"}},
     };
     SliceParam param;
     const float layer = std::max(param.layerHeight, param.firstLayerHeight);
