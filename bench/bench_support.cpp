@@ -19,6 +19,7 @@
 #include "geometry/StdoutRedirect.h"
 #include "scene/FaceModel.h"
 #include "scene/SupportNode.h"
+#include "scene/SupportSolid.h"
 #include "scene/interface/SupportParam.h"
 #include "support/PathPlanner.h"
 #include "support/SupportGenerator.h"
@@ -168,6 +169,11 @@ bool measure(const std::string& prefix, const QSharedPointer<Mesh>& mesh,
     bench::printFigure(prefix + "total_s", total, "s");
     bench::printFigure(prefix + "columns", columns, "count");
     bench::printFigure(prefix + "contacts", contacts, "count");
+    // What the slicing programs get of the trees.
+    std::vector<MeshInstance> solids;
+    const bench::Stopwatch solidWatch;
+    appendSupportSolids(roots, &solids);
+    bench::printFigure(prefix + "solids_s", solidWatch.seconds(), "s");
     return true;
 }
 
