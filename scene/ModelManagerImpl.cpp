@@ -54,11 +54,6 @@ void appendModelInstance(std::vector<MeshInstance>& out, const FaceModel& model)
     out.emplace_back(model.getMesh(), model.getMatrix());
 }
 
-// The model's supports as the closed solids the slicing programs and saved files take.
-void appendSupportSegments(std::vector<MeshInstance>& out, const FaceModel& model) {
-    appendSupportSolids(model.getSupports(), &out);
-}
-
 } // namespace
 
 ModelManagerImpl::~ModelManagerImpl() {
@@ -193,7 +188,7 @@ int ModelManagerImpl::saveModelList(const QString& path,
         }
         if (content != ModelsOnly) {
             for (const auto& model : models)
-                appendSupportSegments(instances, *model);
+                appendSupportSolids(model->getSupports(), &instances);
         }
     } catch (...) {
         printLog(__FILE__, __LINE__, "Fail To Save Model In File(%s)!\n", native.c_str());
@@ -265,7 +260,7 @@ int ModelManagerImpl::saveModelsPressed(const QString& path, const std::vector<M
         std::vector<MeshInstance> instances;
         for (const auto& model : models) {
             appendModelInstance(instances, *model);
-            appendSupportSegments(instances, *model);
+            appendSupportSolids(model->getSupports(), &instances);
         }
         // As for the other saves: no model to write is a failure, not a success without a file.
         if (instances.empty())
@@ -294,7 +289,7 @@ int ModelManagerImpl::getSupportMeshes(std::vector<MeshInstance>* out, MeshId* i
     const QSharedPointer<FaceModel> model = findModel(id);
     if (!model)
         return -1;
-    appendSupportSegments(*out, *model);
+    appendSupportSolids(model->getSupports(), out);
     return 0;
 }
 

@@ -10,7 +10,9 @@
 #include "engine/S3rEngine.h"
 #include "engine/SkfEngine.h"
 #include "engine/ZkEngine.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshInstance.h"
+#include "geometry/ModelLoader.h"
 #include "scene/interface/ManagerFactory.h"
 #include "scene/interface/ModelManager.h"
 
@@ -281,23 +283,19 @@ std::vector<Facet> keycap(double gap) {
            fan(inner, 6.8, false, {0, 0}) + ring(outer, inner, 0, false) + prism(stem, gap, 7.4);
 }
 
-// The facets of a binary STL file; none when it cannot be read.
-std::vector<Facet> readBinaryStl(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char header[80];
-    uint32_t count = 0;
-    if (!in.read(header, sizeof header) || !in.read(reinterpret_cast<char*>(&count), 4))
-        return {};
+// The facets of a model file; none when it cannot be read.
+std::vector<Facet> readFacets(const std::string& path) {
+    const QSharedPointer<Mesh> mesh = ModelLoader::load(path, nullptr, nullptr);
     std::vector<Facet> facets;
-    for (uint32_t i = 0; i < count; ++i) {
-        float values[12];
-        char attribute[2];
-        if (!in.read(reinterpret_cast<char*>(values), sizeof values) || !in.read(attribute, 2))
-            return {};
-        Facet f;
-        for (int k = 0; k < 9; ++k)
-            f[k] = values[3 + k];
-        facets.push_back(f);
+    for (uint32_t f = 0; mesh && f < mesh->faceCount(); ++f) {
+        Facet facet;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 p = mesh->vertex(mesh->indices[3 * f + k]);
+            facet[3 * k] = p.x;
+            facet[3 * k + 1] = p.y;
+            facet[3 * k + 2] = p.z;
+        }
+        facets.push_back(facet);
     }
     return facets;
 }
@@ -553,7 +551,7 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
     // sphere(2.2); }
     // Its scene supports lean as far as they may and meet in joints in the air.
     const QString treeFile = QString::fromStdString(testDataPath("stl_tree_branches.stl"));
-    const std::vector<Facet> tree = readBinaryStl(treeFile.toStdString());
+    const std::vector<Facet> tree = readFacets(treeFile.toStdString());
     ASSERT_FALSE(tree.empty());
     const QString trees = model("trees", shifted(turned(tree, 17, 0, 1), -30, 0) +
                                              shifted(turned(tree, 90, 0, 1), 30, 0));
