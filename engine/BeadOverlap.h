@@ -13,6 +13,9 @@ struct BeadSegment {
     float x1 = 0.0f;
     float y1 = 0.0f;
     bool support = false; // laid by the slicing program's own supports
+    // Filament pushed per millimetre of the move, mm/mm, as the path it belongs to lays it: a
+    // bridge's thread is thicker than a bead pressed onto the one below. 0 where not known.
+    float flow = 0.0f;
 };
 
 // Where two sets of beads of one layer, or of a layer and those under it, fill the same place.

@@ -186,14 +186,18 @@ Cells PrintLayer::cells(const CellGrid& grid) const {
     return both;
 }
 
-void LayerBeads::add(double x0, double y0, double x1, double y1, bool support) {
+void LayerBeads::add(double x0, double y0, double x1, double y1, bool support, double flow) {
     // A difference with itself is 0 only for a finite number.
     if ((x0 - x0) + (y0 - y0) + (x1 - x1) + (y1 - y1) != 0.0)
         return;
+    if (!(flow >= 0.0 && flow < 1e6))
+        flow = 0.0;
     const Point from = point(x0, y0);
     if (points_.empty() || !(points_.back() == from) ||
-        ((starts_.back() & kSupport) != 0) != support) {
+        ((starts_.back() & kSupport) != 0) != support ||
+        !(std::fabs(flow - flows_.back()) <= kFlowSpread * flows_.back())) {
         starts_.push_back(static_cast<std::uint32_t>(points_.size()) | (support ? kSupport : 0));
+        flows_.push_back(static_cast<float>(flow));
         points_.push_back(from);
     }
     points_.push_back(point(x1, y1));
@@ -382,7 +386,8 @@ void PrintLayers::draw(int tool, double push) {
         beads.add(x_, y_, x_, y_, support_);
     } else {
         grid_.markSegment(cells, fromX_, fromY_, x_, y_);
-        beads.add(fromX_, fromY_, x_, y_, support_);
+        const double length = std::hypot(x_ - fromX_, y_ - fromY_);
+        beads.add(fromX_, fromY_, x_, y_, support_, length > 0 ? push / length : 0.0);
         if (path_[tool] >= 0 && pathKey_[tool] == key) {
             current_->paths[static_cast<std::size_t>(path_[tool])].filament +=
                 static_cast<float>(push);

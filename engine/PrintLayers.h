@@ -57,7 +57,8 @@ private:
 
 // One tool's beads of a layer, kept as the points of their paths (a large print lays millions):
 // each bead runs from a point to the next, but to a point that starts a path. A path lays either
-// the program's supports or the models, never both. Points are kept in hundredths of a
+// the program's supports or the models, never both, at about one flow: the flow of its first
+// bead, which the others keep within kFlowSpread of. Points are kept in hundredths of a
 // millimetre, which the programs' positions need no finer; those beyond 327 mm of the plate's
 // centre are kept there, far off any plate.
 class LayerBeads {
@@ -65,10 +66,11 @@ public:
     bool empty() const { return points_.empty(); }
     std::size_t points() const { return points_.size(); }
     void reserve(std::size_t points) { points_.reserve(points); }
-    // Adds the bead from (x0, y0) to (x1, y1): it goes on from the last one when it starts
-    // where that one ends and lays the same. A bead with an end that is not finite is left out,
-    // as CellGrid::markSegment leaves it.
-    void add(double x0, double y0, double x1, double y1, bool support = false);
+    // Adds the bead from (x0, y0) to (x1, y1) that pushes flow mm of filament per mm: it goes
+    // on from the last one when it starts where that one ends and lays the same at about the
+    // same flow. A bead with an end that is not finite is left out, as CellGrid::markSegment
+    // leaves it.
+    void add(double x0, double y0, double x1, double y1, bool support = false, double flow = 0.0);
     // Calls f with each bead, as a BeadSegment.
     template <class F> void forEach(F f) const {
         for (std::size_t path = 0; path < starts_.size(); ++path) {
@@ -77,7 +79,7 @@ public:
                 path + 1 < starts_.size() ? starts_[path + 1] & ~kSupport : points_.size();
             for (std::size_t i = (starts_[path] & ~kSupport) + 1; i < end; ++i)
                 f(BeadSegment{points_[i - 1].x * 0.01f, points_[i - 1].y * 0.01f,
-                              points_[i].x * 0.01f, points_[i].y * 0.01f, support});
+                              points_[i].x * 0.01f, points_[i].y * 0.01f, support, flows_[path]});
         }
     }
     std::vector<BeadSegment> segments() const;
@@ -91,6 +93,9 @@ private:
     // The bit of a path's start that marks a path of the program's supports: a layer holds
     // far fewer than 2^31 points.
     static constexpr std::uint32_t kSupport = std::uint32_t(1) << 31;
+    // How far a bead's flow may lie from its path's, as a share of the path's: the programs'
+    // five-decimal E words vary a bead's flow by far less, a bridge's differs by half or more.
+    static constexpr double kFlowSpread = 0.15;
     static Point point(double x, double y) { return {hundredths(x), hundredths(y)}; }
     static std::int16_t hundredths(double v) {
         const double h = std::clamp(v * 100.0, -32767.0, 32767.0);
@@ -99,6 +104,7 @@ private:
 
     std::vector<Point> points_;
     std::vector<std::uint32_t> starts_; // the points that start a path, in order, with kSupport
+    std::vector<float> flows_;          // by path: its flow
 };
 
 // What the two tools extrude at one height.

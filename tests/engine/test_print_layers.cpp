@@ -89,6 +89,43 @@ TEST(PrintLayers, RoleLinesMarkTheProgramsSupports) {
     }
 }
 
+// Each bead keeps the filament its path pushes per millimetre: a bridge's thread is thicker than
+// a bead pressed onto the one below, and a path of one flow ends where another starts.
+TEST(PrintLayers, BeadsKeepTheirFlow) {
+    const std::string start = "M104 S220 T0\nG1 Z0.3\nG1 X0 Y0\n";
+    const struct {
+        const char* what;
+        std::string gcode;
+        std::vector<float> flows; // by bead
+        std::size_t paths;
+    } cases[] = {
+        {"one flow", start + "G1 X10 Y0 E0.3\nG1 X20 Y0 E0.6\n", {0.03f, 0.03f}, 1},
+        {"rounding of the E words keeps the path",
+         start + "G1 X0.3 Y0 E0.00899\nG1 X0.6 Y0 E0.01801\n",
+         {0.02997f, 0.02997f},
+         1},
+        {"a bridge after ordinary beads",
+         start + "G1 X10 Y0 E0.3\nG1 X20 Y0 E0.83\n",
+         {0.03f, 0.053f},
+         2},
+        {"relative filament",
+         "M83\n" + start + "G1 X10 Y0 E0.53\nG1 X10 Y5 E0.15\n",
+         {0.053f, 0.03f},
+         2},
+        {"a dot from an unknown place", "M104 S220 T0\nG1 Z0.3\nG1 X1 Y1 E1\n", {0.0f}, 1},
+    };
+    for (const auto& c : cases) {
+        const PrintLayers print = readLayers(c.gcode);
+        ASSERT_EQ(print.layers().size(), 1u) << c.what;
+        const LayerBeads& beads = print.layers().begin()->second.beads[0];
+        const std::vector<BeadSegment> segments = beads.segments();
+        ASSERT_EQ(segments.size(), c.flows.size()) << c.what;
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            EXPECT_NEAR(segments[i].flow, c.flows[i], 1e-4) << c.what << " bead " << i;
+        EXPECT_EQ(beads.points() - segments.size(), c.paths) << c.what;
+    }
+}
+
 // What a tool pushes while the head keeps its X and Y is one blob, however many lines push it;
 // a prime that pushes back what a retraction drew back adds nothing.
 TEST(PrintLayers, FilamentPushedStandingStillIsSummed) {
