@@ -1,0 +1,185 @@
+// The groups of beads that touch: the same as trying every pair, whatever the beads' number,
+// length and crowding.
+
+#include "engine/BeadGroups.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every pair tried: the groups in the order of their first bead, each bead's index.
+std::vector<std::vector<std::size_t>> pairwise(const std::vector<BeadSegment>& beads,
+                                               double width) {
+    std::vector<std::size_t> parent(beads.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&parent](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i];
+        return i;
+    };
+    for (std::size_t i = 0; i < beads.size(); ++i)
+        for (std::size_t j = i + 1; j < beads.size(); ++j)
+            if (beadDistance(beads[i], beads[j]) < kTouching * width)
+                parent[root(i)] = root(j);
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<long> groupOf(beads.size(), -1);
+    for (std::size_t i = 0; i < beads.size(); ++i) {
+        long& g = groupOf[root(i)];
+        if (g < 0) {
+            g = static_cast<long>(groups.size());
+            groups.emplace_back();
+        }
+        groups[static_cast<std::size_t>(g)].push_back(i);
+    }
+    return groups;
+}
+
+// bandGroups' groups as indices: each bead found by its place in the groups, in order.
+std::vector<std::vector<std::size_t>> grouped(const std::vector<BeadSegment>& beads, double width) {
+    std::vector<std::vector<std::size_t>> groups;
+    std::size_t placed = 0;
+    std::vector<std::size_t> next(beads.size(), 0);
+    for (const std::vector<BeadSegment>& group : bandGroups(beads, width)) {
+        groups.emplace_back();
+        for (const BeadSegment& b : group) {
+            // The first bead of these ends not yet placed: identical beads are interchangeable.
+            std::size_t i = 0;
+            const auto same = [](float u, float v) {
+                return u == v || (std::isnan(u) && std::isnan(v));
+            };
+            while (i < beads.size() &&
+                   (next[i] || !same(beads[i].x0, b.x0) || !same(beads[i].y0, b.y0) ||
+                    !same(beads[i].x1, b.x1) || !same(beads[i].y1, b.y1)))
+                ++i;
+            if (i == beads.size())
+                return {{std::numeric_limits<std::size_t>::max()}}; // a bead not given
+            next[i] = 1;
+            groups.back().push_back(i);
+            ++placed;
+        }
+    }
+    if (placed != beads.size())
+        return {{std::numeric_limits<std::size_t>::max() - 1}}; // a bead lost
+    return groups;
+}
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : seed_(seed) {}
+    double operator()(double low, double high) {
+        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return low + (high - low) * static_cast<double>(seed_ >> 11) / 9007199254740992.0;
+    }
+    // On the programs' hundredths of a millimetre, as the check keeps the beads.
+    float hundredths(double low, double high) {
+        return static_cast<float>(std::round((*this)(low, high) * 100) / 100);
+    }
+
+private:
+    std::uint64_t seed_;
+};
+
+// A chain of beads: each from the end of the last to a place up to step away, within box.
+std::vector<BeadSegment> chain(Random& random, int n, double box, double step) {
+    std::vector<BeadSegment> beads;
+    float x = random.hundredths(0, box), y = random.hundredths(0, box);
+    for (int i = 0; i < n; ++i) {
+        const float nx = static_cast<float>(
+            std::clamp(std::round((x + random(-step, step)) * 100) / 100, 0.0, box));
+        const float ny = static_cast<float>(
+            std::clamp(std::round((y + random(-step, step)) * 100) / 100, 0.0, box));
+        beads.push_back({x, y, nx, ny});
+        x = nx;
+        y = ny;
+    }
+    return beads;
+}
+
+// Loose beads: each at a random place within box, up to length long.
+std::vector<BeadSegment> scattered(Random& random, int n, double box, double length) {
+    std::vector<BeadSegment> beads;
+    for (int i = 0; i < n; ++i) {
+        const float x = random.hundredths(0, box), y = random.hundredths(0, box);
+        beads.push_back(
+            {x, y, x + random.hundredths(-length, length), y + random.hundredths(-length, length)});
+    }
+    return beads;
+}
+
+// Straight beads side by side, apart mm apart across, at the given angle.
+std::vector<BeadSegment> parallel(int n, double apart, double length, double degrees) {
+    const double a = degrees * 3.14159265358979323846 / 180;
+    const double ux = std::cos(a), uy = std::sin(a);
+    std::vector<BeadSegment> beads;
+    for (int i = 0; i < n; ++i) {
+        const double x = 0.13 - i * apart * uy, y = 0.37 + i * apart * ux;
+        beads.push_back({float(x), float(y), float(x + length * ux), float(y + length * uy)});
+    }
+    return beads;
+}
+
+TEST(BeadGroups, AreThoseThatEveryPairGives) {
+    Random random(65);
+    const struct {
+        const char* what;
+        std::vector<BeadSegment> beads;
+        double width;
+    } cases[] = {
+        {"a short path wandering over 20 mm", chain(random, 400, 20, 1.0), 0.4},
+        {"a path crowded into half a millimetre", chain(random, 400, 0.5, 0.5), 0.4},
+        {"loose short beads, sparse", scattered(random, 300, 30, 0.8), 0.4},
+        {"loose short beads, dense", scattered(random, 600, 8, 0.8), 0.4},
+        {"loose dots", scattered(random, 600, 10, 0.0), 0.4},
+        {"loose beads on a wide bead", scattered(random, 400, 12, 1.0), 1.2},
+        {"loose beads on a narrow bead", scattered(random, 400, 5, 0.3), 0.1},
+        {"loose long beads: wide squares", scattered(random, 200, 100, 60), 0.4},
+        {"long and short beads",
+         [&random] {
+             std::vector<BeadSegment> beads = scattered(random, 30, 100, 80);
+             const std::vector<BeadSegment> shorts = scattered(random, 300, 100, 0.5);
+             beads.insert(beads.end(), shorts.begin(), shorts.end());
+             return beads;
+         }(),
+         0.4},
+        // Beads just closer and just further than those that touch lie apart, at angles to
+        // the squares.
+        {"beads 0.49 mm apart", parallel(12, 0.49, 5, 0), 0.4},
+        {"beads 0.5 mm apart", parallel(12, 0.5, 5, 0), 0.4},
+        {"beads 0.51 mm apart", parallel(12, 0.51, 5, 0), 0.4},
+        {"slanted beads 0.499 mm apart", parallel(12, 0.499, 5, 33), 0.4},
+        {"slanted beads 0.501 mm apart", parallel(12, 0.501, 5, 33), 0.4},
+        {"steep beads 0.499 mm apart", parallel(12, 0.499, 5, 89.9), 0.4},
+        {"steep beads 0.501 mm apart", parallel(12, 0.501, 5, 89.9), 0.4},
+        // The closest places of two beads lie between their ends.
+        {"two beads crossing", {{0, 0, 4, 4}, {0, 4, 4, 0}}, 0.4},
+        {"two beads passing 0.45 mm apart", {{0, 0, 4, 4}, {2.3f, 1.4f, 5, -1.3f}}, 0.4},
+        {"the same bead twice and a dot",
+         {{1, 1, 2, 2}, {5, 5, 5, 5}, {2, 2, 1, 1}, {1, 1, 2, 2}},
+         0.4},
+        {"no beads", {}, 0.4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grouped(c.beads, c.width), pairwise(c.beads, c.width)) << c.what;
+}
+
+// A bead with an end that is not a number, or off any plate, touches no other; a width of
+// nothing leaves every bead alone.
+TEST(BeadGroups, BeadsThatCannotBePlacedStandAlone) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<BeadSegment> beads{
+        {0, 0, 1, 0}, {0, 0.1f, nan, 0}, {0.5f, 0, 0.5f, inf}, {1e30f, 0, 0, 0}, {1, 0, 2, 0}};
+    const std::vector<std::vector<std::size_t>> apart{{0, 4}, {1}, {2}, {3}};
+    EXPECT_EQ(grouped(beads, 0.4), apart);
+    const std::vector<std::vector<std::size_t>> alone{{0}, {1}, {2}, {3}, {4}};
+    EXPECT_EQ(grouped(beads, 0.0), alone);
+    EXPECT_EQ(grouped(beads, std::numeric_limits<double>::quiet_NaN()), alone);
+}
+
+} // namespace
