@@ -56,6 +56,10 @@ int PathPlanner::pillarRadius() const {
     return static_cast<int>(micronsFromMm(param_.pillarDiameter * 0.5f));
 }
 
+int PathPlanner::tipRadius() const {
+    return static_cast<int>(micronsFromMm(param_.tipDiameter * 0.5f));
+}
+
 int64_t PathPlanner::pairingReach(const std::vector<PathNodePtr>& candidates) const {
     // A merge of two columns whose higher last point lies on layer t drops at least half of
     // their pairing distance at the slope, and must stay at or above the base layers; so

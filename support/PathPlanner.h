@@ -75,15 +75,21 @@ public:
     void avoidCollisions(std::vector<PathNodePtr>& active, int layer, int radius);
     // Pairs the free columns and waiting targets, nearest first, each pair under a new target.
     void mergeNodes(std::vector<PathNodePtr>& active);
-    void placeTarget(const PathNodePtr& node);
+    // With besideModel, for a column that came too close to a model: the run to the target
+    // keeps its pillar out of the models.
+    void placeTarget(const PathNodePtr& node, bool besideModel = false);
     // A clear point layers below from, within reach. With runFrom, the straight run from
-    // there to the point must also stay out of the models (a tip is not routed layer by layer).
+    // there to the point must also stay out of the models (a tip is not routed layer by layer);
+    // with keepPillarClear, the run from `from` must keep a pillar's radius from them.
     bool findTargetBelow(const PathPoint& from, int layers, PathPoint* out,
-                         const PathPoint* runFrom = nullptr) const;
+                         const PathPoint* runFrom = nullptr, bool keepPillarClear = false) const;
     void detach(PathNodePtr node, int layer);
     // Whether the straight run from `from` down to `to` stays out of the models on every
     // layer below from's, to's own included.
     bool runStaysOutside(const PathPoint& from, const PathPoint& to) const;
+    // Whether a pillar along the straight run from `from` down to `to` keeps out of the models
+    // on every layer below from's, to's own included.
+    bool runKeepsPillarClear(const PathPoint& from, const PathPoint& to) const;
     // Where two colliding columns, standing at pa and pb on the layer, merge.
     PathPoint collisionPoint(const ClipperLib::IntPoint& pa, const ClipperLib::IntPoint& pb,
                              int layer) const;
@@ -118,6 +124,7 @@ private:
     // Where a column stands on the layer: on the line towards its target, or at its last point.
     static ClipperLib::IntPoint positionAt(const PathNode& node, int layer);
     int pillarRadius() const;
+    int tipRadius() const;
     // A pairing distance beyond which no two of the candidates, nor the targets merged from
     // them, can merge above the base layers (mergeNodes drops such pairs).
     int64_t pairingReach(const std::vector<PathNodePtr>& candidates) const;
@@ -126,6 +133,11 @@ private:
     // Whether the next step of a column steers around the model or stops on it; false when
     // it stays in the active list.
     bool moveColumn(const PathNodePtr& node, int layer, std::vector<PathNodePtr>& reached);
+    // Where a column standing at here on the layer, with the model too close below it, stands
+    // on the model's surface; false where the model is a wall beside it or lies beyond the
+    // reach of its pillar.
+    bool footOnSurface(const ClipperLib::IntPoint& here, int layer,
+                       ClipperLib::IntPoint* foot) const;
 
     SupportParam param_;
     SlopeMetric metric_;

@@ -16,6 +16,17 @@ bool PathPlanner::runStaysOutside(const PathPoint& from, const PathPoint& to) co
     return true;
 }
 
+bool PathPlanner::runKeepsPillarClear(const PathPoint& from, const PathPoint& to) const {
+    ClipperLib::IntPoint onModel;
+    for (int layer = std::max(from.layer - 1, to.layer); layer >= to.layer; --layer) {
+        const ClipperLib::IntPoint p =
+            layer == to.layer ? ClipperLib::IntPoint(to.x, to.y) : pointAtLayer(from, to, layer);
+        if (sliceData_->nearestInside(p, layer, pillarRadius(), 1, &onModel))
+            return false;
+    }
+    return true;
+}
+
 PathPoint PathPlanner::collisionPoint(const ClipperLib::IntPoint& pa,
                                       const ClipperLib::IntPoint& pb, int layer) const {
     const double dx = static_cast<double>(pb.X - pa.X);

@@ -182,26 +182,42 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
                              std::vector<PathNodePtr>& reached) {
     const int next = layer - 1;
     PathNodePtr target = node->parent();
-    const ClipperLib::IntPoint p = pointAtLayer(node->lastPoint(), target->firstPoint(), next);
+    const PathPoint& last = node->lastPoint();
+    const ClipperLib::IntPoint p = pointAtLayer(last, target->firstPoint(), next);
+    const ClipperLib::IntPoint here = last.layer > layer
+                                          ? pointAtLayer(last, target->firstPoint(), layer)
+                                          : ClipperLib::IntPoint(last.x, last.y);
     const auto fixPositionOnLayer = [&] {
         if (node->lastPoint().layer > layer)
             appendPoint(*node, pathPointAtLayer(node->lastPoint(), target->firstPoint(), layer));
     };
 
-    if (sliceData_->isInside(p, next, false)) {
-        // The next layer is model: the column stands on it here.
+    const bool tooClose = sliceData_->isInside(p, next, true);
+    ClipperLib::IntPoint foot = here;
+    // The next layer is model (the column stands on it here), or it comes up so near that the
+    // column could not pass it without cutting into it (the column stands on its surface).
+    if (sliceData_->isInside(p, next, false) || (tooClose && footOnSurface(here, layer, &foot))) {
+        const auto moveFoot = [&](PathNode& column) {
+            PathPoint& bottom = column.points.back();
+            if (bottom.layer == layer) {
+                bottom.x = foot.X;
+                bottom.y = foot.Y;
+            }
+        };
         if (node->points.size() == 1 && node->firstPoint().layer == layer) {
             // A target that cannot go on: the columns that reached it end on the model.
             for (int slot = 0; slot < 2; ++slot) {
                 const PathNodePtr child = slot == 0 ? node->firstChild() : node->secondChild();
                 if (!child)
                     continue;
+                moveFoot(*child);
                 roots_.push_back(child);
                 child->bottomFlag = true;
                 detach(child, layer);
             }
         } else {
             fixPositionOnLayer();
+            moveFoot(*node);
             node->bottomFlag = true;
             detach(node, layer);
             roots_.push_back(node);
@@ -210,11 +226,11 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
             node->bottomFlag = false;
         return true;
     }
-    if (sliceData_->isInside(p, next, true)) {
+    if (tooClose) {
         // Too close to the model: keep what was reached and head somewhere clear.
         fixPositionOnLayer();
         detach(node, layer);
-        placeTarget(node);
+        placeTarget(node, true);
         target = node->parent();
     }
     if (target->firstPoint().layer != next)
@@ -222,6 +238,20 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
     appendPoint(*node, target->firstPoint());
     node->bottomFlag = false;
     reached.push_back(target);
+    return true;
+}
+
+bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
+                                ClipperLib::IntPoint* foot) const {
+    // Within the pillar's radius the column would cut into the model on its way down; its foot
+    // goes onto the surface, a tip's radius in, so that the tip stands on it whole.
+    ClipperLib::IntPoint onModel;
+    if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), tipRadius(), &onModel))
+        return false;
+    // A wall that goes on up past the column is no surface to stand on.
+    if (sliceData_->isInside(onModel, layer, false))
+        return false;
+    *foot = onModel;
     return true;
 }
 
@@ -385,10 +415,10 @@ void PathPlanner::mergeNodes(std::vector<PathNodePtr>& active) {
     }
 }
 
-void PathPlanner::placeTarget(const PathNodePtr& node) {
+void PathPlanner::placeTarget(const PathNodePtr& node, bool besideModel) {
     const PathPoint& last = node->lastPoint();
     PathPoint target;
-    if (!findTargetBelow(last, targetDropLayers, &target))
+    if (!findTargetBelow(last, targetDropLayers, &target, nullptr, besideModel))
         target = PathPoint(last.x, last.y, std::max(0, last.layer - targetDropLayers));
     const PathNodePtr made = makeNode(target, node->model);
     made->setFirstChild(node);
@@ -396,7 +426,7 @@ void PathPlanner::placeTarget(const PathNodePtr& node) {
 }
 
 bool PathPlanner::findTargetBelow(const PathPoint& from, int layers, PathPoint* out,
-                                  const PathPoint* runFrom) const {
+                                  const PathPoint* runFrom, bool keepPillarClear) const {
     int lower = from.layer - layers;
     if (lower < 0) {
         layers = from.layer;
@@ -414,13 +444,15 @@ bool PathPlanner::findTargetBelow(const PathPoint& from, int layers, PathPoint* 
     const bool front = from.y < box.minY;
     const bool back = from.y > box.maxY;
     // A column far from the model is drawn towards it, so that it meets others, by the full
-    // reach (shared between the axes when it lies off on both). A layer without any model
-    // draws nothing anywhere.
+    // reach (shared between the axes when it lies off on both), unless that would take it too
+    // close to a model that comes up below. A layer without any model draws nothing anywhere.
     if (!box.isEmpty() && (left || right || front || back)) {
         const int64_t step = (left || right) && (front || back) ? diagonal : reach;
         out->x = from.x + (left ? step : (right ? -step : 0));
         out->y = from.y + (front ? step : (back ? -step : 0));
-        return true;
+        if (!sliceData_->isInside(ClipperLib::IntPoint(out->x, out->y), lower, true) &&
+            (!keepPillarClear || runKeepsPillarClear(from, *out)))
+            return true;
     }
 
     const ClipperLib::IntPoint candidates[] = {
@@ -438,7 +470,8 @@ bool PathPlanner::findTargetBelow(const PathPoint& from, int layers, PathPoint* 
     sliceData_->layerBounds(lowerBox, lower, maxStep_);
     for (const ClipperLib::IntPoint& c : candidates) {
         if (lowerBox.contains(c) && !sliceData_->isInside(c, lower, true) &&
-            (!runFrom || runStaysOutside(*runFrom, PathPoint(c.X, c.Y, lower)))) {
+            (!runFrom || runStaysOutside(*runFrom, PathPoint(c.X, c.Y, lower))) &&
+            (!keepPillarClear || runKeepsPillarClear(from, PathPoint(c.X, c.Y, lower)))) {
             out->x = c.X;
             out->y = c.Y;
             return true;

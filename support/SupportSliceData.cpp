@@ -6,6 +6,7 @@
 #include "support/PolygonOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 using ClipperLib::IntPoint;
@@ -135,6 +136,69 @@ bool SupportSliceData::isInside(const IntPoint& p, int layer, bool grown) const 
     const std::vector<SliceRegion>& list = grown ? grownRegions_[layer] : regions_[layer];
     return std::any_of(list.begin(), list.end(),
                        [&p](const SliceRegion& region) { return pointInSliceRegion(p, region); });
+}
+
+bool SupportSliceData::nearestInside(const IntPoint& p, int layer, int64_t reach, int64_t inset,
+                                     IntPoint* out) const {
+    if (isInside(p, layer, false)) {
+        *out = p;
+        return true;
+    }
+    if (layer < 0 || layer >= static_cast<int>(regions_.size()))
+        return false;
+    double best = static_cast<double>(reach) * static_cast<double>(reach);
+    bool found = false;
+    double nearX = 0.0;
+    double nearY = 0.0;
+    const double px = static_cast<double>(p.X);
+    const double py = static_cast<double>(p.Y);
+    for (const SliceRegion& region : regions_[layer]) {
+        for (const RegionContour& contour : region) {
+            const IntBox& box = contour.box;
+            if (p.X < box.minX - reach || p.X > box.maxX + reach || p.Y < box.minY - reach ||
+                p.Y > box.maxY + reach)
+                continue;
+            const ClipperLib::Path& path = contour.path;
+            for (size_t i = 0; i < path.size(); ++i) {
+                const IntPoint& a = path[i];
+                const IntPoint& b = path[(i + 1) % path.size()];
+                const double ex = static_cast<double>(b.X - a.X);
+                const double ey = static_cast<double>(b.Y - a.Y);
+                const double length2 = ex * ex + ey * ey;
+                double t = length2 > 0.0 ? ((px - static_cast<double>(a.X)) * ex +
+                                            (py - static_cast<double>(a.Y)) * ey) /
+                                               length2
+                                         : 0.0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double cx = static_cast<double>(a.X) + t * ex;
+                const double cy = static_cast<double>(a.Y) + t * ey;
+                const double d2 = (cx - px) * (cx - px) + (cy - py) * (cy - py);
+                if (d2 <= best) {
+                    best = d2;
+                    nearX = cx;
+                    nearY = cy;
+                    found = true;
+                }
+            }
+        }
+    }
+    if (!found || best <= 0.0)
+        return false;
+    // On from p across the outline: inward where the outline is nearest. A sliver narrower
+    // than the inset is entered by less.
+    const double distance = std::sqrt(best);
+    const double ux = (nearX - px) / distance;
+    const double uy = (nearY - py) / distance;
+    for (int64_t step = inset; step >= 1; step /= 2) {
+        const IntPoint q(
+            static_cast<int64_t>(std::llround(nearX + ux * static_cast<double>(step))),
+            static_cast<int64_t>(std::llround(nearY + uy * static_cast<double>(step))));
+        if (isInside(q, layer, false)) {
+            *out = q;
+            return true;
+        }
+    }
+    return false;
 }
 
 void SupportSliceData::layerBounds(IntBox& out, int layer, int64_t margin) const {

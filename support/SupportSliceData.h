@@ -47,6 +47,11 @@ public:
     // Whether p lies in the layer's model regions, or in the grown ones; a layer outside the
     // slice data holds nothing.
     bool isInside(const ClipperLib::IntPoint& p, int layer, bool grown) const;
+    // A point of the layer's model regions: p itself when it lies in them, else the point of
+    // their outlines nearest to p, moved on from p by up to inset into them; false when no
+    // outline lies within reach of p.
+    bool nearestInside(const ClipperLib::IntPoint& p, int layer, int64_t reach, int64_t inset,
+                       ClipperLib::IntPoint* out) const;
     // The box of the layer's regions widened by margin; a layer without regions (or outside
     // the slice data) gives the empty box moved by the margin.
     void layerBounds(IntBox& out, int layer, int64_t margin) const;
