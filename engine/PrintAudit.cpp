@@ -75,6 +75,12 @@ Cells partCells(const CellGrid& grid, const PrintPart& part) {
 
 // ---- The rules. Each returns its fault, or nothing when the print keeps to it.
 
+// A line holds a number that is not finite or beyond reach, or a command too long to read:
+// what the printer would do there is not known, and nothing after it can be judged.
+std::string lineCannotBeRead(const PrintLayers& print, const PrintShape&) {
+    return print.unreadable().cause;
+}
+
 std::string nothingIsExtruded(const PrintLayers& print, const PrintShape&) {
     return print.heights().empty() ? "no layer is extruded" : "";
 }
@@ -254,9 +260,10 @@ std::string printRisesAboveTheModels(const PrintLayers& print, const PrintShape&
 // What makes a print fail, in the order the faults are told.
 using Rule = std::string (*)(const PrintLayers&, const PrintShape&);
 constexpr Rule kRules[] = {
-    nothingIsExtruded,     filamentStandingStill,   extrusionLeavesTheVolume,
-    nozzleLeavesTheVolume, firstLayerIsOffThePlate, islandFloats,
-    toolsShareAPlace,      partStopsShort,          printRisesAboveTheModels,
+    lineCannotBeRead,      nothingIsExtruded,       filamentStandingStill,
+    extrusionLeavesTheVolume, nozzleLeavesTheVolume, firstLayerIsOffThePlate,
+    islandFloats,          toolsShareAPlace,        partStopsShort,
+    printRisesAboveTheModels,
 };
 
 } // namespace

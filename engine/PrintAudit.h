@@ -11,10 +11,13 @@
 
 // Judges a print's G-code, read by PrintLayers, against what would fail on the printer while
 // the slicing said done. The rules, each a function of PrintAudit.cpp that names its fault:
+// - a line holds a position or filament word that is not a finite number within reach, or a
+//   command part longer than any program writes (PrintLayers leaves it out);
 // - a tool extrudes while it is not heated;
 // - nothing is extruded;
-// - a tool pushes filament standing still beyond what it drew back, or draws back more than
-//   the extruder holds;
+// - a tool pushes filament in one place (standing still, or beyond what its moves' beads
+//   hold, summed within a bead's width over a layer) beyond what it drew back, or draws back
+//   more than the extruder holds;
 // - an extruding move lies outside the build volume, or the nozzle is lifted above it;
 // - the first layer does not lie on the plate;
 // - an island of a layer (a connected area of extrusion, beyond a speck beside the layer's

@@ -48,11 +48,14 @@ bool command(std::string_view line, char* letter, int* code, std::string_view* r
     return true;
 }
 
+} // namespace
+
 // The parameter words of a command as the preview's reader reads them: the first occurrence
 // of every upper-case letter before any ';' comment, none in parentheses, a number of a sign,
 // digits and a decimal point without exponent, 0 when it has no digits. Written for speed: a
-// print has millions of lines, and the check reads every one.
-class Words {
+// print has millions of lines, and the check reads every one. A number of more digits than a
+// double reaches is infinite.
+class PrintLayers::Words {
 public:
     explicit Words(std::string_view text) {
         const char* p = text.data();
@@ -73,7 +76,9 @@ public:
             if (slot >= 26 || (present_ >> slot) & 1u)
                 continue;
             present_ |= 1u << slot;
+            from_[slot] = p - 1;
             value_[slot] = number(p, end);
+            to_[slot] = p;
         }
     }
     bool has(char letter) const { return (present_ >> (letter - 'A')) & 1u; }
@@ -82,6 +87,14 @@ public:
             return false;
         value = value_[letter - 'A'];
         return true;
+    }
+    // The word as written, its letter and number, cut short after a few dozen characters.
+    std::string text(char letter) const {
+        const unsigned slot = static_cast<unsigned>(letter - 'A');
+        const std::size_t size = static_cast<std::size_t>(to_[slot] - from_[slot]);
+        constexpr std::size_t kShown = 24;
+        return size <= kShown ? std::string(from_[slot], size)
+                              : std::string(from_[slot], kShown) + "...";
     }
 
 private:
@@ -97,6 +110,8 @@ private:
         int digits = 0;
         int dropped = 0; // integer digits beyond what the mantissa holds
         for (; p < end && isDigit(*p); ++p) {
+            if (mantissa == 0 && *p == '0')
+                continue; // a leading zero holds no digit
             if (digits < 18) {
                 mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
                 ++digits;
@@ -122,7 +137,20 @@ private:
 
     std::uint32_t present_ = 0;
     double value_[26];
+    const char* from_[26]; // where each word starts and ends
+    const char* to_[26];
 };
+
+namespace {
+
+// The first word among letters whose value is not finite or lies beyond limit, or 0.
+template <class Words> char farWord(const Words& words, const char* letters, double limit) {
+    double value = 0.0;
+    for (const char* l = letters; *l; ++l)
+        if (words.readParam(*l, value) && !(std::fabs(value) <= limit))
+            return *l;
+    return 0;
+}
 
 } // namespace
 
@@ -211,7 +239,11 @@ std::vector<BeadSegment> LayerBeads::segments() const {
 }
 
 void PrintLayers::addLine(const char* line, std::size_t size) {
+    ++line_;
     if (size > 0 && line[0] == ';') {
+        // No role line is so long; a long comment is only passed by.
+        if (size > kLongestCommand)
+            return;
         std::string_view text(line, size);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
             text.remove_suffix(1);
@@ -220,6 +252,15 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         else if (text == kModelRole)
             support_ = false;
         return;
+    }
+    if (size > kLongestCommand) {
+        const void* comment = std::memchr(line, ';', kLongestCommand);
+        if (!comment) {
+            refuse("line " + std::to_string(line_) + " is longer than " +
+                   std::to_string(kLongestCommand) + " bytes before its comment");
+            return;
+        }
+        size = static_cast<std::size_t>(static_cast<const char*>(comment) - line);
     }
     char letter = 0;
     int code = 0;
@@ -248,6 +289,13 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
             relativeE_ = true;
         }
         return;
+    }
+    if (code == 0 || code == 1 || code == 92) {
+        const std::string cause = unreachable(words, code == 92);
+        if (!cause.empty()) {
+            refuse(cause);
+            return;
+        }
     }
     if (code == 90) {
         relative_ = relativeE_ = false;
@@ -325,6 +373,41 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
     }
 }
 
+std::string PrintLayers::unreachable(const Words& words, bool origin) const {
+    const auto at = [this](const char* what, const std::string& word) {
+        return "line " + std::to_string(line_) + " " + what + ": " + word;
+    };
+    if (const char l = farWord(words, "XYZ", kFarthest))
+        return at("holds a number that is not finite or too large", words.text(l));
+    if (const char l = farWord(words, "EAB", kFarthestFilament))
+        return at("holds a number that is not finite or too large", words.text(l));
+    if (origin)
+        return ""; // a new origin moves nothing
+    double value = 0.0;
+    const struct {
+        char letter;
+        double from, origin;
+    } axes[] = {{'X', x_, xOrigin_}, {'Y', y_, yOrigin_}, {'Z', z_, zOrigin_}};
+    for (const auto& a : axes)
+        if (words.readParam(a.letter, value) &&
+            !(std::fabs(relative_ ? a.from + value : a.origin + value) <= kFarthest))
+            return at("takes the head too far", words.text(a.letter));
+    const struct {
+        char letter;
+        int tool;
+    } feeds[] = {{'E', tool_}, {'A', 0}, {'B', 1}};
+    for (const auto& f : feeds)
+        if (words.readParam(f.letter, value) &&
+            !(std::fabs(relativeE_ ? filament_[f.tool] + value : value) <= kFarthestFilament))
+            return at("takes the filament too far", words.text(f.letter));
+    return "";
+}
+
+void PrintLayers::refuse(const std::string& cause) {
+    if (unreadable_.line == 0)
+        unreadable_ = {line_, cause};
+}
+
 void PrintLayers::extrude(int tool, double value) {
     const double position = relativeE_ ? filament_[tool] + value : value;
     filament_[tool] = position;
@@ -339,18 +422,52 @@ void PrintLayers::extrude(int tool, double value) {
     pushed_[tool] = position;
     (heated_[tool] ? extruded_ : cold_)[tool] += push;
     if (moved_) {
+        // From an unknown place the move may be as short as a step.
+        const double length = fromKnown_ ? std::hypot(x_ - fromX_, y_ - fromY_) : 0.0;
+        pushInPlace(tool, push - length * kHeld);
         draw(tool, push);
         return;
     }
-    // Pushes without a move in between lay one blob, however many lines they take.
+    pushInPlace(tool, push);
+    // Pushes without a move in between lay one blob, however many lines and layers they take.
     still_[tool] += push;
     if (still_[tool] > standing.pushed)
         standing = {still_[tool], zKey_, standing.drawn, standing.drawnAt};
 }
 
+void PrintLayers::pushInPlace(int tool, double excess) {
+    if (!(excess > 0.0))
+        return;
+    auto& places = places_[tool];
+    if (placesKey_[tool] != zKey_) {
+        places = {};
+        placesKey_[tool] = zKey_;
+    }
+    // Positions lie within kFarthest, so a square's index fits 32 bits.
+    const auto index = [](double v) { return static_cast<std::int32_t>(std::floor(v / kPlace)); };
+    const auto square = [](std::int32_t col, std::int32_t row) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32 |
+               static_cast<std::uint32_t>(row);
+    };
+    const std::int32_t col = index(x_);
+    const std::int32_t row = index(y_);
+    places[square(col, row)] += excess;
+    double sum = 0.0;
+    for (std::int32_t c = col - 1; c <= col + 1; ++c) {
+        for (std::int32_t r = row - 1; r <= row + 1; ++r) {
+            const auto found = places.find(square(c, r));
+            if (found != places.end())
+                sum += found->second;
+        }
+    }
+    Standing& standing = standing_[tool];
+    if (sum > standing.pushed)
+        standing = {sum, zKey_, standing.drawn, standing.drawnAt};
+}
+
 void PrintLayers::draw(int tool, double push) {
     const long key = zKey_;
-    if (heights_.empty() || heights_.back() != key)
+    if (!noted_ || lastNoted_ != key)
         noteHeight(key);
     if (!firstOutside_.seen) {
         if (fromKnown_)
@@ -366,17 +483,21 @@ void PrintLayers::draw(int tool, double push) {
                 Cells blank = current_->tool[t].trim(grid_);
                 if (!blank.empty())
                     spare_[t] = std::move(blank);
-                if (!current_->beads[t].empty())
+                if (currentIsNew_ && !current_->beads[t].empty())
                     lastBeads_[t] = current_->beads[t].points();
             }
         }
-        current_ = &layers_[key];
+        const auto made = layers_.try_emplace(key);
+        current_ = &made.first->second;
         currentKey_ = key;
+        currentIsNew_ = made.second;
     }
-    // A tool lays about as many beads on a layer as on the last one it drew on: room for them
-    // once it draws here, not for a tool that has stopped printing.
+    // A tool lays about as many beads on a new layer as on the last new one it drew on: room
+    // for them once it draws here, not for a tool that has stopped printing. Only new layers
+    // are measured and given room, so that going back to a large layer between new ones holds
+    // room for it once, not once per new layer.
     LayerBeads& beads = current_->beads[tool];
-    if (beads.empty())
+    if (beads.empty() && currentIsNew_)
         beads.reserve(lastBeads_[tool] + lastBeads_[tool] / 8);
     Cells& cells = current_->tool[tool].whole(grid_, std::move(spare_[tool]));
     int start = -1;
@@ -409,9 +530,33 @@ void PrintLayers::setZ(double z) {
 }
 
 void PrintLayers::noteHeight(long key) {
-    const auto at = std::lower_bound(heights_.begin(), heights_.end(), key);
-    if (at == heights_.end() || *at != key)
-        heights_.insert(at, key);
+    noted_ = true;
+    lastNoted_ = key;
+    if (heights_.empty() || key > heights_.back()) {
+        heights_.push_back(key);
+        return;
+    }
+    // Sorted in once as many wait as are sorted: each height is sorted a few times at most.
+    unsorted_.push_back(key);
+    if (unsorted_.size() > heights_.size())
+        sortHeights();
+}
+
+void PrintLayers::sortHeights() const {
+    const std::size_t sorted = heights_.size();
+    std::sort(unsorted_.begin(), unsorted_.end());
+    heights_.insert(heights_.end(), unsorted_.begin(), unsorted_.end());
+    std::inplace_merge(heights_.begin(), heights_.begin() + static_cast<long>(sorted),
+                       heights_.end());
+    heights_.erase(std::unique(heights_.begin(), heights_.end()), heights_.end());
+    unsorted_.clear();
+}
+
+std::size_t PrintLayers::reservedPoints() const {
+    std::size_t points = 0;
+    for (const auto& layer : layers_)
+        points += layer.second.beads[0].capacity() + layer.second.beads[1].capacity();
+    return points;
 }
 
 void PrintLayers::watchVolume(double halfX, double halfY, double top) {
@@ -435,18 +580,38 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
             start = stop + 1;
         }
     };
-    // Large blocks, cut into lines here: one pass over the bytes.
+    // Large blocks, cut into lines here: one pass over the bytes. A line longer than a block is
+    // read from its first block alone, which holds far more than the longest command part; the
+    // rest of it is passed by.
     std::vector<char> buffer(256 << 10);
     std::size_t kept = 0; // the unfinished line at the start of the buffer
+    bool passing = false; // the rest of a line longer than a block is being passed by
     for (;;) {
-        if (kept == buffer.size())
-            buffer.resize(buffer.size() * 2); // a line longer than a block
+        if (kept == buffer.size()) {
+            if (!passing)
+                addLine(buffer.data(), kept);
+            passing = true;
+            kept = 0;
+        }
         const qint64 n = file.read(buffer.data() + kept, static_cast<qint64>(buffer.size() - kept));
         if (n < 0) {
             *error = "cannot read " + toNativePath(path) + ": " + toNativePath(file.errorString());
             return false;
         }
-        const char* const end = buffer.data() + kept + static_cast<std::size_t>(n);
+        const char* end = buffer.data() + kept + static_cast<std::size_t>(n);
+        if (passing) {
+            const void* eol = std::memchr(buffer.data(), '\n', static_cast<std::size_t>(n));
+            if (!eol) {
+                if (n == 0)
+                    return true;
+                continue;
+            }
+            passing = false;
+            const char* next = static_cast<const char*>(eol) + 1;
+            kept = static_cast<std::size_t>(end - next);
+            std::memmove(buffer.data(), next, kept);
+            end = buffer.data() + kept;
+        }
         if (n == 0) {
             lines(buffer.data(), end);
             return true;

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // An unbroken path of extrusion: the cell it starts in and the filament it pushes. Its moves
@@ -65,6 +66,8 @@ class LayerBeads {
 public:
     bool empty() const { return points_.empty(); }
     std::size_t points() const { return points_.size(); }
+    // The points room is held for.
+    std::size_t capacity() const { return points_.capacity(); }
     void reserve(std::size_t points) { points_.reserve(points); }
     // Adds the bead from (x0, y0) to (x1, y1) that pushes flow mm of filament per mm: it goes
     // on from the last one when it starts where that one ends and lays the same at about the
@@ -140,25 +143,54 @@ public:
     // Also draws the layers into grid's cells and keeps their beads.
     explicit PrintLayers(const CellGrid& grid) : grid_(grid), drawing_(true) {}
 
+    // Reads the next line. A line whose command part (before ';') is longer than
+    // kLongestCommand, or that holds a position or filament word that is not a finite number
+    // within kFarthest or kFarthestFilament, or that would take the head or the filament beyond
+    // them, is left out and kept as unreadable().
     void addLine(const char* line, std::size_t size);
-    // Reads the G-code file at path in one pass; false with error naming the file and the cause
-    // when it cannot be read.
+    // Reads the G-code file at path in one pass, holding no more than a block of it at a time;
+    // false with error naming the file and the cause when it cannot be read.
     bool readFile(const QString& path, std::string* error);
+
+    // The longest command part of a line, bytes: the programs write a few dozen.
+    static constexpr std::size_t kLongestCommand = 4096;
+    // How far any position may lie from the origin, mm: far beyond any plate, and small enough
+    // that its hundredths and every sum of a few stay exact in an int.
+    static constexpr double kFarthest = 1e6;
+    // How far the filament's position may lie from its origin, mm: an absolute E over a whole
+    // spool of the thinnest filament stays below 1e6, and a double keeps 1e8 to a
+    // hundred-millionth.
+    static constexpr double kFarthestFilament = 1e8;
+    // The first line left out as unreadable: its number from 1, and what made it so.
+    struct Unreadable {
+        long line = 0; // 0: none
+        std::string cause;
+    };
+    const Unreadable& unreadable() const { return unreadable_; }
 
     const CellGrid& grid() const { return grid_; }
     // A height in hundredths of a millimetre, as the layers and heights are kept.
     static long key(double z) { return std::lround(z * 100.0); }
     // The drawn layers by height, in hundredths of a millimetre.
     const std::map<long, PrintLayer>& layers() const { return layers_; }
-    // Heights of the layers with extruding moves, drawn or not, in hundredths of a millimetre.
-    const std::vector<long>& heights() const { return heights_; }
+    // Heights of the layers with extruding moves, drawn or not, in hundredths of a millimetre,
+    // sorted. Not to be called from two threads at once: the heights noted out of order are
+    // sorted in here.
+    const std::vector<long>& heights() const {
+        if (!unsorted_.empty())
+            sortHeights();
+        return heights_;
+    }
+    // The points that the layers' beads hold room for.
+    std::size_t reservedPoints() const;
     // Filament pushed by tool while heated and while cold, mm.
     double extruded(int tool) const { return tool == 0 || tool == 1 ? extruded_[tool] : 0.0; }
     double extrudedCold(int tool) const { return tool == 0 || tool == 1 ? cold_[tool] : 0.0; }
     // The filament a tool moved standing still, mm, each with the height in hundredths where
     // it did most: pushed beyond the farthest position it reached (a program's prime only
-    // pushes back what it drew back), summed over the lines while the head keeps its X and Y,
-    // and drawn back behind the farthest position.
+    // pushes back what it drew back) and beyond what its moves' beads hold (kHeld a mm), summed
+    // over the lines while the head keeps its X and Y and over what one layer pushes within a
+    // bead's width of one place, and drawn back behind the farthest position.
     struct Standing {
         double pushed = 0.0;
         long pushedAt = 0;
@@ -166,6 +198,15 @@ public:
         long drawnAt = 0;
     };
     const Standing& standing(int tool) const { return standing_[tool == 1 ? 1 : 0]; }
+    // The filament a bead holds, mm a mm of move; what a move pushes beyond it is pushed in one
+    // place. The programs lay at most 0.091 (a wide first layer; a bridge's thread 0.054): on
+    // 51 prints of 8 models through all three programs with and without raft, supports and
+    // wall, no place got any filament beyond even 0.1 a mm.
+    static constexpr double kHeld = 0.25;
+    // The side of the squares in which what is pushed in one place is summed, mm: a bead's
+    // width. A place's sum takes in the squares around it, so pushes up to a bead's width
+    // apart always meet.
+    static constexpr double kPlace = 0.5;
 
     // A place the head reached.
     struct Reach {
@@ -182,9 +223,18 @@ public:
 private:
     void extrude(int tool, double value);
     void draw(int tool, double push);
+    // Adds what a move pushes beyond what its bead holds to the sums of its layer's places.
+    void pushInPlace(int tool, double excess);
     void setZ(double z);
-    // Adds a height not yet among the sorted heights.
+    // Notes a height with extrusion, in or out of order.
     void noteHeight(long key);
+    void sortHeights() const;
+    class Words;
+    // Why the words of a move, or of a new origin, cannot be read: a number that is not
+    // finite or lies beyond reach, or a place beyond it; "" when they can.
+    std::string unreachable(const Words& words, bool origin) const;
+    // Keeps the first unreadable line, with the cause.
+    void refuse(const std::string& cause);
     // Keeps the first place that lies outside the watched volume.
     void watch(double x, double y) {
         if (!firstOutside_.seen &&
@@ -225,7 +275,16 @@ private:
     double extruded_[2] = {0.0, 0.0};
     double cold_[2] = {0.0, 0.0};
     Standing standing_[2];
-    std::vector<long> heights_; // sorted
+    // What each tool pushed beyond its beads on layer placesKey_, by square of kPlace.
+    std::unordered_map<std::uint64_t, double> places_[2];
+    long placesKey_[2] = {0, 0};
+    mutable std::vector<long> heights_;  // sorted
+    mutable std::vector<long> unsorted_; // noted below the highest, not yet sorted in
+    long lastNoted_ = 0;                 // the height noted last
+    bool noted_ = false;                 // a height was noted
+    long line_ = 0;                      // lines read
+    Unreadable unreadable_;
+    bool currentIsNew_ = false; // the layer drawn on was made by this visit
     std::map<long, PrintLayer> layers_;
     PrintLayer* current_ = nullptr;
     long currentKey_ = 0;

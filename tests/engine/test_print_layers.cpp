@@ -165,11 +165,11 @@ TEST(PrintLayers, FilamentPushedStandingStillIsSummed) {
          {1.0, 0},
          30},
         {"a prime that pushes more than was drawn back",
-         start + "G1 X6 Y5 E1\nG1 E0\nG1 X9 Y9\nG1 E1.7\n",
+         start + "G1 X15 Y5 E1\nG1 E0\nG1 X9 Y9\nG1 E1.7\n",
          {0.7, 0},
          30},
         {"dots on the layers above where the one below ended, one blob",
-         start + "G1 X6 Y5 E1\nG1 Z0.5\nG1 X6 Y5 E2\nG1 Z0.7\nG1 X6 Y5 E3\n",
+         start + "G1 X15 Y5 E1\nG1 Z0.5\nG1 X15 Y5 E2\nG1 Z0.7\nG1 X15 Y5 E3\n",
          {2.0, 0},
          70},
         {"a travel, then a move to where it ended",
@@ -202,24 +202,27 @@ TEST(PrintLayers, FilamentPushedStandingStillIsSummed) {
     EXPECT_NE(error.find("pushes 4.00 mm"), std::string::npos) << error;
 }
 
-// A position beyond every number (a G92 of hundreds of digits) is no place: the beads to and from
-// it are left out, those before kept.
-TEST(PrintLayers, BeadsWithEndsThatAreNotNumbersAreLeftOut) {
+// A position beyond every number (a G92 of hundreds of digits) is no place: the line that holds
+// it is left out, and the first such line kept as unreadable.
+TEST(PrintLayers, LinesWithNumbersBeyondEveryNumberAreLeftOut) {
     const std::string huge(400, '9');
     const struct {
         const char* what;
         std::string gcode;
         const char* roles;
+        long line;
     } cases[] = {
         {"an origin beyond every number",
          "G1 X0 Y0 Z0.3\nG1 X1 Y0 E1\nG92 X" + huge + "\nG1 X" + huge + " Y1 E2\nG1 X5 Y5 E3\n",
-         "30 T0 1: M"},
-        {"a move beyond every number", "G1 X0 Y0 Z0.3\nG1 X" + huge + " Y1 E1\nG1 X5 Y5 E2\n", ""},
-        {"from an unknown place", "G1 Z0.3\nG92 Y" + huge + "\nG1 X1 Y" + huge + " E1\n", ""},
+         "30 T0 2: MM", 3},
+        {"a move beyond every number", "G1 X0 Y0 Z0.3\nG1 X" + huge + " Y1 E1\nG1 X5 Y5 E2\n",
+         "30 T0 1: M", 2},
+        {"from an unknown place", "G1 Z0.3\nG92 Y" + huge + "\nG1 X1 Y" + huge + " E1\n", "", 2},
     };
     for (const auto& c : cases) {
         const PrintLayers print = readLayers(c.gcode);
         EXPECT_EQ(roles(print), c.roles) << c.what;
+        EXPECT_EQ(print.unreadable().line, c.line) << c.what;
     }
 }
 
