@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -85,6 +86,45 @@ Mask spanBits(const Span& span, double ox) {
     const int i1 = static_cast<int>(std::min(hi, kSub - 1.0));
     return ((~Mask(0) >> (63 - (i1 - i0))) << i0) & 0xffu;
 }
+
+// The beads drawn, by their ends bit for bit: a bead laid again on the same line fills nothing
+// new, as the layers just below a thin layer lay it many times over. A table with open
+// addressing, cleared for each set of beads.
+class DrawnBeads {
+public:
+    void clear(std::size_t beads) {
+        std::size_t size = 16;
+        while (size < 2 * beads)
+            size *= 2;
+        slots_.assign(size, Slot{});
+    }
+    // Whether the bead is new; it is kept.
+    bool add(const BeadSegment& b) {
+        const float ends[4] = {b.x0, b.y0, b.x1, b.y1};
+        Slot key;
+        std::memcpy(key.ends, ends, sizeof key.ends);
+        key.used = true;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = static_cast<std::size_t>(
+            ((key.ends[0] * 0x9e3779b97f4a7c15u) ^ key.ends[1]) * 0xbf58476d1ce4e5b9u >> 20);
+        for (;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at & mask];
+            if (!slot.used) {
+                slot = key;
+                return true;
+            }
+            if (slot.ends[0] == key.ends[0] && slot.ends[1] == key.ends[1])
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t ends[2] = {0, 0};
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+};
 
 // The set bits of w.
 int bitCount(std::uint64_t w) {
@@ -173,8 +213,10 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
         int number;
     };
     std::vector<Near> nearInRow;
+    DrawnBeads drawn;
     const auto draw = [&](int set, const std::vector<BeadSegment>& beads) {
         const bool second = set == 1;
+        drawn.clear(beads.size());
         for (const BeadSegment& b : beads) {
             // The part of the bead over the region: long infill lines cross it in a few cells.
             const double dx = b.x1 - b.x0;
@@ -193,7 +235,7 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
                     t1 = std::min(t1, q / p);
                 }
             }
-            if (!(t0 <= t1))
+            if (!(t0 <= t1) || !drawn.add(b))
                 continue;
             const double ax = b.x0 + t0 * dx, ay = b.y0 + t0 * dy;
             const double bx = b.x0 + t1 * dx, by = b.y0 + t1 * dy;
@@ -219,17 +261,20 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
                 const int col0 = colOf(std::min(xa, xb) - half);
                 const int col1 = colOf(std::max(xa, xb) + half);
                 // The rows of sub-cells that some near cell here wants: all for the first set,
-                // those the first set fills for the second.
+                // those the first set fills for the second, but those this set fills already.
+                // Beads laid over each other, as in a crowded place or the layers just below,
+                // are then soon passed over.
                 Mask wanted = 0;
                 nearInRow.clear();
                 for (int col = col0; col <= col1; ++col) {
                     if (!grid_.test(near, col, row))
                         continue;
                     const int n = number(col, row);
-                    const Mask first = masks[static_cast<std::size_t>(n)][0];
-                    if (second && !first)
+                    const std::array<Mask, 2>& cell = masks[static_cast<std::size_t>(n)];
+                    const Mask open = (second ? cell[0] : ~Mask(0)) & ~cell[set];
+                    if (!open)
                         continue;
-                    wanted |= second ? first : ~Mask(0);
+                    wanted |= open;
                     nearInRow.push_back({col, n});
                 }
                 const double oy = grid_.y(row);
