@@ -149,9 +149,19 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
     // Only where both tools' bands may reach is worth the sub-cells: a seam at most, mostly
     // nothing.
     const int reach = static_cast<int>(std::ceil(half / CellGrid::kCell));
+    // Only the rows where both may reach are grown, each time as far as the next growth needs.
+    int rightTop = 0, rightEnd = 0, leftTop = 0, leftEnd = 0;
+    if (!grid_.rowsOf(rightCells, &rightTop, &rightEnd) ||
+        !grid_.rowsOf(leftCells, &leftTop, &leftEnd))
+        return found;
+    const int row0 = std::max({rightTop, leftTop, reach}) - reach;
+    const int row1 = std::min({rightEnd, leftEnd, grid_.rows() - 1 - reach}) + reach;
+    if (row0 > row1)
+        return found;
     for (int i = 0; i < reach; ++i) {
-        rightCells = grid_.dilate(rightCells);
-        leftCells = grid_.dilate(leftCells);
+        const int beyond = reach - 1 - i;
+        rightCells = grid_.dilate(rightCells, row0 - beyond, row1 + beyond);
+        leftCells = grid_.dilate(leftCells, row0 - beyond, row1 + beyond);
     }
     // Where both reach, kept in the right tool's cells, each such cell numbered in the order
     // of the grid: before[w] of them lie in the words before w.
@@ -160,7 +170,8 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
     const std::size_t rowWords = grid_.rowWords();
     std::vector<int> before(near.size());
     int count = 0;
-    for (std::size_t row = 0; row * rowWords < near.size(); ++row) {
+    for (std::size_t row = static_cast<std::size_t>(row0); row <= static_cast<std::size_t>(row1);
+         ++row) {
         int first = -1;
         int last = -1;
         for (std::size_t w = row * rowWords; w < (row + 1) * rowWords; ++w) {
@@ -296,7 +307,8 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
     draw(1, rightFirst ? left : right);
 
     const int cols = grid_.cols();
-    for (std::size_t w = 0, n = 0; w < near.size(); ++w) {
+    for (std::size_t w = static_cast<std::size_t>(row0) * rowWords, n = 0;
+         w < static_cast<std::size_t>(row1 + 1) * rowWords; ++w) {
         for (std::uint64_t bits = near[w]; bits; bits &= bits - 1, ++n) {
             const Mask shared = masks[n][0] & masks[n][1];
             if (shared)

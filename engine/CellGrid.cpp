@@ -171,11 +171,28 @@ bool CellGrid::empty(const Cells& cells) {
     return std::all_of(cells.begin(), cells.end(), [](std::uint64_t w) { return w == 0; });
 }
 
+bool CellGrid::rowsOf(const Cells& cells, int* first, int* last) const {
+    const auto isSet = [](std::uint64_t w) { return w != 0; };
+    const auto from = std::find_if(cells.begin(), cells.end(), isSet);
+    if (from == cells.end())
+        return false;
+    const auto to = std::find_if(cells.rbegin(), cells.rend(), isSet);
+    *first = static_cast<int>((from - cells.begin()) / words_);
+    *last = static_cast<int>((cells.rend() - to - 1) / words_);
+    return true;
+}
+
 Cells CellGrid::dilate(const Cells& cells) const {
+    return dilate(cells, 0, rows_ - 1);
+}
+
+Cells CellGrid::dilate(const Cells& cells, int row0, int row1) const {
     // Each row spread to its neighbours in the row, then each row joined with the spread rows
     // beside it, three rows kept at a time.
     Cells out(cells.size());
-    if (rows_ == 0)
+    row0 = std::max(row0, 0);
+    row1 = std::min(row1, rows_ - 1);
+    if (row0 > row1)
         return out;
     const std::size_t n = rowWords();
     std::vector<std::uint64_t> spread(3 * n);
@@ -193,8 +210,10 @@ Cells CellGrid::dilate(const Cells& cells) const {
     std::uint64_t* above = spread.data();
     std::uint64_t* here = above + n;
     std::uint64_t* below = here + n;
-    across(0, here);
-    for (int row = 0; row < rows_; ++row) {
+    if (row0 > 0)
+        across(row0 - 1, above);
+    across(row0, here);
+    for (int row = row0; row <= row1; ++row) {
         if (row + 1 < rows_)
             across(row + 1, below);
         std::uint64_t* line = &out[static_cast<std::size_t>(row) * n];

@@ -83,8 +83,13 @@ public:
     bool any(const Cells& cells, CellBox box) const;
     static std::size_t count(const Cells& cells);
     static bool empty(const Cells& cells);
+    // The first and the last row that hold a set cell; false when none does.
+    bool rowsOf(const Cells& cells, int* first, int* last) const;
     // The set cells and every cell beside one (eight neighbours).
     Cells dilate(const Cells& cells) const;
+    // The same in the rows from row0 to row1 only (as far as they lie on the grid); the other
+    // rows are blank.
+    Cells dilate(const Cells& cells, int row0, int row1) const;
     // The set cells whose eight neighbours are all set.
     Cells erode(const Cells& cells) const;
     // The islands of cells that hold at least one cell of starts.
