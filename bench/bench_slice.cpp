@@ -2,11 +2,13 @@
 // sliced into a ".gx" file against Debian's slic3r run directly with the same command line
 // and input files (the best of three rounds on each side), and the conversion of a 100 MB
 // G-code file of a sound print into a ".gx" file, with the writer's check of the print and
-// without it, the check alone on a print of 3.2 million short beads, and the copy of the model
-// that a job on both extruders hands the programs. A figure that cannot be measured is named on
-// standard error and makes the exit code 1; the other figures are measured all the same.
+// without it, the check alone on a print of 3.2 million short beads, on the same print with thin
+// walls and on hand-made hostile prints, and the copy of the model that a job on both extruders
+// hands the programs. A figure that cannot be measured is named on standard error and makes the
+// exit code 1; the other figures are measured all the same.
 //
-//   bench_slice [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's bench/)
+//   bench_slice [--check] [APP_DIR]   APP_DIR holds engine/ (default: bin/ beside the build's
+//                                     bench/); --check measures the print check's figures only
 #include "BenchMesh.h"
 #include "BenchUtil.h"
 #include "engine/EngineFolder.h"
@@ -34,6 +36,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,9 +54,11 @@ constexpr double kPi = 3.14159265358979323846;
 // row); then the end code. Cylinders: solid cylinders 50 mm across, until the file holds
 // kGcodeBytes. Shells: the walls of organic shells tessellated as finely as a sculpted model's,
 // in moves about a quarter of a millimetre long, until the print holds kShortBeads beads.
+// Thin shells: the same with two walls, where no cell has a neighbour on every side, so the
+// check looks closely at every island of every layer.
 class SyntheticPrint {
 public:
-    enum class Kind { Cylinders, Shells };
+    enum class Kind { Cylinders, Shells, ThinShells };
 
     static constexpr double kFirstLayer = 0.3; // mm, as SliceParam's defaults
     static constexpr double kLayer = 0.2;
@@ -80,7 +85,7 @@ private:
     static constexpr double kWidth = 0.4;        // of an extruded line, mm
     static constexpr int kSegments = 360;        // of a perimeter ring
     static constexpr double kFilament = 1.75;    // mm across
-    static constexpr int kWalls = 3;             // of a shell
+    static constexpr int kWalls = 3;             // of a shell; a thin one has two
     static constexpr int kShellSegments = 500;   // of a wall, each about 0.25 mm long
     static constexpr double kShellRadius = 20.0; // mm, before its lobes and swelling
 
@@ -174,12 +179,13 @@ void SyntheticPrint::cylinder(double cx, double cy, bool rowsAlongX) {
     }
 }
 
-// kWalls walls of a shell whose outline has lobes that turn and swell as it rises, slowly
-// enough that every layer stands on the one below; index sets each shell apart.
+// kWalls walls of a shell (two of a thin one) whose outline has lobes that turn and swell as it
+// rises, slowly enough that every layer stands on the one below; index sets each shell apart.
 void SyntheticPrint::shell(double cx, double cy, double z, int index) {
     const double turn = 0.05 * z + index;
     const double swell = 1.0 + 0.15 * std::sin(z / 12.0 + index);
-    for (int wall = 0; wall < kWalls; ++wall) {
+    const int walls = kind_ == Kind::ThinShells ? 2 : kWalls;
+    for (int wall = 0; wall < walls; ++wall) {
         const double inset = kWidth / 2 + wall * kWidth;
         const auto point = [&](int i, bool extrude) {
             const double a = i * 2.0 * kPi / kShellSegments;
@@ -377,10 +383,10 @@ SliceParam writerParam() {
     return param;
 }
 
-// What an engine promises for models as tall as the print, with param's build volume.
-PrintShape shapeOf(const SyntheticPrint& print, const SliceParam& param) {
+// What an engine promises for models top mm tall, with param's build volume.
+PrintShape shapeOf(double top, const SliceParam& param) {
     PrintShape shape;
-    shape.tallest = shape.span = static_cast<float>(print.top());
+    shape.tallest = shape.span = static_cast<float>(top);
     shape.layerHeight = static_cast<float>(SyntheticPrint::kLayer);
     shape.firstLayerHeight = static_cast<float>(SyntheticPrint::kFirstLayer);
     // The build volume, as every engine hands it to the check.
@@ -388,6 +394,11 @@ PrintShape shapeOf(const SyntheticPrint& print, const SliceParam& param) {
     shape.sizeY = static_cast<float>(param.sizeY);
     shape.sizeZ = static_cast<float>(param.sizeZ);
     return shape;
+}
+
+// The same for models as tall as the print.
+PrintShape shapeOf(const SyntheticPrint& print, const SliceParam& param) {
+    return shapeOf(print.top(), param);
 }
 
 // The ".gx" writer on the synthetic print of cylinders, read once before timing: gx_write_s
@@ -461,6 +472,182 @@ bool shortBeadFigures(const QString& work) {
     return ok;
 }
 
+// The check alone on the print of thin shells, read once before timing:
+// gx_audit_thin_shells_s. False, after a message, when it cannot be measured.
+bool thinShellFigures(const QString& work) {
+    const QString gcode = work + "/thin-shells.gcode";
+    SyntheticPrint print(gcode.toStdString(), SyntheticPrint::Kind::ThinShells);
+    std::string error;
+    if (!print.write(&error))
+        return failed("gx_audit_thin_shells_s: " + error + " " + gcode.toStdString());
+    warmUp(gcode);
+    const PrintShape shape = shapeOf(print, writerParam());
+    bool ok = true;
+    bench::Stopwatch audit;
+    if (PrintAudit::auditFile(gcode, &shape, &error))
+        bench::printFigure("gx_audit_thin_shells_s", audit.seconds(), "s");
+    else
+        ok = failed("gx_audit_thin_shells_s: " + error);
+    QFile::remove(gcode);
+    return ok;
+}
+
+// Hand-made G-code of shapes no slicing program writes, each a few megabytes, that the check
+// must judge as fast as a print of that size, sound or not: the start code, one tool's beads
+// at the heights the shape gives, the end code.
+class HostilePrint {
+public:
+    explicit HostilePrint(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+        PrinterCodeJob job;
+        job.heated[0] = job.heated[1] = true;
+        end_ = printerEndText(job);
+        if (file_)
+            put("; a hostile print for the slicing benchmark\n%sM82\n",
+                printerStartText(job).c_str());
+    }
+    ~HostilePrint() {
+        if (file_)
+            std::fclose(file_);
+    }
+    HostilePrint(const HostilePrint&) = delete;
+    HostilePrint& operator=(const HostilePrint&) = delete;
+
+    void layer(double z) { put("G1 Z%.2f F600\n", z); }
+    // A travel to (x, y), then beads through the points.
+    void travelTo(double x, double y) {
+        put("G1 X%.3f Y%.3f F6000\n", x, y);
+        x_ = x;
+        y_ = y;
+    }
+    void extrudeTo(double x, double y) {
+        e_ += std::hypot(x - x_, y - y_) * kEPerMm;
+        x_ = x;
+        y_ = y;
+        put("G1 X%.3f Y%.3f E%.5f\n", x, y, e_);
+    }
+    // Writes the end code; false, with error, when the file cannot be written.
+    bool finish(std::string* error) {
+        if (file_)
+            put("%s", end_.c_str());
+        const bool closed = file_ && std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (failed_ || !closed) {
+            *error = "cannot write the G-code file";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // A 0.4 mm bead 0.2 mm high from 1.75 mm filament.
+    static constexpr double kEPerMm = 0.4 * 0.2 / (kPi * 1.75 * 1.75 / 4.0);
+
+    void put(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, format);
+        if (std::vfprintf(file_, format, args) < 0)
+            failed_ = true;
+        va_end(args);
+    }
+
+    std::FILE* file_;
+    std::string end_;
+    bool failed_ = false;
+    double x_ = 0.0;
+    double y_ = 0.0;
+    double e_ = 0.0;
+};
+
+// The beads crowded into one 0.5 mm square, each to a random place in it: 6 MB of G-code.
+constexpr int kCrowdedBeads = 240 * 1000;
+// One-bead layers, each 0.01 mm lower than the last: 8 MB of G-code.
+constexpr int kFallingLayers = 200 * 1000;
+// Layers of a few beads rising 0.01 mm at a time to 130 mm: 10 MB of G-code.
+constexpr int kRisingLayers = 13 * 1000;
+constexpr int kRisingBeads = 16; // per layer: a ring of a square 2 mm across
+
+// The crowded square, at X and Y 0 to 0.5, in the air on the layer above a first layer laid
+// elsewhere: the check looks at how its beads hold together before it refuses it.
+void writeCrowded(HostilePrint& print) {
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(-5.0, -20.0);
+    print.extrudeTo(5.0, -20.0);
+    print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer);
+    std::mt19937 random(65);
+    std::uniform_real_distribution<double> place(0.0, 0.5);
+    print.travelTo(0.0, 0.0);
+    for (int i = 0; i < kCrowdedBeads; ++i)
+        print.extrudeTo(place(random), place(random));
+}
+
+// A 2 mm bead on each layer, from the first layer's height down.
+void writeFalling(HostilePrint& print, int layers) {
+    for (int i = 0; i < layers; ++i) {
+        print.layer(SyntheticPrint::kFirstLayer - 0.01 * i);
+        print.travelTo(-1.0, 0.0);
+        print.extrudeTo(1.0, 0.0);
+    }
+}
+
+// A square ring on each layer, the first on the plate.
+void writeRising(HostilePrint& print) {
+    for (int i = 0; i < kRisingLayers; ++i) {
+        print.layer(SyntheticPrint::kFirstLayer + 0.01 * i);
+        print.travelTo(-1.0, -1.0);
+        for (int k = 1; k <= kRisingBeads; ++k) {
+            const double t = 4.0 * k / kRisingBeads; // around the ring, a side per unit
+            const int side = std::min(static_cast<int>(t), 3);
+            const double along = -1.0 + 2.0 * (t - side);
+            const double x[] = {along, 1.0, -along, -1.0};
+            const double y[] = {-1.0, along, 1.0, -along};
+            print.extrudeTo(x[side], y[side]);
+        }
+    }
+}
+
+// The check alone on a hostile print that write fills, read once before timing: name, in
+// seconds, whatever the verdict, with models top mm tall. False, after a message, when it
+// cannot be measured.
+bool hostileFigure(const QString& work, const std::string& name, double top,
+                   const std::function<void(HostilePrint&)>& write) {
+    const QString gcode = work + "/hostile.gcode";
+    std::string error;
+    {
+        HostilePrint print(gcode.toStdString());
+        write(print);
+        if (!print.finish(&error))
+            return failed(name + ": " + error + " " + gcode.toStdString());
+    }
+    warmUp(gcode);
+    const PrintShape shape = shapeOf(top, writerParam());
+    std::string cause;
+    bench::Stopwatch audit;
+    const bool sound = PrintAudit::auditFile(gcode, &shape, &error, &cause);
+    const double seconds = audit.seconds();
+    QFile::remove(gcode);
+    // A refusal names its cause; a file the check could not read does not.
+    if (!sound && cause.empty())
+        return failed(name + ": " + error);
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), sound ? "sound" : cause.c_str());
+    bench::printFigure(name, seconds, "s");
+    return true;
+}
+
+// The check on the hostile prints, each alone. False, after a message, when one cannot be
+// measured; the others are measured all the same.
+bool hostileFigures(const QString& work) {
+    const double first = SyntheticPrint::kFirstLayer;
+    bool ok =
+        hostileFigure(work, "gx_audit_crowded_s", first + SyntheticPrint::kLayer, writeCrowded);
+    ok = hostileFigure(work, "gx_audit_falling_layers_s", first,
+                       [](HostilePrint& print) { writeFalling(print, kFallingLayers); }) &&
+         ok;
+    ok = hostileFigure(work, "gx_audit_rising_layers_s", first + 0.01 * (kRisingLayers - 1),
+                       writeRising) &&
+         ok;
+    return ok;
+}
+
 // Moving the sphere's faces off the programs' cuts, as a job on both extruders hands them:
 // off_cuts_s, the best of kRounds, beside the engines' slicing of the same sphere. False,
 // after a message, when the copy is not whole.
@@ -523,8 +710,10 @@ exec slic3r "$@"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool checkOnly = args.removeAll("--check") > 0;
     const QString appDir =
-        argc > 1 ? QString(argv[1]) : QCoreApplication::applicationDirPath() + "/../bin";
+        !args.isEmpty() ? args.front() : QCoreApplication::applicationDirPath() + "/../bin";
     QTemporaryDir dir;
     if (!dir.isValid()) {
         failed("no temporary folder");
@@ -532,7 +721,7 @@ int main(int argc, char** argv) {
     }
     const QString work = dir.path();
     const QString wrapper = work + "/slic3r-pass.sh";
-    const bool engines = prepareEngines(work, wrapper);
+    const bool engines = !checkOnly && prepareEngines(work, wrapper);
 
     // Each part runs whatever another has failed; the failed ones are named at the end.
     std::vector<std::string> missing;
@@ -540,15 +729,21 @@ int main(int argc, char** argv) {
         if (!measured)
             missing.push_back(part);
     };
-    measure("zkslicer_engine",
-            engines && engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R", appDir, work, wrapper));
+    if (!checkOnly)
+        measure("zkslicer_engine", engines && engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R",
+                                                            appDir, work, wrapper));
     measure("gx_write", writerFigures(work));
     measure("gx_audit_short_beads", shortBeadFigures(work));
-    measure("off_cuts", offCutsFigures());
-    measure("slic3r_engine",
-            engines && engineFigures("slic3r_engine", 1, "ULM_SLIC3R", appDir, work, wrapper));
-    measure("skeinforge_engine", engines && engineFigures("skeinforge_engine", 0, "ULM_SKF_SLIC3R",
-                                                          appDir, work, wrapper));
+    measure("gx_audit_thin_shells", thinShellFigures(work));
+    measure("gx_audit_hostile", hostileFigures(work));
+    if (!checkOnly) {
+        measure("off_cuts", offCutsFigures());
+        measure("slic3r_engine",
+                engines && engineFigures("slic3r_engine", 1, "ULM_SLIC3R", appDir, work, wrapper));
+        measure("skeinforge_engine",
+                engines &&
+                    engineFigures("skeinforge_engine", 0, "ULM_SKF_SLIC3R", appDir, work, wrapper));
+    }
     if (missing.empty())
         return 0;
     std::string names;
