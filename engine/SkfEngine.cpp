@@ -4,6 +4,7 @@
 #include "engine/Slic3rLayout.h"
 #include "engine/Slicer.h"
 #include "engine/TempFileMgr.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshInstance.h"
 #include "scene/interface/ModelManager.h"
 
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace engine {
 
@@ -19,6 +22,62 @@ namespace {
 
 // Layers of the models that the raft program slices under its raft.
 constexpr float kRaftModelLayers = 3.0f;
+
+// The lowest and highest height of the instance's vertices in the world, counted from ground.
+void heightRange(const MeshInstance& instance, float ground, double* low, double* high) {
+    *low = std::numeric_limits<double>::max();
+    *high = std::numeric_limits<double>::lowest();
+    for (uint32_t v = 0; v < instance.mesh->vertexCount(); ++v) {
+        const double h =
+            double(instance.matrix.transformPoint(instance.mesh->vertex(v)).z) - ground;
+        *low = std::min(*low, h);
+        *high = std::max(*high, h);
+    }
+}
+
+// Stretches up every copy that no cut crosses until its top lies just over the first cut above
+// its bottom, each vertex as high over the bottom as its share of the model's own height. A
+// model thinner than a layer that falls between two cuts (a slab resting on the other
+// extruder's model, its bottom rounded up to the layer's top and perhaps flattened there)
+// would be left out by its program, which then finds no layer at all, where a single program
+// prints it as one layer. The cuts lie at the middle of the layers counted from ground; the
+// copies are those layerCopies made of the models, in their order.
+void reachACut(const std::vector<MeshInstance>& models, std::vector<MeshInstance>* copies,
+               double layer, float ground) {
+    size_t next = 0;
+    for (const MeshInstance& model : models) {
+        if (!model.mesh)
+            continue;
+        MeshInstance& copy = (*copies)[next++];
+        Mesh& mesh = *copy.mesh;
+        if (mesh.vertexCount() == 0 || mesh.vertexCount() != model.mesh->vertexCount())
+            continue;
+        double low, high, ownLow, ownHigh;
+        heightRange(copy, ground, &low, &high);
+        heightRange(model, ground, &ownLow, &ownHigh);
+        const double cut = (std::floor(low / layer + 0.5) + 0.5) * layer;
+        if (high >= cut + SlicePlanes::kNear || ownHigh <= ownLow)
+            continue;
+        const double scale = (cut + 2.0 * SlicePlanes::kNear - low) / (ownHigh - ownLow);
+        for (uint32_t v = 0; v < mesh.vertexCount(); ++v) {
+            const double own = double(model.matrix.transformPoint(model.mesh->vertex(v)).z);
+            mesh.vertices[3 * v + 2] =
+                static_cast<float>(ground + low + (own - ground - ownLow) * scale);
+        }
+        for (uint32_t f = 0; f < mesh.faceCount(); ++f) {
+            Vec3 a, b, c;
+            mesh.getFaceVertices(f, a, b, c);
+            Vec3 n = Vec3::cross(b - a, c - a);
+            if (n.length() <= 0)
+                continue;
+            n.normalize();
+            mesh.faceNormals[3 * f] = n.x;
+            mesh.faceNormals[3 * f + 1] = n.y;
+            mesh.faceNormals[3 * f + 2] = n.z;
+        }
+        mesh.updateBoundingBox();
+    }
+}
 
 } // namespace
 
@@ -70,6 +129,8 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
         const SlicePlanes planes = cuts(param);
         LayerCopies rightCopies = layerCopies(right, planes, ground);
         LayerCopies leftCopies = layerCopies(left, planes, ground);
+        reachACut(right, &rightCopies.instances, planes.layer(), ground);
+        reachACut(left, &leftCopies.instances, planes.layer(), ground);
         converter_.setLifts(rightCopies.lift, leftCopies.lift);
         right = std::move(rightCopies.instances);
         left = std::move(leftCopies.instances);
