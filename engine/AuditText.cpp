@@ -16,9 +16,21 @@ std::string mm1(double v) {
     return buf;
 }
 
+namespace {
+
+std::string place(const PrintPart& box) {
+    return "at X " + mm1(box.minX) + " to " + mm1(box.maxX) + ", Y " + mm1(box.minY) + " to " +
+           mm1(box.maxY);
+}
+
+} // namespace
+
 std::string partName(const PrintPart& part) {
-    return "the part at X " + mm1(part.minX) + " to " + mm1(part.maxX) + ", Y " + mm1(part.minY) +
-           " to " + mm1(part.maxY) + " of " + part.model;
+    return "the part " + place(part) + " of " + part.model;
+}
+
+std::string modelName(const PrintPart& model) {
+    return "the model " + model.model + " " + place(model);
 }
 
 } // namespace audit

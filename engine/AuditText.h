@@ -16,5 +16,7 @@ inline double height(long key) {
 }
 // "the part at X a to b, Y c to d of MODEL".
 std::string partName(const PrintPart& part);
+// "the model MODEL at X a to b, Y c to d", of the box of part, which stands for the model.
+std::string modelName(const PrintPart& model);
 
 } // namespace audit

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 using audit::height;
 using audit::mm;
 using audit::mm1;
+using audit::modelName;
 using audit::partName;
 
 namespace {
@@ -27,6 +31,8 @@ constexpr double kGridMargin = 10.0;
 // How far an extruding move may lie beyond the plate's edge, mm: the programs write positions
 // to a thousandth of a millimetre, and the margins they keep are known to a thousandth.
 constexpr double kPlateRounding = 0.005;
+// The lowest a layer may lie over the plate, mm: the thinnest first layer the programs lay.
+constexpr double kLowestLayer = 0.05;
 // How far the nozzle may go above the volume's top: the rounding of a lift to the top.
 constexpr double kLiftSlack = 0.05;
 // The area that both extruders' beads must fill in one layer, beyond the seam where their
@@ -37,9 +43,8 @@ const char* toolName(int tool) {
     return tool == 0 ? "T0 (the right extruder)" : "T1 (the left extruder)";
 }
 
-// The cells of a part's footprint, or of its box when the footprint is not known.
-Cells footprintCells(const CellGrid& grid, const PrintPart& part) {
-    Cells cells = grid.blank();
+// Sets the cells of a part's footprint in cells, or of its box when the footprint is not known.
+void addFootprint(const CellGrid& grid, const PrintPart& part, Cells& cells) {
     const Footprint& foot = part.footprint;
     if (foot.empty()) {
         const int col0 = std::max(0, grid.col(CellGrid::latticeIndex(part.minX)));
@@ -49,7 +54,7 @@ Cells footprintCells(const CellGrid& grid, const PrintPart& part) {
         for (int row = row0; row <= row1; ++row)
             for (int col = col0; col <= col1; ++col)
                 grid.set(cells, col, row);
-        return cells;
+        return;
     }
     for (int r = 0; r < foot.grid.rows(); ++r) {
         for (int c = 0; c < foot.grid.cols(); ++c) {
@@ -59,6 +64,11 @@ Cells footprintCells(const CellGrid& grid, const PrintPart& part) {
                 grid.set(cells, col, row);
         }
     }
+}
+
+Cells footprintCells(const CellGrid& grid, const PrintPart& part) {
+    Cells cells = grid.blank();
+    addFootprint(grid, part, cells);
     return cells;
 }
 
@@ -73,6 +83,99 @@ Cells partCells(const CellGrid& grid, const PrintPart& part) {
     return CellGrid::empty(inner) ? cells : inner;
 }
 
+// Where the programs print between two heights of the models: lifted by a raft's least lift,
+// with the ends rounded by up to a layer, and by up to the raft's gap more than the least lift.
+struct PrintedSpan {
+    double lift, slack, layer;
+
+    explicit PrintedSpan(const PrintShape& s)
+        : lift(s.raft ? s.raftLift : 0.0),
+          slack(s.layerHeight + (s.raft ? PrintHeights(s).raftGap : 0.0)), layer(s.layerHeight) {}
+    // Whether the layer whose top is z may print between bottom and top.
+    bool holds(double z, double bottom, double top) const {
+        return z >= bottom + lift - slack && z - layer <= top + lift + slack;
+    }
+};
+
+// Whether tool lays a bead on some layer.
+bool laysBeads(const PrintLayers& print, int tool) {
+    return std::any_of(print.layers().begin(), print.layers().end(),
+                       [tool](const auto& layer) { return !layer.second.tool[tool].empty(); });
+}
+
+// One placed model as the print check sees it: its parts taken together, by its file's name and
+// its tool.
+struct ModelSpan {
+    PrintPart whole; // the box, heights and volume of all its parts
+    bool required = false;
+    std::vector<const PrintPart*> parts;
+};
+
+// The models none of whose parts is required: a model so thin that the programs may leave it
+// out whole, without a word.
+std::vector<ModelSpan> slightModels(const PrintShape& s) {
+    std::map<std::pair<std::string, int>, ModelSpan> models;
+    for (const PrintPart& part : s.parts) {
+        const auto [it, added] = models.try_emplace({part.model, part.tool});
+        ModelSpan& m = it->second;
+        if (added) {
+            m.whole = part;
+            m.whole.footprint = {};
+            m.whole.volume = 0.0f;
+        }
+        PrintPart& w = m.whole;
+        w.minX = std::min(w.minX, part.minX);
+        w.maxX = std::max(w.maxX, part.maxX);
+        w.minY = std::min(w.minY, part.minY);
+        w.maxY = std::max(w.maxY, part.maxY);
+        w.bottom = std::min(w.bottom, part.bottom);
+        w.top = std::max(w.top, part.top);
+        w.volume += part.volume;
+        m.required = m.required || part.required();
+        m.parts.push_back(&part);
+    }
+    std::vector<ModelSpan> slight;
+    for (auto& [key, m] : models) {
+        if (!m.required)
+            slight.push_back(std::move(m));
+    }
+    return slight;
+}
+
+// Whether the model's tool lays a bead within a cell of its footprint, on a layer from lowest on
+// that may print its heights.
+bool isReached(const PrintLayers& print, const PrintShape& s, const ModelSpan& m, long lowest) {
+    const CellGrid& grid = print.grid();
+    Cells cells = grid.blank();
+    for (const PrintPart* part : m.parts)
+        addFootprint(grid, *part, cells);
+    const Cells near = grid.dilate(cells);
+    const PrintedSpan span(s);
+    const int tool = m.whole.tool;
+    for (auto it = print.layers().lower_bound(lowest); it != print.layers().end(); ++it) {
+        if (span.holds(height(it->first), m.whole.bottom, m.whole.top) &&
+            it->second.tool[tool].overlaps(near, grid))
+            return true;
+    }
+    return false;
+}
+
+// The first model that no bead of its tool reaches, named with the cause, or "".
+std::string modelLeftOut(const PrintLayers& print, const PrintShape& s, long lowest) {
+    for (const ModelSpan& m : slightModels(s)) {
+        if (isReached(print, s, m, lowest))
+            continue;
+        const int tool = m.whole.tool;
+        return modelName(m.whole) +
+               " is not printed at all: it is too thin for the program's beads (" +
+               mm(m.whole.volume) + " cubic mm of solid in all), and the program left it out" +
+               (!laysBeads(print, tool) && laysBeads(print, 1 - tool)
+                    ? std::string("; ") + toolName(tool) + " lays no bead at all"
+                    : "");
+    }
+    return "";
+}
+
 // ---- The rules. Each returns its fault, or nothing when the print keeps to it.
 
 // A line holds a number that is not finite or beyond reach, or a command too long to read:
@@ -81,8 +184,12 @@ std::string lineCannotBeRead(const PrintLayers& print, const PrintShape&) {
     return print.unreadable().cause;
 }
 
-std::string nothingIsExtruded(const PrintLayers& print, const PrintShape&) {
-    return print.heights().empty() ? "no layer is extruded" : "";
+// Nothing is extruded: a model too thin for the program's beads, when one is, is the cause.
+std::string nothingIsExtruded(const PrintLayers& print, const PrintShape& s) {
+    if (!print.heights().empty())
+        return "";
+    const std::string thin = modelLeftOut(print, s, 0);
+    return "no layer is extruded" + (thin.empty() ? "" : ": " + thin);
 }
 
 // A tool pushes filament standing still beyond what it drew back, a blob on the print, or
@@ -125,8 +232,17 @@ std::string nozzleLeavesTheVolume(const PrintLayers& print, const PrintShape& s)
     return "";
 }
 
+// The first layer lies on the plate: not lifted off it, and no layer lies so low that the
+// nozzle drives into the plate (the heights are sorted: the first is the lowest).
 std::string firstLayerIsOffThePlate(const PrintLayers& print, const PrintShape& s) {
-    const double lowest = height(print.heights().front());
+    const long lowestKey = print.heights().front();
+    const double lowest = height(lowestKey);
+    if (lowestKey <= 0)
+        return "the lowest extruded layer lies at Z " + mm(lowest) +
+               ", at or below the plate: the nozzle would drive into it";
+    if (lowestKey < PrintLayers::key(kLowestLayer))
+        return "the lowest extruded layer lies at Z " + mm(lowest) + ", less than " +
+               mm(kLowestLayer) + " mm over the plate: the nozzle would press into it";
     if (lowest <= PrintHeights(s).plateTop)
         return "";
     return "the first extruded layer lies at Z " + mm(lowest) + ", not on the plate" +
@@ -144,15 +260,12 @@ std::string islandFloats(const PrintLayers& print, const PrintShape& s) {
 // whose heights reach the layer whose top is z, or "".
 std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const CellBox& box,
                     double z) {
-    const double lift = s.raft ? s.raftLift : 0.0;
-    // The programs round a part's ends by up to a layer, and a raft lifts it by up to its gap
-    // more than the least lift.
-    const double slack = s.layerHeight + (s.raft ? PrintHeights(s).raftGap : 0.0);
+    const PrintedSpan span(s);
     std::string names;
     for (const PrintPart& part : s.parts) {
         if (part.tool != tool || !part.required() || names.find(part.model) != std::string::npos)
             continue;
-        if (z < part.bottom + lift - slack || z - s.layerHeight > part.top + lift + slack)
+        if (!span.holds(z, part.bottom, part.top))
             continue;
         if (!grid.any(grid.dilate(footprintCells(grid, part)), box))
             continue;
@@ -242,7 +355,7 @@ std::string partStopsShort(const PrintLayers& print, const PrintShape& s) {
             return "the print ends at Z " + mm(reached) + " over " + partName(part) +
                    ", which can be printed up to Z " + mm(part.printableTop + lift);
     }
-    return "";
+    return modelLeftOut(print, s, lowest);
 }
 
 std::string printRisesAboveTheModels(const PrintLayers& print, const PrintShape& s) {

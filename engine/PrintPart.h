@@ -37,7 +37,8 @@ struct PrintPart {
     Footprint footprint;
 
     // Shells under 1 mm³ are specks (or open sheets) of a model made elsewhere: nothing is
-    // expected of them, and their printable top is not searched.
+    // expected of each on its own, and their printable top is not searched. A model made of
+    // such shells only is still expected to get a bead somewhere within them.
     static constexpr float kMinVolume = 1.0f;
 
     bool required() const { return volume >= kMinVolume; }

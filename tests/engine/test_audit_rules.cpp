@@ -1,0 +1,234 @@
+// The print check's rules on the plate's height and on models left out whole: each row is a few
+// lines of G-code that the rule refuses, or one beside it that it lets through.
+
+#include "engine/PrintAudit.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+PrintAudit audit(const std::string& text, const PrintShape* shape = nullptr) {
+    PrintAudit a = shape ? PrintAudit(*shape) : PrintAudit();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        a.addLine(text.data() + start, end - start);
+        start = end;
+    }
+    return a;
+}
+
+// G-code as the programs write it: both tools heated, filled rectangles layer by layer.
+class Gcode {
+public:
+    Gcode() { text_ = "M104 S220 T0\nM104 S220 T1\nM108 T0\nG21\nG90\nG92 E0\n"; }
+    // Selects the tool that lays what follows, its filament counted from zero.
+    Gcode& tool(int t) {
+        e_ = 0.0;
+        return line(t ? "M108 T1\nG92 E0" : "M108 T0\nG92 E0");
+    }
+    Gcode& line(const std::string& text) {
+        text_ += text + "\n";
+        return *this;
+    }
+    // One bead at height z.
+    Gcode& bead(double z, double x0, double y0, double x1, double y1) {
+        at(z, x0, y0);
+        to(x1, y1);
+        return *this;
+    }
+    // The outline of a rectangle: a skirt, or a wall.
+    Gcode& outline(double z, double x0, double y0, double x1, double y1) {
+        at(z, x0, y0);
+        to(x1, y0);
+        to(x1, y1);
+        to(x0, y1);
+        to(x0, y0);
+        return *this;
+    }
+    // A filled rectangle: its outline and lines 0.4 mm apart.
+    Gcode& box(double z, double x0, double y0, double x1, double y1) {
+        outline(z, x0, y0, x1, y1);
+        for (double y = y0 + 0.4; y < y1; y += 0.4)
+            bead(z, x0, y, x1, y);
+        return *this;
+    }
+    // The same rectangle on every layer from z0 up to z1, 0.2 mm apart.
+    Gcode& tower(double z0, double z1, double x0, double y0, double x1, double y1) {
+        for (double z = z0; z < z1 + 1e-6; z += 0.2)
+            box(z, x0, y0, x1, y1);
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    void at(double z, double x, double y) {
+        text_ += "G1 Z" + num(z) + "\nG1 X" + num(x) + " Y" + num(y) + "\n";
+    }
+    void to(double x, double y) {
+        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" + num(e_ += 0.5) + "\n";
+    }
+    static std::string num(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", v);
+        return buf;
+    }
+    std::string text_;
+    double e_ = 0.0;
+};
+
+// A model's shell standing on the plate, with the box for its footprint.
+PrintPart part(const char* model, int tool, double x0, double y0, double x1, double y1, double top,
+               double volume) {
+    PrintPart p;
+    p.model = model;
+    p.tool = tool;
+    p.minX = x0;
+    p.minY = y0;
+    p.maxX = x1;
+    p.maxY = y1;
+    p.top = top;
+    p.volume = volume;
+    p.printableTop = volume >= PrintPart::kMinVolume ? top : -1;
+    return p;
+}
+
+PrintShape plate(std::vector<PrintPart> parts) {
+    PrintShape shape;
+    shape.sizeX = 230;
+    shape.sizeY = 150;
+    shape.sizeZ = 140;
+    shape.parts = std::move(parts);
+    for (const PrintPart& p : shape.parts)
+        shape.span = shape.tallest = std::max(shape.tallest, p.top);
+    return shape;
+}
+
+struct Case {
+    const char* what;
+    std::string gcode;
+    PrintShape shape;
+    std::vector<const char*> fault; // the parts of the message; none when the print is sound
+};
+
+void expectVerdicts(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(audit(c.gcode, &c.shape).checkShape(&error), c.fault.empty())
+            << c.what << ": " << error;
+        for (const char* part : c.fault)
+            EXPECT_NE(error.find(part), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// No layer is laid so low that the nozzle drives into the plate, wherever in the print it comes;
+// the heights are the real ones after every G92.
+TEST(AuditRules, RefusesLayersAtOrBelowThePlate) {
+    PrintShape cube; // a 3 mm cube, its parts not known
+    cube.tallest = cube.span = 3.0f;
+    PrintShape rafted = cube;
+    rafted.raft = true;
+    PrintShape raftedDisk = rafted; // a 0.2 mm disk on a raft
+    raftedDisk.tallest = raftedDisk.span = 0.2f;
+    const auto cubeFrom = [](double first) {
+        return Gcode().box(first, 0, 0, 5, 5).tower(0.5, 2.9, 0, 0, 5, 5).text();
+    };
+    const std::vector<Case> cases = {
+        {"first layer on the plate", cubeFrom(0.3), cube, {}},
+        {"the thinnest first layer the programs lay", cubeFrom(0.05), cube, {}},
+        {"first layer below the plate", cubeFrom(-0.5), cube, {"Z -0.50, at or below the plate"}},
+        {"first layer at the plate", cubeFrom(0.0), cube, {"Z 0.00, at or below the plate"}},
+        {"first layer a hair over the plate",
+         cubeFrom(0.04),
+         cube,
+         {"Z 0.04, less than 0.05 mm over the plate"}},
+        {"a layer driven into the plate after the print",
+         Gcode().tower(0.3, 2.9, 0, 0, 5, 5).box(-0.2, 0, 0, 5, 5).text(),
+         cube,
+         {"Z -0.20, at or below the plate"}},
+        {"a raft's first layer at the plate",
+         Gcode().tower(0.0, 0.6, 0, 0, 5, 5).tower(1.2, 3.6, 1, 1, 4, 4).text(),
+         rafted,
+         {"Z 0.00, at or below the plate"}},
+        // A raft's layers and a G92 that declares the nozzle 0.05 mm lower than it is: the
+        // models then lie at their real height, over the raft.
+        {"skf raft declared below zero",
+         "M104 S220 T0\nG1 Z0.2\nG1 X1 Y1\nG1 X3 Y1 E1\nG1 Z0.8\nG1 X1 Y1\nG1 X3 Y1 E2\n"
+         "G92 Z-0.05\nG1 Z0.2\nG1 X1 Y1\nG1 X3 Y1 E3\n",
+         raftedDisk,
+         {}},
+        {"G92 declares the nozzle higher than it is: the next layer is in the plate",
+         Gcode().box(0.3, 0, 0, 5, 5).line("G92 Z0.6").box(0.2, 0, 0, 5, 5).text(),
+         cube,
+         {"Z -0.10, at or below the plate"}},
+    };
+    expectVerdicts(cases);
+}
+
+// A model whose every shell is too small to be required is still printed somewhere, by its own
+// tool, within its footprint and its heights; its tiny parts may be left out while its main
+// parts print.
+TEST(AuditRules, NamesAModelThatIsNotPrintedAtAll) {
+    const PrintPart cube = part("cube.stl", 0, 0, 0, 10, 10, 3, 300);
+    const PrintPart rod = part("rod.stl", 0, 20, 0, 20.3, 0.3, 10, 0.7f);
+    PrintPart leftRod = rod;
+    leftRod.tool = 1;
+    // A 0.2 mm³ speck of the cube's own file, beside it.
+    const PrintPart chip = part("cube.stl", 0, 30, 0, 30.3, 0.3, 0.3, 0.2f);
+    // A model of two dots, one of them printed.
+    const PrintPart dot = part("dots.stl", 0, 20, 0, 20.3, 0.3, 0.3, 0.5f);
+    const PrintPart otherDot = part("dots.stl", 0, 40, 0, 40.3, 0.3, 0.3, 0.5f);
+    PrintShape onRaft = plate({cube, rod});
+    onRaft.raft = true;
+    onRaft.raftLift = 1.0f;
+    const Gcode cube3 = Gcode().tower(0.3, 2.9, 0, 0, 10, 10);
+    const std::string cubeAlone = cube3.text();
+    const std::vector<Case> cases = {
+        {"left rod beside a right cube, the left tool lays nothing",
+         cubeAlone,
+         plate({cube, leftRod}),
+         {"the model rod.stl at X 20.0 to 20.3, Y 0.0 to 0.3 is not printed at all",
+          "too thin for the program's beads (0.70 cubic mm",
+          "T1 (the left extruder) lays no bead"}},
+        {"left rod beside a right cube, a bead of the left tool at the rod",
+         Gcode(cube3).tool(1).bead(0.3, 20, 0.1, 20.3, 0.1).text(),
+         plate({cube, leftRod}),
+         {}},
+        {"left rod, a bead of the right tool at the rod",
+         Gcode(cube3).bead(0.3, 20, 0.1, 20.3, 0.1).text(),
+         plate({cube, leftRod}),
+         {"the model rod.stl", "not printed at all"}},
+        {"rod beside a cube on one tool, the rod left out",
+         cubeAlone,
+         plate({cube, rod}),
+         {"the model rod.stl", "not printed at all"}},
+        {"rod beside a cube on one tool, a bead at the rod",
+         Gcode(cube3).bead(0.3, 20, 0.1, 20.3, 0.1).text(),
+         plate({cube, rod}),
+         {}},
+        {"rod on a raft, only the raft under it",
+         Gcode().tower(0.3, 0.7, -3, -3, 23, 13).tower(1.2, 4.0, 0, 0, 10, 10).text(),
+         onRaft,
+         {"the model rod.stl", "not printed at all"}},
+        {"rod alone, only a skirt round it",
+         Gcode().outline(0.3, 16, -4, 24, 4).text(),
+         plate({rod}),
+         {"the model rod.stl", "not printed at all"}},
+        {"rod alone, nothing extruded",
+         Gcode().line("G1 X20 Y0 Z0.3").text(),
+         plate({rod}),
+         {"no layer is extruded: the model rod.stl", "not printed at all"}},
+        {"a cube whose tiny chip is left out", cubeAlone, plate({cube, chip}), {}},
+        {"dots, one printed",
+         Gcode().bead(0.3, 20, 0.1, 20.3, 0.1).text(),
+         plate({dot, otherDot}),
+         {}},
+    };
+    expectVerdicts(cases);
+}
+
+} // namespace
