@@ -4,6 +4,7 @@
 #include "engine/BeadGroups.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -28,10 +29,23 @@ constexpr int kHanging = 4;
 // piece (a cone's last ring stands on the one below by less).
 constexpr double kHeldArea = 0.1;
 constexpr double kHeldShare = 0.2;
+// A speck stands on the beads it touches only where this share of its band lies on theirs: a
+// speck on the edge of what lies below, sharing a sliver with it, carries nothing.
+constexpr double kSpeckHeld = 0.5;
 // A piece rests on beads further down only where over this share of the area its bands cover
 // lies on theirs: a whole top, a raft or the programs' supports carry seven tenths to all of
-// the piece over them, a bridge's ends on posts a fifth to a quarter of the bridge.
+// the piece over them, a bridge's ends on posts a fifth to a quarter of the bridge. Of a piece
+// whose first layer lies dense where it is carried and sparse across the gap, only the beads
+// that cross the gap count.
 constexpr double kOverFar = 0.5;
+// A thread pushed into air keeps a round section of its own area: its thickness is the
+// filament's diameter times the square root of its flow. It rests on beads further down only
+// where its bottom lies at most kAir over them. Measured on the three programs, 0.6 mm over a
+// whole top, a raft or their supports' interface: their bridges (flow 0.052 to 0.057, 0.40 to
+// 0.42 mm thick) lie 0.18 to 0.20 mm over it; the ordinary beads of a two-extruder merge
+// (flow 0.030, 0.30 mm thick) lie 0.30 mm over it, in the air.
+constexpr double kFilament = 1.75;
+constexpr double kAir = 0.25;
 
 bool overlaps(const Cells& a, const Cells& b) {
     for (std::size_t w = 0; w < a.size(); ++w)
@@ -106,21 +120,26 @@ std::string IslandWalk::judge(LayerIt it, Carrier& carrier) {
     if (std::string fault = hang(it, carrier.cells, reach, onNothing, onHanging, &hanging);
         !fault.empty())
         return fault;
-    carrier.hangingCells = grid_.blank();
-    for (const std::vector<Piece>* pieces : {&onHanging, &onNothing}) {
-        for (const Piece& piece : *pieces) {
-            for (int c : piece.island.cells) {
-                grid_.clearAt(carrier.cells, c);
-                grid_.setAt(carrier.hangingCells, c);
-            }
-        }
-    }
+    for (const std::vector<Piece>* pieces : {&onHanging, &onNothing})
+        for (const Piece& piece : *pieces)
+            markHanging(carrier, piece.island.cells);
     carrier.hanging = std::move(hanging);
     return "";
 }
 
+void IslandWalk::markHanging(Carrier& carrier, const std::vector<int>& cells) const {
+    if (cells.empty())
+        return;
+    if (carrier.hangingCells.empty())
+        carrier.hangingCells = grid_.blank();
+    for (int c : cells) {
+        grid_.clearAt(carrier.cells, c);
+        grid_.setAt(carrier.hangingCells, c);
+    }
+}
+
 bool IslandWalk::onThePlate(long at) const {
-    return at <= firstKey_ + 5 && height(at) <= h_.plateTop;
+    return at <= firstKey_ + 5 && height(at) <= h_.firstTop;
 }
 
 IslandWalk::Reach IslandWalk::reachOf(long at) const {
@@ -160,11 +179,18 @@ std::vector<IslandWalk::Piece> IslandWalk::unsurePieces(const PrintLayer& layer,
     Cells starts(cells.size());
     for (std::size_t w = 0; w < cells.size(); ++w)
         starts[w] = cells[w] & ~(carried[w] & nearSure[w]);
+    // A speck that reaches over nothing beside what stands is judged too.
+    for (const CellPath& path : layer.paths)
+        if (path.filament <= kSpeckFilament && grid_.testAt(cells, path.cell) &&
+            !grid_.testAt(below.near, path.cell))
+            grid_.setAt(starts, path.cell);
     std::vector<Piece> unsure;
     if (CellGrid::empty(starts))
         return unsure;
-    for (Piece& piece : piecesOf(layer, grid_.islands(cells, starts), below.touching))
-        if (!touches(piece.island, sure))
+    // What lies over hanging beads is judged even where it also lies over standing ones.
+    const Cells hung = CellGrid::empty(below.hanging) ? Cells() : grid_.dilate(below.hanging);
+    for (Piece& piece : piecesOf(layer, grid_.islands(cells, starts), below))
+        if (!touches(piece.island, sure) || (!hung.empty() && touches(piece.island, hung)))
             unsure.push_back(std::move(piece));
     return unsure;
 }
@@ -178,27 +204,113 @@ std::vector<IslandWalk::Piece> IslandWalk::notStanding(const Reach& reach, const
     if (close.empty())
         return loose;
     const std::vector<double> touched = sharedWith(close, reach.near, reach.at, &Carrier::cells);
+    std::vector<Piece> standing;
     std::vector<Piece> far;
     for (std::size_t i = 0; i < close.size(); ++i)
-        if (!held(close[i], touched[i]))
-            far.push_back(std::move(close[i]));
-    if (far.empty())
-        return loose;
-    if (reach.floor >= reach.near) { // nothing lies further down
-        std::move(far.begin(), far.end(), std::back_inserter(loose));
-        return loose;
+        (held(close[i], touched[i], true) ? standing : far).push_back(std::move(close[i]));
+    for (Piece& piece : farStanding(reach, std::move(far), &loose))
+        standing.push_back(std::move(piece));
+    return onHangingMostly(reach, below, std::move(standing), std::move(loose));
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::farStanding(const Reach& reach, std::vector<Piece> far,
+                                                       std::vector<Piece>* loose) {
+    std::vector<Piece> standing;
+    // The program's supports stand on whatever they lie on within the gap: their feet lie a
+    // contact gap over a slope, a top or other supports.
+    std::vector<Piece> supports;
+    std::vector<Piece> others;
+    for (Piece& piece : far)
+        (byDesign(piece) ? supports : others).push_back(std::move(piece));
+    if (reach.floor < reach.near && !supports.empty()) {
+        const std::vector<double> shared =
+            sharedWith(supports, reach.floor, reach.at, &Carrier::cells);
+        for (std::size_t i = 0; i < supports.size(); ++i)
+            (held(supports[i], shared[i], false) ? standing : *loose)
+                .push_back(std::move(supports[i]));
+    } else {
+        std::move(supports.begin(), supports.end(), std::back_inserter(*loose));
     }
-    const std::vector<double> whole = sharedWith(far, reach.floor, reach.at, &Carrier::cells);
-    for (std::size_t i = 0; i < far.size(); ++i) {
-        if (whole[i] <= kOverFar * bandArea(far[i]))
-            loose.push_back(std::move(far[i]));
+    // The others rest on the beads as far down as their threads' bottoms reach, nearly whole.
+    std::map<long, std::vector<Piece>> byFloor;
+    for (Piece& piece : others)
+        byFloor[floorOf(reach, piece)].push_back(std::move(piece));
+    for (auto& [floor, group] : byFloor) {
+        if (floor >= reach.near) { // nothing lies further down within their reach
+            std::move(group.begin(), group.end(), std::back_inserter(*loose));
+            continue;
+        }
+        const Cells under = cellsFrom(floor, reach.at, &Carrier::cells);
+        std::vector<Piece> spans;
+        for (const Piece& piece : group)
+            spans.push_back(spanning(piece, under));
+        const std::vector<double> whole = sharedWith(spans, floor, reach.at, &Carrier::cells);
+        for (std::size_t i = 0; i < group.size(); ++i)
+            (whole[i] > kOverFar * bandArea(spans[i]) ? standing : *loose)
+                .push_back(std::move(group[i]));
     }
+    return standing;
+}
+
+long IslandWalk::floorOf(const Reach& reach, const Piece& piece) const {
+    if (piece.thickness <= 0)
+        return reach.floor;
+    const long lowest =
+        std::max(reach.floor, PrintLayers::key(height(reach.at) - piece.thickness - kAir));
+    // The layer it names, so that the pieces of a layer fall into a few groups.
+    const auto layer = carriers_.lower_bound(lowest);
+    return layer == carriers_.end() ? reach.at : std::min(layer->first, reach.at);
+}
+
+IslandWalk::Piece IslandWalk::spanning(const Piece& piece, const Cells& under) const {
+    const auto overUnder = [&](const BeadSegment& b) {
+        const double length = beadLength(b);
+        const int steps = 1 + static_cast<int>(length / (CellGrid::kCell / 2));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const int col = grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t));
+            const int row = grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t));
+            if (!grid_.inside(col, row) || !grid_.test(under, col, row))
+                return false;
+        }
+        return true;
+    };
+    std::vector<BeadSegment> crossing;
+    for (const BeadSegment& b : piece.beads)
+        if (!overUnder(b))
+            crossing.push_back(b);
+    if (crossing.empty() || crossing.size() == piece.beads.size())
+        return piece;
+    Piece part = piece;
+    part.island = cellsOf(crossing);
+    part.beads = std::move(crossing);
+    return part;
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::onHangingMostly(const Reach& reach, const Below& below,
+                                                           std::vector<Piece> standing,
+                                                           std::vector<Piece> loose) {
+    if (CellGrid::empty(below.hanging) || standing.empty())
+        return loose;
+    const Cells hung = grid_.dilate(below.hanging);
+    std::vector<Piece> near;
+    for (Piece& piece : standing)
+        if (touches(piece.island, hung))
+            near.push_back(std::move(piece));
+    if (near.empty())
+        return loose;
+    const std::vector<double> onHanging =
+        sharedWith(near, reach.floor, reach.at, &Carrier::hangingCells);
+    const std::vector<double> onStanding = sharedWith(near, reach.floor, reach.at, &Carrier::cells);
+    for (std::size_t i = 0; i < near.size(); ++i)
+        if (held(near[i], onHanging[i], false) && onHanging[i] >= onStanding[i])
+            loose.push_back(std::move(near[i]));
     return loose;
 }
 
 std::vector<IslandWalk::Piece> IslandWalk::notSupportsOnThePlate(long at,
                                                                  std::vector<Piece> pieces) const {
-    if (at > firstKey_ + PrintLayers::key(h_.gap))
+    if (at > firstKey_ + PrintLayers::key(h_.layer) + 5)
         return pieces;
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
                                 [this](const Piece& piece) { return byDesign(piece); }),
@@ -219,7 +331,7 @@ std::vector<IslandWalk::Piece> IslandWalk::notOnHanging(const Reach& reach, cons
     const std::vector<double> shared =
         sharedWith(close, reach.floor, reach.at, &Carrier::hangingCells);
     for (std::size_t i = 0; i < close.size(); ++i)
-        (held(close[i], shared[i]) ? *onHanging : onNothing).push_back(std::move(close[i]));
+        (held(close[i], shared[i], false) ? *onHanging : onNothing).push_back(std::move(close[i]));
     return onNothing;
 }
 
@@ -284,9 +396,9 @@ IslandWalk::Chain IslandWalk::chainUnder(long floor, const CellIsland& island) c
     return longest ? *longest : Chain{};
 }
 
-std::vector<IslandWalk::Piece> IslandWalk::piecesOf(const PrintLayer& layer,
-                                                    std::vector<CellIsland> islands,
-                                                    const Cells& touching) {
+std::vector<IslandWalk::Piece>
+IslandWalk::piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands, const Below& below) {
+    const Cells& touching = below.touching;
     for (std::size_t i = 0; i < islands.size(); ++i)
         for (int c : islands[i].cells)
             labels_[static_cast<std::size_t>(c)] = static_cast<int>(i);
@@ -304,15 +416,29 @@ std::vector<IslandWalk::Piece> IslandWalk::piecesOf(const PrintLayer& layer,
             labels_[static_cast<std::size_t>(c)] = -1;
     const auto piece = [this](CellIsland island, std::vector<BeadSegment> beads, int part) {
         double area = 0.0;
+        double pushed = 0.0; // filament of the beads whose flow is known, and their length
+        double known = 0.0;
         bool support = !beads.empty();
         for (const BeadSegment& bead : beads) {
-            area += beadLength(bead) * overlap_.width();
+            const double length = beadLength(bead);
+            area += length * overlap_.width();
             support = support && bead.support;
+            if (bead.flow > 0) {
+                pushed += bead.flow * length;
+                known += length;
+            }
         }
-        return Piece{std::move(island), std::move(beads), part, support, area};
+        const double thickness = known > 0 ? kFilament * std::sqrt(pushed / known) : 0.0;
+        return Piece{std::move(island), std::move(beads), part,      support, area,
+                     thickness,         pushed,           known == 0};
     };
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < islands.size(); ++i) {
+        int part = 1;
+        for (std::vector<BeadSegment>& speck : peelSpecks(&beads[i], below.near)) {
+            CellIsland cells = specksCells(speck);
+            pieces.push_back(piece(std::move(cells), std::move(speck), part++));
+        }
         std::vector<std::vector<BeadSegment>> groups;
         if (beads[i].size() > 1 && !std::all_of(islands[i].cells.begin(), islands[i].cells.end(),
                                                 [&](int c) { return grid_.testAt(touching, c); }))
@@ -323,10 +449,70 @@ std::vector<IslandWalk::Piece> IslandWalk::piecesOf(const PrintLayer& layer,
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             CellIsland cells = cellsOf(groups[g]);
-            pieces.push_back(piece(std::move(cells), std::move(groups[g]), static_cast<int>(g)));
+            pieces.push_back(piece(std::move(cells), std::move(groups[g]), part++));
         }
     }
     return pieces;
+}
+
+std::vector<std::vector<BeadSegment>> IslandWalk::peelSpecks(std::vector<BeadSegment>* beads,
+                                                             const Cells& near) const {
+    std::vector<std::vector<BeadSegment>> specks;
+    if (beads->size() < 2)
+        return specks;
+    std::vector<BeadSegment> kept;
+    const auto settle = [&](std::vector<BeadSegment>& path) {
+        if (path.empty())
+            return;
+        double filament = 0.0;
+        bool known = true;
+        for (const BeadSegment& b : path) {
+            filament += b.flow * beadLength(b);
+            known = known && b.flow > 0;
+        }
+        CellBox box;
+        bool overNothing = false;
+        if (known && filament <= kSpeckFilament)
+            for (const BeadSegment& b : path)
+                forEachCell(b, [&](int col, int row) {
+                    box.add(col, row);
+                    overNothing = overNothing || !grid_.test(near, col, row);
+                });
+        const bool speck = overNothing && box.width() <= kSpeckCells &&
+                           box.height() <= kSpeckCells && kept.size() + path.size() < beads->size();
+        auto& to = speck ? specks.emplace_back() : kept;
+        to.insert(to.end(), path.begin(), path.end());
+        path.clear();
+    };
+    std::vector<BeadSegment> path;
+    for (const BeadSegment& b : *beads) {
+        if (!path.empty() &&
+            (b.x0 != path.back().x1 || b.y0 != path.back().y1 || b.support != path.back().support))
+            settle(path);
+        path.push_back(b);
+    }
+    settle(path);
+    if (kept.empty()) { // only specks: the island is one of them
+        for (std::vector<BeadSegment>& speck : specks)
+            kept.insert(kept.end(), speck.begin(), speck.end());
+        specks.clear();
+    }
+    *beads = std::move(kept);
+    return specks;
+}
+
+CellIsland IslandWalk::specksCells(const std::vector<BeadSegment>& beads) const {
+    CellIsland island;
+    for (const BeadSegment& b : beads) {
+        forEachCell(b, [&](int col, int row) {
+            const int cell = row * grid_.cols() + col;
+            if (std::find(island.cells.begin(), island.cells.end(), cell) == island.cells.end()) {
+                island.cells.push_back(cell);
+                island.box.add(col, row);
+            }
+        });
+    }
+    return island;
 }
 
 CellIsland IslandWalk::cellsOf(const std::vector<BeadSegment>& beads) const {
@@ -346,10 +532,24 @@ CellIsland IslandWalk::cellsOf(const std::vector<BeadSegment>& beads) const {
     return island;
 }
 
-bool IslandWalk::held(const Piece& piece, double shared) {
+bool IslandWalk::held(const Piece& piece, double shared, bool standing) {
     // A piece without beads (extrusion from an unknown place) is judged by its cells: it needs
     // no area.
+    const bool speck = piece.island.box.width() <= kSpeckCells &&
+                       piece.island.box.height() <= kSpeckCells && !piece.flowUnknown &&
+                       piece.filament <= kSpeckFilament;
+    if (standing && speck)
+        return shared >= kSpeckHeld * piece.area;
     return shared >= std::min(kHeldArea, kHeldShare * piece.area);
+}
+
+Cells IslandWalk::cellsFrom(long from, long to, Cells Carrier::*which) const {
+    Cells under = grid_.blank();
+    for (auto lower = carriers_.lower_bound(from); lower != carriers_.end() && lower->first < to;
+         ++lower)
+        if (!(lower->second.*which).empty())
+            addTo(under, lower->second.*which);
+    return under;
 }
 
 std::vector<double> IslandWalk::sharedWith(const std::vector<Piece>& pieces, long from, long to,

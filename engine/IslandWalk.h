@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BeadGroups.h"
 #include "engine/BeadOverlap.h"
 #include "engine/CellGrid.h"
 #include "engine/PrintLayers.h"
@@ -9,20 +10,27 @@
 #include <string>
 #include <vector>
 
-// What holds each island of each layer, walked from the bottom. An island (beyond a speck)
-// stands
-// - on the plate with the print's first layer;
-// - on the plate with the first layers above it, when it lays only the program's supports:
+// What holds each island of each layer, walked from the bottom. An island (beyond a speck),
+// or a speck that reaches over nothing beside one, stands:
+// - on the plate with the print's first layer, at the first layer's height;
+// - on the plate with the layer above the first, when it lays only the program's supports:
 //   their strands sag the few tenths onto the plate;
-// - on the beads of the layers just below, where its beads lie on theirs by a little: a
-//   bridge's threads touch what lies at most PrintHeights::touch lower;
+// - on the beads of the layers just below, where its beads lie on theirs by a little (a speck
+//   by half of itself: one on an edge that shares a sliver carries nothing): a bridge's
+//   threads touch what lies at most PrintHeights::touch lower;
 // - on the beads further down, up to the gap the programs keep over a raft and over supports,
-//   only where nearly all of it lies over them: a lid on a whole top, the models on a raft.
+//   only where its threads' bottoms lie close over them (a thread pushed into air is as thick
+//   as its flow makes it) and nearly all of what crosses the gap lies over them: a lid laid as
+//   a bridge on a whole top, the models' first layer on a raft;
+// - when it lays the program's supports, on any beads within that gap: their feet lie a gap
+//   over a slope, a top or other supports.
 // A speck that stands on nothing spoils nothing, but what rests on it hangs: a model's island
 // beyond a speck that rests on what hangs is in the air at once, and a run of hanging specks
 // over kHanging layers is a part in the air too. Only the program's own supports hang by
-// design, of any size and over any height: they start in the air where they meet a curved
-// surface a gap below, and nothing of the models may rest on them until they stand.
+// design, of any size and over any height, and nothing of the models may rest on them. What
+// hangs keeps hanging: an island that rests on hanging beads at least as much as on standing
+// ones hangs (a model's is in the air), so that a support that meets what stands by a line, or
+// grows over it layer by layer, still hangs.
 class IslandWalk {
 public:
     IslandWalk(const PrintLayers& print, const PrintShape& shape);
@@ -39,8 +47,11 @@ private:
         CellIsland island;
         std::vector<BeadSegment> beads;
         int part = 0;
-        bool support = false; // every bead lays the program's supports
-        double area = 0.0;    // its beads' bands, mm²: 0 for extrusion from an unknown place
+        bool support = false;    // every bead lays the program's supports
+        double area = 0.0;       // its beads' bands, mm²: 0 for extrusion from an unknown place
+        double thickness = 0.0;  // of its threads pushed into air, mm: 0 when the flow is unknown
+        double filament = 0.0;   // pushed by the beads whose flow is known, mm
+        bool flowUnknown = true; // of every bead
     };
     // Islands that hang, from the lowest: a speck that stands on nothing, and what rests on it.
     struct Chain {
@@ -91,9 +102,22 @@ private:
     std::vector<Piece> unsurePieces(const PrintLayer& layer, const Cells& cells,
                                     const Below& below);
     // Keeps the pieces that stand on no standing beads below: too little on those they touch,
-    // not nearly whole on those further down.
+    // not nearly whole on those further down; and those that rest on hanging beads mostly.
     std::vector<Piece> notStanding(const Reach& reach, const Below& below,
                                    std::vector<Piece> pieces);
+    // Of the pieces held by nothing they touch, those that stand on beads further down; the
+    // others go to loose.
+    std::vector<Piece> farStanding(const Reach& reach, std::vector<Piece> far,
+                                   std::vector<Piece>* loose);
+    // The lowest layer the piece's threads reach down to, or reach.at for none.
+    long floorOf(const Reach& reach, const Piece& piece) const;
+    // What of the piece crosses the gap: its beads not wholly over the cells under, or the
+    // whole piece when none or all are.
+    Piece spanning(const Piece& piece, const Cells& under) const;
+    // Adds to loose those of standing that rest on hanging beads at least as much as on
+    // standing ones.
+    std::vector<Piece> onHangingMostly(const Reach& reach, const Below& below,
+                                       std::vector<Piece> standing, std::vector<Piece> loose);
     // Keeps the pieces that are not the program's supports laid over the plate.
     std::vector<Piece> notSupportsOnThePlate(long at, std::vector<Piece> pieces) const;
     // Moves the pieces that rest on hanging beads to onHanging.
@@ -101,6 +125,8 @@ private:
                                     std::vector<Piece> pieces, std::vector<Piece>* onHanging);
     // Starts or lengthens a chain for each hanging piece, into hanging; a fault for one that
     // cannot hang.
+    // Moves the cells from the carrier's standing cells to its hanging ones.
+    void markHanging(Carrier& carrier, const std::vector<int>& cells) const;
     std::string hang(LayerIt it, const Cells& cells, const Reach& reach,
                      const std::vector<Piece>& onNothing, const std::vector<Piece>& onHanging,
                      std::vector<Hanging>* hanging) const;
@@ -114,11 +140,32 @@ private:
     // The pieces of the islands: each island with the beads that start in it, split where its
     // beads hold together only through cells, if it reaches over what is not below.
     std::vector<Piece> piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands,
-                                const Cells& touching);
+                                const Below& below);
+    // Takes out of an island's beads its specks that reach over what lies just below (near):
+    // stuck to the side of the island's other beads, such a speck is judged on its own.
+    std::vector<std::vector<BeadSegment>> peelSpecks(std::vector<BeadSegment>* beads,
+                                                     const Cells& near) const;
+    // The cells under a few beads' centre lines.
+    CellIsland specksCells(const std::vector<BeadSegment>& beads) const;
+    // Calls f(col, row) with the cells of the grid under points along the bead's centre line, a
+    // quarter of a cell apart.
+    template <class F> void forEachCell(const BeadSegment& b, F f) const {
+        const int steps = 1 + static_cast<int>(beadLength(b) / (CellGrid::kCell / 4));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const int col = grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t));
+            const int row = grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t));
+            if (grid_.inside(col, row))
+                f(col, row);
+        }
+    }
     // The cells the beads touch, as an island.
     CellIsland cellsOf(const std::vector<BeadSegment>& beads) const;
-    // Whether a piece stands on the beads it touches, sharing this area with them, mm².
-    static bool held(const Piece& piece, double shared);
+    // Whether a piece rests on the beads it touches, sharing this area with them, mm²; to
+    // stand on them, a speck must share half of itself.
+    static bool held(const Piece& piece, double shared, bool standing);
+    // The cells of the carriers from `from` up to `to` (exclusive); which as for sharedWith().
+    Cells cellsFrom(long from, long to, Cells Carrier::*which) const;
     // sharedAreas() with the beads of the carriers from `from` up to `to` (exclusive) that start
     // in their cells (which: those that stand or those that hang).
     std::vector<double> sharedWith(const std::vector<Piece>& pieces, long from, long to,

@@ -43,6 +43,9 @@ struct PrintShape {
 struct PrintHeights {
     double layer;    // the thicker of a layer and the first layer
     double plateTop; // the first layer lies on the plate up to here: the programs lift it a little
+    // What of the print's first layer stands on the plate: the first layer's height and the
+    // rounding of the programs' heights. A layer higher starts over bare plate.
+    double firstTop;
     // A layer stands on extrusion this much lower at most: a layer, rounding, and the gap the
     // programs keep over their supports and a raft (0.6 mm from layer to layer at the usual
     // heights), where the surface below is whole.
@@ -55,10 +58,13 @@ struct PrintHeights {
 
     explicit PrintHeights(const PrintShape& s)
         : layer(std::max(s.layerHeight, s.firstLayerHeight)), plateTop(layer + 0.2),
+          firstTop(s.firstLayerHeight > 0 ? s.firstLayerHeight + 0.05 : plateTop),
           gap(layer + 0.35), touch(0.45), raftGap(1.2), tolerance(layer + 0.1) {}
 };
 
 // The height of the models' first layer over a raft, in hundredths of a millimetre: where the
-// engine puts it, or the lowest layer that the raft's least lift reaches from the raft's own
-// first layer; the print's first layer without a raft.
+// engine puts it (a layer up to a twentieth off it, else that height even where nothing is
+// laid: a model that starts with specks higher up does not start there), or the lowest layer
+// that the raft's least lift reaches from the raft's own first layer; the print's first layer
+// without a raft.
 long modelsFirstLayer(const PrintLayers& print, const PrintShape& shape);

@@ -68,13 +68,13 @@ TEST(PrintAudit, FindsToolsThatExtrudeWithoutHeat) {
     }
 }
 
-// Layers at the given heights, each one extruding move.
+// Layers at the given heights, each one extruding move of 10 mm.
 std::string layers(std::initializer_list<float> heights) {
     std::string text = "M104 S220 T0\n";
     float e = 0;
     for (float z : heights)
         text +=
-            "G1 Z" + std::to_string(z) + "\nG1 X5 Y5\nG1 X6 Y5 E" + std::to_string(e += 1) + "\n";
+            "G1 Z" + std::to_string(z) + "\nG1 X5 Y5\nG1 X15 Y5 E" + std::to_string(e += 1) + "\n";
     return text;
 }
 
@@ -136,6 +136,7 @@ public:
     // Selects the tool that draws what follows: 0 right, 1 left.
     Print& tool(int t) {
         text_ += t ? "M108 T1\n" : "M108 T0\n";
+        tool_ = t ? 1 : 0;
         return *this;
     }
     // A scrap of path the programs leave beside a wall: a 0.15 mm move of 0.01 mm of filament.
@@ -153,6 +154,12 @@ public:
     Print& bead(double z, double x0, double y0, double x1, double y1) {
         at(z, x0, y0);
         to(x1, y1);
+        return *this;
+    }
+    // The filament what follows pushes per mm of move: a bridge's 0.053, an ordinary bead's
+    // 0.0297; 0 for the default, half a millimetre a move and at most kMostFlow a mm.
+    Print& flow(double f) {
+        flow_ = f;
         return *this;
     }
     // Any line of G-code.
@@ -176,7 +183,7 @@ public:
     }
     // A ring of radius r round (cx, cy): a skirt, or the wall of a round part; filament per
     // move.
-    Print& ring(double z, double cx, double cy, double r, double filament = 0.5) {
+    Print& ring(double z, double cx, double cy, double r, double filament = -1) {
         at(z, cx + r, cy);
         for (int k = 1; k <= 48; ++k)
             to(cx + r * std::cos(k * kTwoPi / 48), cy + r * std::sin(k * kTwoPi / 48), filament);
@@ -203,11 +210,21 @@ public:
 
 private:
     static constexpr double kTwoPi = 6.283185307179586;
+    // What a bead holds at most by default, mm a mm: a short move pushes no blob.
+    static constexpr double kMostFlow = 0.2;
     void at(double z, double x, double y) {
         text_ += "G1 Z" + num(z) + "\nG1 X" + num(x) + " Y" + num(y) + "\n";
+        x_ = x;
+        y_ = y;
     }
-    void to(double x, double y, double filament = 0.5) {
-        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" + num(e_ += filament) + "\n";
+    // Pushes filament, mm, or by the flow when it is negative.
+    void to(double x, double y, double filament = -1) {
+        const double length = std::hypot(x - x_, y - y_);
+        if (filament < 0)
+            filament = flow_ > 0 ? flow_ * length : std::min(0.5, kMostFlow * length);
+        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" + num(e_[tool_] += filament) + "\n";
+        x_ = x;
+        y_ = y;
     }
     static std::string num(double v) {
         char buf[32];
@@ -215,7 +232,11 @@ private:
         return buf;
     }
     std::string text_;
-    double e_ = 0.0;
+    double e_[2] = {0.0, 0.0}; // each tool's filament
+    int tool_ = 0;
+    double flow_ = 0.0;
+    double x_ = 0.0; // where the head is
+    double y_ = 0.0;
 };
 
 // A part of the plate: a model's shell as the engines find it.
@@ -551,8 +572,8 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
     };
     const PrintShape posts = plate({part("beam.stl", -22, -4, 22, 4, 15.2, 15.2)});
     // A box, its walls 1.2 mm thick, its top whole over this share of it from the left, and a
-    // lid a gap over it.
-    const auto lid = [](double gap, double whole) {
+    // lid a gap over it, its first layer laid at a flow: a bridge's, unless said.
+    const auto lid = [](double gap, double whole, double flow = 0.053) {
         Print print;
         for (double z = 0.3; z < 10.0; z += 0.2) {
             if (whole > 0 && z > 9.0)
@@ -563,7 +584,11 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
                     .box(z, 0, 0, 1.2, 30)
                     .box(z, 28.8, 0, 30, 30);
         }
-        return print.tower(9.9 + gap, 11.9, 0, 0, 30, 30).text();
+        return print.flow(flow)
+            .box(9.9 + gap, 0, 0, 30, 30)
+            .flow(0.0297)
+            .tower(10.1 + gap, 11.9, 0, 0, 30, 30)
+            .text();
     };
     const PrintShape box = plate({part("box.stl", 0, 0, 30, 30, 12, 12)});
     // Four specks in the air beside a tower at Z 5.1, and a block on them of some layers.
@@ -662,6 +687,269 @@ TEST(PrintAudit, WhatHoldsAnIsland) {
         expectVerdict(c.what, c.gcode, c.shape, c.fault);
 }
 
+// What starts a part: nothing of the models stands on a speck in the air, over a raft, as a
+// first layer lifted off the plate, or where two tools' parts meet at a point; the program's
+// supports stand on what they lie on within their gap and keep hanging where they hang; a thread
+// across a gap is judged by its flow; and a speck or a sparse layer carries only what lies over
+// beads. Each row fails when its rule is broken, and the rows at each bound fail when it moves.
+TEST(PrintAudit, WhatStartsAPart) {
+    const PrintPart tower = part("tower.stl", 0, 0, 10, 10, 10, 10);
+    const PrintShape program = plate({tower}, PrintShape::Supports::Program);
+    // A raft whose top layer lies at 0.7, and a plate on it whose first layer is planned at
+    // 1.2 (0.5 over the raft's top), laid from the given height on; first, a speck of ordinary
+    // flow at from, or a thick one (0.45 mm), when the plate starts higher.
+    PrintShape rafted = plate({part("plate.stl", 0, 0, 10, 10, 3, 3)});
+    rafted.raft = true;
+    rafted.raftLift = 1.0f;
+    rafted.modelsOnRaft = 1.2f;
+    rafted.raftSurface = 0.7f;
+    PrintShape raftUnknown = rafted;
+    raftUnknown.modelsOnRaft = raftUnknown.raftSurface = 0.0f;
+    const auto onRaft = [](double from, bool thick = false) {
+        Print print = Print().flow(0.042).tower(0.3, 0.7, -3, -3, 13, 13);
+        if (from > 1.3 && thick)
+            print.speck(from, 5, 5);
+        else if (from > 1.3)
+            print.flow(0.0297).bead(from, 5, 5, 5.3, 5);
+        const double first = from > 1.3 ? from + 0.2 : from;
+        return print.flow(first > 1.3 ? 0.0297 : 0.053)
+            .box(first, 0, 0, 10, 10)
+            .flow(0.0297)
+            .tower(first + 0.2, 4.0, 0, 0, 10, 10)
+            .text();
+    };
+    // A print whose first bead is a speck at Z 0.5, over a first layer of 0.3, and a plate that
+    // grows from it.
+    const std::string lifted = Print()
+                                   .flow(0.0297)
+                                   .speck(0.5, 5, 5)
+                                   .box(0.7, 4, 4, 6, 6)
+                                   .tower(0.9, 3, 0, 0, 10, 10)
+                                   .text();
+    // Two pyramids apex to apex, one on each tool: the lower's last speck at 7.6, the upper's
+    // first ones from a height on.
+    const auto hourglass = [](double upper) {
+        Print print = Print().flow(0.0297);
+        for (double z = 0.3, half = 4; z < 7.45; z += 0.2, half = std::max(0.5, half - 0.1))
+            print.box(z, -half, -half, half, half);
+        print.speck(7.6, 0, 0).tool(1).speck(upper, 0, 0).speck(upper + 0.2, 0, 0);
+        for (double z = upper + 0.4, half = 0.5; z < 11; z += 0.2, half += 0.1)
+            print.box(z, -half, -half, half, half);
+        return print.text();
+    };
+    PrintPart high = part("high.stl", -8, -8, 8, 8, 11, 11);
+    high.bottom = 7.8f;
+    high.tool = 1;
+    const PrintShape glass = plate({part("low.stl", -8, -8, 8, 8, 7.8, 7.8), high});
+    // A tower to 4.9 and the program's supports from a height beside it, 2 mm of their 6 over
+    // its top, to 7.9; a block on them from 8.5.
+    const auto footOnTheEdge = [](double foot) {
+        return Print()
+            .flow(0.0297)
+            .tower(0.3, 4.9, 0, 0, 10, 10)
+            .role(true)
+            .flow(0.042)
+            .tower(foot, 7.9, 8, 2, 14, 8)
+            .role(false)
+            .flow(0.053)
+            .box(8.5, 8, 2, 14, 8)
+            .flow(0.0297)
+            .tower(8.7, 9.9, 8, 2, 14, 8)
+            .text();
+    };
+    // The program's supports that start in the air at 5.1 beside a tower that ends at 5.9; at
+    // 6.1 one line of them reaches over the tower's top, or they grow over it by a millimetre a
+    // layer; a block on them from 8.1.
+    const auto joining = [](bool grow) {
+        Print print = Print().flow(0.0297).tower(0.3, 5.9, 0, 0, 10, 10).role(true).flow(0.042);
+        for (double z = 5.1; z < 7.95; z += 0.2) {
+            print.box(z, 13, 2, 17, 8);
+            if (z > 6 && grow)
+                print.box(z, std::max(5.0, 13 - 5 * (z - 5.9)), 2, 17, 8);
+            else if (z > 6)
+                print.bead(z, 13, 5, 5, 5);
+        }
+        return print.role(false)
+            .flow(0.053)
+            .box(8.1, 13, 2, 17, 8)
+            .flow(0.0297)
+            .tower(8.3, 9.9, 13, 2, 17, 8)
+            .text();
+    };
+    // A tower and, 1 mm beside it, the program's supports from the air at 5.1 to 7.9, twice as
+    // wide; a block over both from 8.1, one island with the tower.
+    const std::string overBoth = Print()
+                                     .flow(0.0297)
+                                     .tower(0.3, 9.9, 0, 2, 4, 8)
+                                     .role(true)
+                                     .flow(0.042)
+                                     .tower(5.1, 7.9, 5, 2, 14, 8)
+                                     .role(false)
+                                     .flow(0.053)
+                                     .box(8.1, 0, 2, 14, 8)
+                                     .flow(0.0297)
+                                     .tower(8.3, 9.9, 0, 2, 14, 8)
+                                     .text();
+    const PrintShape joined =
+        plate({part("tower.stl", 0, 0, 10, 10, 6, 6), part("block.stl", 13, 2, 17, 8, 10, 10)},
+              PrintShape::Supports::Program);
+    // A support patch over bare plate from a height, and a block on it from 3.1.
+    const auto patch = [](double at) {
+        return Print()
+            .tower(0.3, 4.9, 0, 0, 10, 10)
+            .role(true)
+            .tower(at, 2.9, 13, 2, 14.4, 4)
+            .role(false)
+            .tower(3.1, 4.9, 13, 2, 14.4, 4)
+            .text();
+    };
+    const PrintShape lowProgram =
+        plate({part("tower.stl", 0, 0, 10, 10, 5, 5)}, PrintShape::Supports::Program);
+    // A box to 9.9, its top whole over a share of it from the left, walls 1.2 mm thick
+    // elsewhere, and a lid 0.5 mm over it laid as a bridge.
+    const auto lidOver = [](double whole) {
+        Print print = Print().flow(0.0297);
+        for (double z = 0.3; z < 10.0; z += 0.2) {
+            if (z > 9.0)
+                print.box(z, 0, 0, 30 * whole, 30);
+            print.box(z, 0, 0, 30, 1.2)
+                .box(z, 0, 28.8, 30, 30)
+                .box(z, 0, 0, 1.2, 30)
+                .box(z, 28.8, 0, 30, 30);
+        }
+        return print.flow(0.053)
+            .box(10.4, 0, 0, 30, 30)
+            .flow(0.0297)
+            .tower(10.6, 11.9, 0, 0, 30, 30)
+            .text();
+    };
+    const PrintShape box = plate({part("box.stl", 0, 0, 30, 30, 12, 12)});
+    // A tower whose beads lie 0.2 to 9.8, three specks at 5.1 to X 10.4 on its edge, from X
+    // 10.1, sharing a sliver with its outer bead, or from X 9.8, over half on it, and a block 0.3
+    // mm beside the tower from 5.3, whose beads lie from X 10.5, over the specks.
+    const auto onEdgeSpecks = [](double x0, double x1) {
+        Print print = Print().flow(0.0297).tower(0.3, 9.9, 0.2, 0.2, 9.8, 9.8);
+        for (double y : {2.0, 5.0, 8.0})
+            print.bead(5.1, x0, y, x1, y);
+        return print.tower(5.3, 6.5, 10.5, 0.2, 20.1, 9.8).text();
+    };
+    const PrintShape edge = plate({part("edge.stl", 0, 0, 20.3, 10, 10, 10)});
+    // Posts 28 mm apart and a beam 0.6 mm over their tops: its first layer laid whole, or dense
+    // over the posts with two threads across.
+    const auto sparseBeam = [](bool whole) {
+        Print print = Print()
+                          .flow(0.0297)
+                          .tower(0.3, 12.1, -20, -3, -14, 3)
+                          .tower(0.3, 12.1, 14, -3, 20, 3)
+                          .flow(0.053);
+        if (whole)
+            print.box(12.7, -22, -4, 22, 4);
+        else
+            print.box(12.7, -20, -3, -14, 3)
+                .box(12.7, 14, -3, 20, 3)
+                .bead(12.7, -20, -2, 20, -2)
+                .bead(12.7, -20, 2, 20, 2);
+        return print.flow(0.0297).tower(12.9, 15.1, -22, -4, 22, 4).text();
+    };
+    const PrintShape posts = plate({part("beam.stl", -22, -4, 22, 4, 15.2, 15.2)});
+    // Specks of the models stacked in the air beside a tower over some layers.
+    const auto stacked = [](int layers) {
+        Print print = Print().tower(0.3, 9.9, 0, 0, 10, 10);
+        for (int k = 0; k < layers; ++k)
+            print.speck(5.1 + 0.2 * k, 11.2, 5);
+        return print.text();
+    };
+    const PrintShape none = plate({tower});
+    const PrintShape flat = plate({part("plate.stl", 0, 0, 10, 10, 3, 3)});
+    const VerdictCase cases[] = {
+        {"a plate on a raft", onRaft(1.2), rafted, {}},
+        {"a plate on its first layer",
+         Print().flow(0.0297).tower(0.3, 3, 0, 0, 10, 10).text(),
+         flat,
+         {}},
+        {"a plate on a speck a layer over where it is planned on a raft",
+         onRaft(1.4),
+         rafted,
+         {"in the air"}},
+        {"a plate on a thick speck a layer over where it is planned on a raft",
+         onRaft(1.4, true),
+         rafted,
+         {"in the air"}},
+        {"a plate on a speck over a raft whose height is not known",
+         onRaft(1.4),
+         raftUnknown,
+         {"in the air"}},
+        {"a plate from a speck on a lifted first layer", lifted, flat, {"in the air"}},
+        {"an hourglass whose upper tool starts two empty layers over the lower's last speck",
+         hourglass(8.2),
+         glass,
+         {"in the air"}},
+        {"the program's supports with their foot 0.6 mm over a tower's edge",
+         footOnTheEdge(5.5),
+         program,
+         {}},
+        {"the program's supports with their foot 0.8 mm over a tower's edge",
+         footOnTheEdge(5.7),
+         program,
+         {"starts at Z 8.50"}},
+        {"the program's supports from the air that reach a tower's top by a line",
+         joining(false),
+         joined,
+         {"starts at Z 8.10"}},
+        {"the program's supports from the air that grow over a tower's top",
+         joining(true),
+         joined,
+         {"starts at Z 8.10"}},
+        {"a block over a tower and, mostly, over the program's supports from the air",
+         overBoth,
+         plate({part("tee.stl", 0, 2, 14, 8, 10, 10)}, PrintShape::Supports::Program),
+         {"starts at Z 8.10"}},
+        {"the program's support patch two layers over bare plate",
+         patch(0.7),
+         lowProgram,
+         {"starts at Z 3.10"}},
+        {"a lid 0.6 mm over a whole top laid with ordinary flow",
+         Print().flow(0.0297).tower(0.3, 9.9, 0, 0, 30, 30).tower(10.5, 11.9, 0, 0, 30, 30).text(),
+         box,
+         {"starts at Z 10.50"}},
+        {"a lid 0.6 mm over a whole top laid as a bridge",
+         Print()
+             .flow(0.0297)
+             .tower(0.3, 9.9, 0, 0, 30, 30)
+             .flow(0.053)
+             .box(10.5, 0, 0, 30, 30)
+             .flow(0.0297)
+             .tower(10.7, 11.9, 0, 0, 30, 30)
+             .text(),
+         box,
+         {}},
+        {"a lid over a top whole under half of it", lidOver(0.5), box, {}},
+        {"a lid over a top whole under a quarter of it", lidOver(0.25), box, {"starts at Z 10.40"}},
+        {"a block on specks on a tower's edge",
+         onEdgeSpecks(10.1, 10.4),
+         edge,
+         {"starts at Z 5.30"}},
+        // A quarter of their bands on the tower's.
+        {"a block on specks a little more on a tower's edge",
+         onEdgeSpecks(10.0, 10.4),
+         edge,
+         {"starts at Z 5.30"}},
+        {"a block on specks half on a tower's edge", onEdgeSpecks(9.8, 10.4), edge, {}},
+        {"a beam 0.6 mm over posts, two threads across its first layer",
+         sparseBeam(false),
+         posts,
+         {"starts at Z 12.70"}},
+        {"a beam 0.6 mm over posts, laid whole", sparseBeam(true), posts, {"starts at Z 12.70"}},
+        {"specks of the models stacked in the air over three layers", stacked(3), none, {}},
+        {"specks of the models stacked in the air over five layers",
+         stacked(5),
+         none,
+         {"starts at Z 5.10"}},
+    };
+    for (const auto& c : cases)
+        expectVerdict(c.what, c.gcode, c.shape, c.fault);
+}
+
 // Pieces of one layer judged together each get the area their own beads share with the beads
 // below: two one-bead walls 0.6 mm apart, and at Z 5.3 a line A across them and a line B
 // 0.55 mm beside the lower wall, with nothing under it.
@@ -732,9 +1020,9 @@ TEST(PrintAudit, TwoToolsInOnePlaceAreFoundWhateverTheWidthAndTheVisits) {
     // Two beads, one of each tool, on each other for a length: a strip 0.12 mm wide beyond the
     // seam, of 0.19 mm² over 1.5 mm and 0.37 mm² over 3 mm.
     const auto onEachOther = [](double length) {
-        return "M104 S220 T0\nM104 S220 T1\nG1 Z0.3\nG1 X0 Y0\nG1 X10 Y0 E1\nM108 T1\nG1 X0 "
+        return "M104 S220 T0\nM104 S220 T1\nG1 Z0.3\nG1 X0 Y0\nG1 X10 Y0 E0.3\nM108 T1\nG1 X0 "
                "Y0\nG1 X" +
-               std::to_string(length) + " Y0 E1\n";
+               std::to_string(length) + " Y0 E0.1\n";
     };
     PrintShape lines = plate({});
     lines.tallest = lines.span = 0.3f;
