@@ -148,7 +148,7 @@ IslandWalk::Reach IslandWalk::reachOf(long at) const {
     // Over a raft, the models stand on the raft's top only with their first layer (and the
     // supports with theirs, which may lie lower).
     const long floor = shape_.raft && !onRaft ? std::max(at - reach, raftKey_ + 1) : at - reach;
-    return {at, floor, std::max(floor, at - PrintLayers::key(h_.touch))};
+    return {at, floor, std::max(floor, at - PrintLayers::key(h_.touch)), onRaft};
 }
 
 IslandWalk::Below IslandWalk::cellsBelow(const Reach& reach) const {
@@ -253,7 +253,9 @@ std::vector<IslandWalk::Piece> IslandWalk::farStanding(const Reach& reach, std::
 }
 
 long IslandWalk::floorOf(const Reach& reach, const Piece& piece) const {
-    if (piece.thickness <= 0)
+    // The models' first layer lies on the raft at the gap the program plans, which it may lay
+    // with ordinary loops: the three programs lay a thin wall's 0.031 mm/mm loop 0.6 mm over it.
+    if (piece.thickness <= 0 || reach.raft)
         return reach.floor;
     const long lowest =
         std::max(reach.floor, PrintLayers::key(height(reach.at) - piece.thickness - kAir));
@@ -341,7 +343,7 @@ std::string IslandWalk::hang(LayerIt it, const Cells& cells, const Reach& reach,
                              std::vector<Hanging>* hanging) const {
     const Cells near = besides(it, cells, onHanging, onNothing);
     for (const Piece& piece : onNothing) {
-        if (!byDesign(piece) && !isSpeck(it->second, piece.island, near))
+        if (!byDesign(piece) && !piece.peeled && !isSpeck(it->second, piece.island, near))
             return floatingFault(it, piece.island);
         Chain chain;
         chain.baseKey = reach.at;
@@ -350,7 +352,7 @@ std::string IslandWalk::hang(LayerIt it, const Cells& cells, const Reach& reach,
         hanging->push_back({piece.island.box, std::move(chain)});
     }
     for (const Piece& piece : onHanging) {
-        const bool speck = isSpeck(it->second, piece.island, near);
+        const bool speck = piece.peeled || isSpeck(it->second, piece.island, near);
         // What hangs holds a model's part nowhere.
         if (!speck && !byDesign(piece))
             return floatingFault(it, piece.island);
@@ -429,8 +431,7 @@ IslandWalk::piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands, c
             }
         }
         const double thickness = known > 0 ? kFilament * std::sqrt(pushed / known) : 0.0;
-        return Piece{std::move(island), std::move(beads), part,      support, area,
-                     thickness,         pushed,           known == 0};
+        return Piece{std::move(island), std::move(beads), part, support, area, thickness};
     };
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < islands.size(); ++i) {
@@ -438,6 +439,7 @@ IslandWalk::piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands, c
         for (std::vector<BeadSegment>& speck : peelSpecks(&beads[i], below.near)) {
             CellIsland cells = specksCells(speck);
             pieces.push_back(piece(std::move(cells), std::move(speck), part++));
+            pieces.back().peeled = true;
         }
         std::vector<std::vector<BeadSegment>> groups;
         if (beads[i].size() > 1 && !std::all_of(islands[i].cells.begin(), islands[i].cells.end(),
@@ -535,10 +537,7 @@ CellIsland IslandWalk::cellsOf(const std::vector<BeadSegment>& beads) const {
 bool IslandWalk::held(const Piece& piece, double shared, bool standing) {
     // A piece without beads (extrusion from an unknown place) is judged by its cells: it needs
     // no area.
-    const bool speck = piece.island.box.width() <= kSpeckCells &&
-                       piece.island.box.height() <= kSpeckCells && !piece.flowUnknown &&
-                       piece.filament <= kSpeckFilament;
-    if (standing && speck)
+    if (standing && piece.peeled)
         return shared >= kSpeckHeld * piece.area;
     return shared >= std::min(kHeldArea, kHeldShare * piece.area);
 }

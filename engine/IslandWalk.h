@@ -47,11 +47,10 @@ private:
         CellIsland island;
         std::vector<BeadSegment> beads;
         int part = 0;
-        bool support = false;    // every bead lays the program's supports
-        double area = 0.0;       // its beads' bands, mm²: 0 for extrusion from an unknown place
-        double thickness = 0.0;  // of its threads pushed into air, mm: 0 when the flow is unknown
-        double filament = 0.0;   // pushed by the beads whose flow is known, mm
-        bool flowUnknown = true; // of every bead
+        bool support = false;   // every bead lays the program's supports
+        double area = 0.0;      // its beads' bands, mm²: 0 for extrusion from an unknown place
+        double thickness = 0.0; // of its threads pushed into air, mm: 0 when the flow is unknown
+        bool peeled = false;    // a speck taken out of an island, at whose side it lies
     };
     // Islands that hang, from the lowest: a speck that stands on nothing, and what rests on it.
     struct Chain {
@@ -79,6 +78,7 @@ private:
         long at = 0;
         long floor = 0;
         long near = 0;
+        bool raft = false; // the models' first layer over a raft
     };
     // The cells of the carriers in reach.
     struct Below {

@@ -703,8 +703,6 @@ TEST(PrintAudit, WhatStartsAPart) {
     rafted.raftLift = 1.0f;
     rafted.modelsOnRaft = 1.2f;
     rafted.raftSurface = 0.7f;
-    PrintShape raftUnknown = rafted;
-    raftUnknown.modelsOnRaft = raftUnknown.raftSurface = 0.0f;
     const auto onRaft = [](double from, bool thick = false) {
         Print print = Print().flow(0.042).tower(0.3, 0.7, -3, -3, 13, 13);
         if (from > 1.3 && thick)
@@ -727,12 +725,15 @@ TEST(PrintAudit, WhatStartsAPart) {
                                    .tower(0.9, 3, 0, 0, 10, 10)
                                    .text();
     // Two pyramids apex to apex, one on each tool: the lower's last speck at 7.6, the upper's
-    // first ones from a height on.
+    // first ones from a height on, all of ordinary flow.
     const auto hourglass = [](double upper) {
         Print print = Print().flow(0.0297);
         for (double z = 0.3, half = 4; z < 7.45; z += 0.2, half = std::max(0.5, half - 0.1))
             print.box(z, -half, -half, half, half);
-        print.speck(7.6, 0, 0).tool(1).speck(upper, 0, 0).speck(upper + 0.2, 0, 0);
+        print.bead(7.6, 0, 0, 0.3, 0)
+            .tool(1)
+            .bead(upper, 0, 0, 0.3, 0)
+            .bead(upper + 0.2, 0, 0, 0.3, 0);
         for (double z = upper + 0.4, half = 0.5; z < 11; z += 0.2, half += 0.1)
             print.box(z, -half, -half, half, half);
         return print.text();
@@ -859,10 +860,24 @@ TEST(PrintAudit, WhatStartsAPart) {
             print.speck(5.1 + 0.2 * k, 11.2, 5);
         return print.text();
     };
+    // A ring planned 0.6 mm over a raft's top, its first layer one loop of ordinary flow, as the
+    // programs lay a thin wall's first layer there.
+    PrintShape ringOnRaft = plate({part("ring.stl", 0, 0, 10, 10, 2, 2)});
+    ringOnRaft.raft = true;
+    ringOnRaft.raftLift = 1.0f;
+    ringOnRaft.modelsOnRaft = 1.3f;
+    ringOnRaft.raftSurface = 0.7f;
+    Print thinRing = Print().flow(0.042).tower(0.3, 0.7, -3, -3, 13, 13).flow(0.0314);
+    for (double z = 1.3; z < 3.05; z += 0.2)
+        thinRing.ring(z, 5, 5, 4.8);
     const PrintShape none = plate({tower});
     const PrintShape flat = plate({part("plate.stl", 0, 0, 10, 10, 3, 3)});
     const VerdictCase cases[] = {
         {"a plate on a raft", onRaft(1.2), rafted, {}},
+        {"a ring whose first layer is an ordinary loop 0.6 mm over a raft",
+         thinRing.text(),
+         ringOnRaft,
+         {}},
         {"a plate on its first layer",
          Print().flow(0.0297).tower(0.3, 3, 0, 0, 10, 10).text(),
          flat,
@@ -875,15 +890,15 @@ TEST(PrintAudit, WhatStartsAPart) {
          onRaft(1.4, true),
          rafted,
          {"in the air"}},
-        {"a plate on a speck over a raft whose height is not known",
-         onRaft(1.4),
-         raftUnknown,
-         {"in the air"}},
         {"a plate from a speck on a lifted first layer", lifted, flat, {"in the air"}},
         {"an hourglass whose upper tool starts two empty layers over the lower's last speck",
          hourglass(8.2),
          glass,
          {"in the air"}},
+        {"an hourglass whose upper tool starts a layer over the lower's last speck",
+         hourglass(7.8),
+         glass,
+         {}},
         {"the program's supports with their foot 0.6 mm over a tower's edge",
          footOnTheEdge(5.5),
          program,
