@@ -33,4 +33,17 @@ std::string modelName(const PrintPart& model) {
     return "the model " + model.model + " " + place(model);
 }
 
+std::string toolName(int tool) {
+    return tool == 0 ? "T0 (the right extruder)" : "T1 (the left extruder)";
+}
+
+std::string leftOut(const PlacedModel& model) {
+    const std::string why = model.required
+                                ? "too thin to print: no section of it is wide enough for the "
+                                  "program's beads"
+                                : "not printed at all: it is too thin for the program's beads (" +
+                                      mm(model.whole.volume) + " cubic mm of solid in all)";
+    return modelName(model.whole) + " is " + why + ", and the program left it out";
+}
+
 } // namespace audit

@@ -18,5 +18,10 @@ inline double height(long key) {
 std::string partName(const PrintPart& part);
 // "the model MODEL at X a to b, Y c to d", of the box of part, which stands for the model.
 std::string modelName(const PrintPart& model);
+// "T0 (the right extruder)" or "T1 (the left extruder)".
+std::string toolName(int tool);
+// Why the program left out a model none of whose required parts it can print: the model named,
+// too thin for the program's beads.
+std::string leftOut(const PlacedModel& model);
 
 } // namespace audit

@@ -103,6 +103,8 @@ Engine::ToolMeshes Engine::sortMeshes(const std::vector<graph::MeshId*>& models,
     };
     ToolMeshes sorted;
     std::vector<MeshInstance> apart;
+    supportsOf_[0].clear();
+    supportsOf_[1].clear();
     for (graph::MeshId* id : models) {
         MeshInstance instance;
         if (models_->getModelMesh(&instance, id) != 0)
@@ -117,9 +119,15 @@ Engine::ToolMeshes Engine::sortMeshes(const std::vector<graph::MeshId*>& models,
         std::vector<MeshInstance>& list =
             lists == SupportLists::Apart ? apart : sorted.models[supportTool(tool)];
         list.insert(list.end(), supports.begin(), supports.end());
+        if (lists == SupportLists::WithModels)
+            supportsOf_[supportTool(tool)].insert(supportsOf_[supportTool(tool)].end(),
+                                                  supports.begin(), supports.end());
     }
-    if (lists == SupportLists::Apart)
-        sorted.supports[supportTool(sorted.models[0].empty() ? 1 : 0)] = std::move(apart);
+    if (lists == SupportLists::Apart) {
+        const int tool = supportTool(sorted.models[0].empty() ? 1 : 0);
+        supportsOf_[tool] = apart;
+        sorted.supports[tool] = std::move(apart);
+    }
     rightUsed_ = sorted.prints(0);
     leftUsed_ = sorted.prints(1);
     if (!rightUsed_ && !leftUsed_)
@@ -171,7 +179,9 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
     shape.sizeZ = static_cast<float>(param->sizeZ);
     float lowest = 0.0f;
     float highest = 0.0f;
+    int placed = 0;
     for (graph::MeshId* id : models) {
+        const int instanceOf = placed++;
         MeshInstance instance;
         if (!models_ || models_->getModelMesh(&instance, id) != 0 || !instance.mesh)
             continue;
@@ -182,6 +192,7 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
         const int tool = models_->getExtruder(id) == 1 ? 1 : 0;
         for (PrintPart& part : findPrintParts(mesh, instance.matrix, name, kPrintableInset)) {
             part.tool = tool;
+            part.instance = instanceOf;
             shape.tallest = std::max(shape.tallest, part.top - part.bottom);
             lowest = std::min(lowest, part.bottom);
             highest = std::max(highest, part.top);
@@ -189,6 +200,16 @@ PrintShape Engine::printShape(const std::vector<graph::MeshId*>& models,
         }
     }
     shape.span = highest - lowest;
+    for (int tool = 0; tool < 2; ++tool) {
+        for (const MeshInstance& supports : supportsOf_[tool]) {
+            if (!supports.mesh)
+                continue;
+            for (PrintPart& part : findSupportParts(*supports.mesh, supports.matrix)) {
+                part.tool = tool;
+                shape.parts.push_back(std::move(part));
+            }
+        }
+    }
     return shape;
 }
 
@@ -205,6 +226,8 @@ void Engine::moveParts(PrintShape* shape, float dz, int tool) {
             part.top += dz;
             part.printableTop += dz;
         }
+        if (part.support)
+            continue;
         lowest = std::min(lowest, part.bottom);
         highest = std::max(highest, part.top);
     }
@@ -246,6 +269,8 @@ void Engine::checkFit(const PrintShape& shape, const SliceParam* param) const {
     float maxY = shape.parts.front().maxY;
     float top = shape.parts.front().top;
     for (const PrintPart& part : shape.parts) {
+        if (part.support)
+            continue;
         minX = std::min(minX, part.minX);
         maxX = std::max(maxX, part.maxX);
         minY = std::min(minY, part.minY);

@@ -119,8 +119,10 @@ protected:
     // the file cannot be written.
     static void saveThumbnail(const QImage* image, QString* path);
     // What the models promise the print: their parts with the heights up to which a bead fits,
-    // the highest top above the plate (or above the lowest bottom, when a model reaches below
-    // the plate), the raft and the build volume.
+    // each marked with the model it comes from, the highest top above the plate (or above the
+    // lowest bottom, when a model reaches below the plate), the raft and the build volume; and
+    // where the scene's supports that sortMeshes handed over lie, as parts of their extruder
+    // that nothing is required of.
     PrintShape printShape(const std::vector<graph::MeshId*>& models, const SliceParam* param) const;
     // How far the program's raft lifts the models at the least, mm: a model's last layer ends
     // that far above its top or higher, as the program rounds the lifted model to its layers;
@@ -158,6 +160,9 @@ protected:
     void* user_ = nullptr;
     bool rightUsed_ = true;
     bool leftUsed_ = false;
+    // The scene's supports of the request per extruder that prints them, as sortMeshes hands
+    // them over: the print check finds them among the models' parts.
+    std::vector<MeshInstance> supportsOf_[2];
     graph::ModelManager* models_ = nullptr;
     PrintShape shape_; // of the request's models, from its preparation
 };

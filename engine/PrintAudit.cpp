@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 #include <vector>
 
 using audit::height;
 using audit::mm;
 using audit::mm1;
-using audit::modelName;
 using audit::partName;
+using audit::toolName;
 
 namespace {
 
@@ -38,10 +37,6 @@ constexpr double kLiftSlack = 0.05;
 // The area that both extruders' beads must fill in one layer, beyond the seam where their
 // parts touch, for the print to be refused, mm².
 constexpr double kSharedArea = 0.25;
-
-const char* toolName(int tool) {
-    return tool == 0 ? "T0 (the right extruder)" : "T1 (the left extruder)";
-}
 
 // Sets the cells of a part's footprint in cells, or of its box when the footprint is not known.
 void addFootprint(const CellGrid& grid, const PrintPart& part, Cells& cells) {
@@ -103,48 +98,9 @@ bool laysBeads(const PrintLayers& print, int tool) {
                        [tool](const auto& layer) { return !layer.second.tool[tool].empty(); });
 }
 
-// One placed model as the print check sees it: its parts taken together, by its file's name and
-// its tool.
-struct ModelSpan {
-    PrintPart whole; // the box, heights and volume of all its parts
-    bool required = false;
-    std::vector<const PrintPart*> parts;
-};
-
-// The models none of whose parts is required: a model so thin that the programs may leave it
-// out whole, without a word.
-std::vector<ModelSpan> slightModels(const PrintShape& s) {
-    std::map<std::pair<std::string, int>, ModelSpan> models;
-    for (const PrintPart& part : s.parts) {
-        const auto [it, added] = models.try_emplace({part.model, part.tool});
-        ModelSpan& m = it->second;
-        if (added) {
-            m.whole = part;
-            m.whole.footprint = {};
-            m.whole.volume = 0.0f;
-        }
-        PrintPart& w = m.whole;
-        w.minX = std::min(w.minX, part.minX);
-        w.maxX = std::max(w.maxX, part.maxX);
-        w.minY = std::min(w.minY, part.minY);
-        w.maxY = std::max(w.maxY, part.maxY);
-        w.bottom = std::min(w.bottom, part.bottom);
-        w.top = std::max(w.top, part.top);
-        w.volume += part.volume;
-        m.required = m.required || part.required();
-        m.parts.push_back(&part);
-    }
-    std::vector<ModelSpan> slight;
-    for (auto& [key, m] : models) {
-        if (!m.required)
-            slight.push_back(std::move(m));
-    }
-    return slight;
-}
-
 // Whether the model's tool lays a bead within a cell of its footprint, on a layer from lowest on
 // that may print its heights.
-bool isReached(const PrintLayers& print, const PrintShape& s, const ModelSpan& m, long lowest) {
+bool isReached(const PrintLayers& print, const PrintShape& s, const PlacedModel& m, long lowest) {
     const CellGrid& grid = print.grid();
     Cells cells = grid.blank();
     for (const PrintPart* part : m.parts)
@@ -160,15 +116,15 @@ bool isReached(const PrintLayers& print, const PrintShape& s, const ModelSpan& m
     return false;
 }
 
-// The first model that no bead of its tool reaches, named with the cause, or "".
+// The first model none of whose parts is required (so thin that the programs may leave it out
+// whole, without a word) that no bead of its tool reaches, named with the cause, or "".
 std::string modelLeftOut(const PrintLayers& print, const PrintShape& s, long lowest) {
-    for (const ModelSpan& m : slightModels(s)) {
-        if (isReached(print, s, m, lowest))
+    for (const PlacedModel& m : placedModels(s.parts)) {
+        // A model with a required part is judged by its parts.
+        if (m.required || isReached(print, s, m, lowest))
             continue;
         const int tool = m.whole.tool;
-        return modelName(m.whole) +
-               " is not printed at all: it is too thin for the program's beads (" +
-               mm(m.whole.volume) + " cubic mm of solid in all), and the program left it out" +
+        return audit::leftOut(m) +
                (!laysBeads(print, tool) && laysBeads(print, 1 - tool)
                     ? std::string("; ") + toolName(tool) + " lays no bead at all"
                     : "");
@@ -274,13 +230,39 @@ std::string partsOf(const CellGrid& grid, const PrintShape& s, int tool, const C
     return names;
 }
 
-// What of tool's print lies in box at the layer whose top is z: its parts there, else the
-// supports, whose columns reach where no part of the tool lies; "" when neither is known.
-std::string printedBy(const CellGrid& grid, const PrintShape& s, int tool, const CellBox& box,
-                      double z) {
-    const std::string parts = partsOf(grid, s, tool, box, z);
-    if (!parts.empty())
-        return parts;
+// Whether supports of tool lie in box, grown by a cell, on layer, whose top is z: the program's
+// by their beads there, the scene's by the footprints of their pieces at that height.
+bool supportsLieIn(const CellGrid& grid, const PrintShape& s, const PrintLayer& layer, int tool,
+                   const CellBox& box, double z) {
+    if (s.supports == PrintShape::Supports::Program) {
+        Cells beads = grid.blank();
+        bool laid = false;
+        layer.beads[tool].forEach([&](const BeadSegment& bead) {
+            if (!bead.support)
+                return;
+            grid.markSegment(beads, bead.x0, bead.y0, bead.x1, bead.y1);
+            laid = true;
+        });
+        return laid && grid.any(grid.dilate(beads), box);
+    }
+    const PrintedSpan span(s);
+    return std::any_of(s.parts.begin(), s.parts.end(), [&](const PrintPart& piece) {
+        return piece.support && piece.tool == tool && span.holds(z, piece.bottom, piece.top) &&
+               grid.any(grid.dilate(footprintCells(grid, piece)), box);
+    });
+}
+
+// What of tool's print lies in box on layer, whose top is z: the supports where they lie there,
+// even beside a model of the tool (it is they that reach into the other tool's print), else its
+// parts there, else the supports, whose columns reach where no part of the tool lies; "" when
+// none is known.
+std::string printedBy(const CellGrid& grid, const PrintShape& s, const PrintLayer& layer, int tool,
+                      const CellBox& box, double z) {
+    if (!supportsLieIn(grid, s, layer, tool, box, z)) {
+        const std::string parts = partsOf(grid, s, tool, box, z);
+        if (!parts.empty())
+            return parts;
+    }
     switch (s.supports) {
     case PrintShape::Supports::Scene:
         return "the scene's supports";
@@ -312,8 +294,8 @@ std::string toolsShareAPlace(const PrintLayers& print, const PrintShape& s) {
         const double z = height(at);
         std::string fault = "both extruders print into the same place at " +
                             grid.place(shared.box) + " from Z " + mm(z);
-        const std::string right = printedBy(grid, s, 0, shared.box, z);
-        const std::string left = printedBy(grid, s, 1, shared.box, z);
+        const std::string right = printedBy(grid, s, layer, 0, shared.box, z);
+        const std::string left = printedBy(grid, s, layer, 1, shared.box, z);
         if (!right.empty() && !left.empty())
             fault +=
                 ", where " + right + " (right extruder) and " + left + " (left extruder) overlap";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -242,7 +243,173 @@ void markFace(Footprint& foot, const Point3& a, const Point3& b, const Point3& c
     }
 }
 
+// Sets the footprint's cells whose centres the outlines, filled even-odd, cover.
+void fillSection(Footprint& foot, const ClipperLib::Paths& outlines) {
+    if (outlines.empty())
+        return;
+    ClipperLib::cInt left = outlines[0][0].X, right = left;
+    ClipperLib::cInt low = outlines[0][0].Y, high = low;
+    for (const ClipperLib::Path& path : outlines) {
+        for (const ClipperLib::IntPoint& p : path) {
+            left = std::min(left, p.X);
+            right = std::max(right, p.X);
+            low = std::min(low, p.Y);
+            high = std::max(high, p.Y);
+        }
+    }
+    const CellGrid& grid = foot.grid;
+    const int col0 = std::max(0, grid.col(CellGrid::latticeIndex(left / kScale)));
+    const int col1 = std::min(grid.cols() - 1, grid.col(CellGrid::latticeIndex(right / kScale)));
+    const int row0 = std::max(0, grid.row(CellGrid::latticeIndex(low / kScale)));
+    const int row1 = std::min(grid.rows() - 1, grid.row(CellGrid::latticeIndex(high / kScale)));
+    for (int row = row0; row <= row1; ++row) {
+        for (int col = col0; col <= col1; ++col) {
+            const ClipperLib::IntPoint centre(
+                std::llround((grid.x(col) + CellGrid::kCell / 2) * kScale),
+                std::llround((grid.y(row) + CellGrid::kCell / 2) * kScale));
+            bool inside = false;
+            for (const ClipperLib::Path& path : outlines)
+                inside ^= ClipperLib::PointInPolygon(centre, path) != 0;
+            if (inside)
+                grid.set(foot.cells, col, row);
+        }
+    }
+}
+
+// The points of the triangle abc that lie between the heights low and high: a polygon of up to
+// five corners, or fewer than three when the triangle misses the slab.
+std::vector<Point3> clipToSlab(const Point3& a, const Point3& b, const Point3& c, double low,
+                               double high) {
+    std::vector<Point3> polygon{a, b, c};
+    // Keeps the side of one plane where side(p) >= 0, cutting the edges that cross it.
+    const auto keep = [&polygon](auto side) {
+        std::vector<Point3> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const Point3& p = polygon[i];
+            const Point3& q = polygon[(i + 1) % polygon.size()];
+            const double sp = side(p);
+            const double sq = side(q);
+            if (sp >= 0)
+                kept.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const double t = sp / (sp - sq);
+                kept.push_back(
+                    {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z)});
+            }
+        }
+        polygon = std::move(kept);
+    };
+    keep([low](const Point3& p) { return p.z - low; });
+    keep([high](const Point3& p) { return high - p.z; });
+    return polygon;
+}
+
 } // namespace
+
+std::vector<PlacedModel> placedModels(const std::vector<PrintPart>& parts) {
+    std::vector<PlacedModel> models;
+    for (const PrintPart& part : parts) {
+        if (part.support)
+            continue;
+        const auto same = [&part](const PlacedModel& m) {
+            return m.whole.instance == part.instance && m.whole.tool == part.tool &&
+                   m.whole.model == part.model;
+        };
+        auto it = std::find_if(models.begin(), models.end(), same);
+        if (it == models.end()) {
+            PlacedModel added;
+            added.whole = part;
+            added.whole.footprint = {};
+            added.whole.volume = 0.0f;
+            models.push_back(std::move(added));
+            it = models.end() - 1;
+        }
+        PrintPart& w = it->whole;
+        w.minX = std::min(w.minX, part.minX);
+        w.maxX = std::max(w.maxX, part.maxX);
+        w.minY = std::min(w.minY, part.minY);
+        w.maxY = std::max(w.maxY, part.maxY);
+        w.bottom = std::min(w.bottom, part.bottom);
+        w.top = std::max(w.top, part.top);
+        w.volume += part.volume;
+        it->required = it->required || part.required();
+        it->printable = it->printable || (part.required() && part.printable());
+        it->parts.push_back(&part);
+    }
+    return models;
+}
+
+std::vector<PrintPart> findSupportParts(const Mesh& mesh, const Matrix4& matrix) {
+    const uint32_t faceCount = mesh.faceCount();
+    std::vector<Point3> points(mesh.vertexCount());
+    double low = std::numeric_limits<double>::max();
+    double high = std::numeric_limits<double>::lowest();
+    for (uint32_t v = 0; v < mesh.vertexCount(); ++v) {
+        const Vec3 p = matrix.transformPoint(mesh.vertex(v));
+        points[v] = {p.x, p.y, p.z};
+        low = std::min(low, points[v].z);
+        high = std::max(high, points[v].z);
+    }
+    std::vector<PrintPart> slabs;
+    if (faceCount == 0 || !(high >= low))
+        return slabs;
+    const int count = std::max(1, static_cast<int>(std::ceil((high - low) / kSupportSlab)));
+    // Each slab's faces and their pieces in it, then each slab's footprint over their box: the
+    // pieces, which are the surface's, and the sections at its bottom and top, which close it.
+    std::vector<std::vector<uint32_t>> faces(count);
+    std::vector<std::vector<std::vector<Point3>>> pieces(count);
+    for (uint32_t f = 0; f < faceCount; ++f) {
+        const Point3& a = points[mesh.indices[3 * f]];
+        const Point3& b = points[mesh.indices[3 * f + 1]];
+        const Point3& c = points[mesh.indices[3 * f + 2]];
+        const double bottom = std::min({a.z, b.z, c.z});
+        const double top = std::max({a.z, b.z, c.z});
+        const int first = std::clamp(static_cast<int>((bottom - low) / kSupportSlab), 0, count - 1);
+        const int last = std::clamp(static_cast<int>((top - low) / kSupportSlab), 0, count - 1);
+        for (int slab = first; slab <= last; ++slab) {
+            std::vector<Point3> piece = clipToSlab(a, b, c, low + slab * kSupportSlab,
+                                                   std::min(high, low + (slab + 1) * kSupportSlab));
+            if (piece.size() < 3)
+                continue;
+            faces[slab].push_back(f);
+            pieces[slab].push_back(std::move(piece));
+        }
+    }
+    for (int slab = 0; slab < count; ++slab) {
+        if (pieces[slab].empty())
+            continue;
+        PrintPart part;
+        part.model = "the scene's supports";
+        part.support = true;
+        part.minX = part.minY = std::numeric_limits<float>::max();
+        part.maxX = part.maxY = std::numeric_limits<float>::lowest();
+        part.bottom = static_cast<float>(low + slab * kSupportSlab);
+        part.top = static_cast<float>(std::min(high, low + (slab + 1) * kSupportSlab));
+        part.printableTop = part.bottom - 1.0f;
+        for (const std::vector<Point3>& piece : pieces[slab]) {
+            for (const Point3& p : piece) {
+                part.minX = std::min(part.minX, static_cast<float>(p.x));
+                part.maxX = std::max(part.maxX, static_cast<float>(p.x));
+                part.minY = std::min(part.minY, static_cast<float>(p.y));
+                part.maxY = std::max(part.maxY, static_cast<float>(p.y));
+            }
+        }
+        Footprint& foot = part.footprint;
+        foot.grid = CellGrid::over(part.minX, part.minY, part.maxX, part.maxY);
+        foot.cells = foot.grid.blank();
+        for (const std::vector<Point3>& piece : pieces[slab]) {
+            for (std::size_t i = 1; i + 1 < piece.size(); ++i)
+                markFace(foot, piece[0], piece[i], piece[i + 1]);
+        }
+        // A hair inside the slab, where the sections are those of its pieces.
+        constexpr double kInside = 1e-4;
+        SectionCutter cutter(points, mesh.indices);
+        fillSection(foot, cutter.cut(faces[slab], part.bottom + kInside));
+        fillSection(foot, cutter.cut(faces[slab], part.top - kInside));
+        slabs.push_back(std::move(part));
+    }
+    return slabs;
+}
 
 std::vector<PrintPart> findPrintParts(const Mesh& mesh, const Matrix4& matrix,
                                       const std::string& model, float inset) {

@@ -22,6 +22,11 @@ struct Footprint {
 struct PrintPart {
     std::string model; // the name of the model it belongs to
     int tool = 0;      // the extruder that prints it: 0 right, 1 left
+    // The placed model of the request it comes from: two copies of one file are two models.
+    int instance = 0;
+    // A piece of the scene's supports, sliced with the models: it tells where the supports lie,
+    // and nothing is required of it.
+    bool support = false;
     float minX = 0.0f;
     float minY = 0.0f;
     float maxX = 0.0f;
@@ -41,11 +46,31 @@ struct PrintPart {
     // such shells only is still expected to get a bead somewhere within them.
     static constexpr float kMinVolume = 1.0f;
 
-    bool required() const { return volume >= kMinVolume; }
+    bool required() const { return !support && volume >= kMinVolume; }
     bool printable() const { return printableTop >= bottom; }
 };
+
+// One placed model as a whole: its parts taken together.
+struct PlacedModel {
+    PrintPart whole;        // the box, heights and volume of all its parts; no footprint
+    bool required = false;  // some part of it is required
+    bool printable = false; // some required part of it is printable
+    std::vector<const PrintPart*> parts;
+};
+
+// The models that parts come from, by instance, file name and tool, in the order first seen;
+// the supports' parts belong to none. The models point into parts.
+std::vector<PlacedModel> placedModels(const std::vector<PrintPart>& parts);
 
 // The connected shells of mesh placed by matrix (faces that share a vertex belong to one
 // shell), named model, with the printable tops for sections shrunk by inset millimetres.
 std::vector<PrintPart> findPrintParts(const Mesh& mesh, const Matrix4& matrix,
                                       const std::string& model, float inset);
+
+// The height of the slabs the scene's supports are cut into, mm.
+constexpr float kSupportSlab = 1.0f;
+
+// The scene's supports of mesh placed by matrix, cut into slabs of kSupportSlab from its bottom
+// up: each slab is one part, with the footprint of what of the mesh lies within its heights, so
+// that a leaning column is found at each height only where it reaches then.
+std::vector<PrintPart> findSupportParts(const Mesh& mesh, const Matrix4& matrix);

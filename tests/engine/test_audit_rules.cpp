@@ -1,7 +1,10 @@
-// The print check's rules on the plate's height and on models left out whole: each row is a few
-// lines of G-code that the rule refuses, or one beside it that it lets through.
+// The print check's rules on the plate's height, on models left out whole and on what the
+// overlap of the two extruders names: each row is a few lines of G-code that the rule refuses,
+// or one beside it that it lets through.
 
 #include "engine/PrintAudit.h"
+#include "geometry/Matrix4.h"
+#include "geometry/Mesh.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -83,6 +86,16 @@ private:
 
 // A model's shell standing on the plate, with the box for its footprint.
 PrintPart part(const char* model, int tool, double x0, double y0, double x1, double y1, double top,
+               double volume);
+
+// The part moved dx mm along X.
+PrintPart shifted(PrintPart p, double dx) {
+    p.minX += dx;
+    p.maxX += dx;
+    return p;
+}
+
+PrintPart part(const char* model, int tool, double x0, double y0, double x1, double y1, double top,
                double volume) {
     PrintPart p;
     p.model = model;
@@ -97,14 +110,33 @@ PrintPart part(const char* model, int tool, double x0, double y0, double x1, dou
     return p;
 }
 
-PrintShape plate(std::vector<PrintPart> parts) {
+PrintPart copyOf(PrintPart p, int instance) {
+    p.instance = instance;
+    return p;
+}
+
+// A piece of the scene's supports on tool from bottom to top over the box.
+PrintPart supportPiece(int tool, double x0, double y0, double x1, double y1, double bottom,
+                       double top) {
+    PrintPart p = part("the scene's supports", tool, x0, y0, x1, y1, top, 50);
+    p.bottom = bottom;
+    p.support = true;
+    p.printableTop = bottom - 1;
+    return p;
+}
+
+PrintShape plate(std::vector<PrintPart> parts,
+                 PrintShape::Supports supports = PrintShape::Supports::None) {
     PrintShape shape;
+    shape.supports = supports;
     shape.sizeX = 230;
     shape.sizeY = 150;
     shape.sizeZ = 140;
     shape.parts = std::move(parts);
-    for (const PrintPart& p : shape.parts)
-        shape.span = shape.tallest = std::max(shape.tallest, p.top);
+    for (const PrintPart& p : shape.parts) {
+        if (!p.support)
+            shape.span = shape.tallest = std::max(shape.tallest, p.top);
+    }
     return shape;
 }
 
@@ -223,12 +255,104 @@ TEST(AuditRules, NamesAModelThatIsNotPrintedAtAll) {
          plate({rod}),
          {"no layer is extruded: the model rod.stl", "not printed at all"}},
         {"a cube whose tiny chip is left out", cubeAlone, plate({cube, chip}), {}},
+        {"two copies of the rod, one printed",
+         Gcode(cube3).bead(0.3, 20, 0.1, 20.3, 0.1).text(),
+         plate({cube, copyOf(rod, 1), copyOf(shifted(rod, 10), 2)}),
+         {"the model rod.stl at X 30.0 to 30.3, Y 0.0 to 0.3 is not printed at all"}},
+        {"two copies of the rod, both printed",
+         Gcode(cube3).bead(0.3, 20, 0.1, 20.3, 0.1).bead(0.3, 30, 0.1, 30.3, 0.1).text(),
+         plate({cube, copyOf(rod, 1), copyOf(shifted(rod, 10), 2)}),
+         {}},
+        // Nothing is required of the supports, however much of them the program leaves out.
+        {"the scene's supports beside a cube, none printed",
+         cubeAlone,
+         plate({cube, supportPiece(0, 20, 0, 22, 2, 0, 1)}, PrintShape::Supports::Scene),
+         {}},
         {"dots, one printed",
          Gcode().bead(0.3, 20, 0.1, 20.3, 0.1).text(),
          plate({dot, otherDot}),
          {}},
     };
     expectVerdicts(cases);
+}
+
+// A lid on the left over a box on the right, and the right extruder's print reaching into the
+// lid's first layers at Z 10.7 and 10.9: where supports of the right extruder lie in that place,
+// they are named, even where a right model lies there too.
+TEST(AuditRules, NamesTheSupportsWhereBothExtrudersPrintIntoOnePlace) {
+    const auto intoTheLid = [](bool marked) {
+        const char* support = marked ? "; role: support" : "";
+        const char* model = marked ? "; role: model" : "";
+        Gcode g;
+        g.tower(0.3, 10.1, 0, 0, 20, 20).line(support).tower(10.3, 10.5, 2, 2, 18, 18).line(model);
+        for (double z : {10.7, 10.9})
+            g.line(support).box(z, 2, 2, 18, 18).line(model).tool(1).box(z, 0, 0, 20, 20).tool(0);
+        return g.tool(1).tower(11.1, 12.5, 0, 0, 20, 20).text();
+    };
+    const std::string sceneColumns = intoTheLid(false);
+    const std::string programColumns = intoTheLid(true);
+    const PrintPart box = part("box.stl", 0, 0, 0, 20, 20, 10.03, 4000);
+    PrintPart lid = part("lid.stl", 1, 0, 0, 20, 20, 12.53, 800);
+    lid.bottom = 10.53;
+    // A right model that also reaches into the lid's heights over the place.
+    const PrintPart tall = part("tall.stl", 0, 0, 0, 20, 20, 12.53, 5000);
+    const PrintPart column = supportPiece(0, 2, 2, 18, 18, 10.03, 10.93);
+    const auto scene = PrintShape::Supports::Scene;
+    const std::vector<Case> cases = {
+        {"the scene's supports under the lid, the box ends below it",
+         sceneColumns,
+         plate({box, lid, column}, scene),
+         {"from Z 10.70", "where the scene's supports (right extruder) and lid.stl (left "
+                          "extruder) overlap"}},
+        {"the scene's supports under the lid, a right model there too",
+         sceneColumns,
+         plate({tall, lid, column}, scene),
+         {"where the scene's supports (right extruder) and lid.stl (left extruder) overlap"}},
+        {"the scene's supports lie elsewhere, a right model there",
+         sceneColumns,
+         plate({tall, lid, shifted(column, 40)}, scene),
+         {"where tall.stl (right extruder) and lid.stl (left extruder) overlap"}},
+        {"the scene's supports end lower, a right model there",
+         sceneColumns,
+         plate({tall, lid, supportPiece(0, 2, 2, 18, 18, 3, 4)}, scene),
+         {"where tall.stl (right extruder) and lid.stl (left extruder) overlap"}},
+        {"the program's supports under the lid, a right model there too",
+         programColumns,
+         plate({tall, lid}, PrintShape::Supports::Program),
+         {"where the program's supports (right extruder) and lid.stl (left extruder) overlap"}},
+        {"the right extruder lays no support there, a right model there",
+         sceneColumns,
+         plate({tall, lid}, PrintShape::Supports::Program),
+         {"where tall.stl (right extruder) and lid.stl (left extruder) overlap"}},
+    };
+    expectVerdicts(cases);
+}
+
+// The scene's supports are found at each height only where they reach then: a column leaning
+// 10 mm over its 10 mm height is cut into slabs a millimetre high, each over its own stretch.
+TEST(AuditRules, FindsTheScenesSupportsWhereTheyReachAtEachHeight) {
+    Mesh column;
+    // A 2 x 2 square at the foot, at X 0 to 2, and at the top, 10 mm further along X.
+    column.vertices = {0,  0, 0,  2,  0, 0,  2,  2, 0,  0,  2, 0,
+                       10, 0, 10, 12, 0, 10, 12, 2, 10, 10, 2, 10};
+    column.indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                      1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    const std::vector<PrintPart> slabs = findSupportParts(column, Matrix4());
+    ASSERT_EQ(slabs.size(), 10u);
+    for (size_t k = 0; k < slabs.size(); ++k) {
+        const PrintPart& slab = slabs[k];
+        EXPECT_TRUE(slab.support && !slab.required()) << k;
+        EXPECT_NEAR(slab.bottom, k, 1e-4) << k;
+        EXPECT_NEAR(slab.top, k + 1, 1e-4) << k;
+        // Over the slab the column moves a millimetre along X.
+        EXPECT_NEAR(slab.minX, k, 1e-4) << k;
+        EXPECT_NEAR(slab.maxX, k + 3, 1e-4) << k;
+        // Its middle, under the column's axis, is in its footprint.
+        const Footprint& foot = slab.footprint;
+        const int col = foot.grid.col(CellGrid::latticeIndex(k + 1.5));
+        const int row = foot.grid.row(CellGrid::latticeIndex(1.0));
+        EXPECT_TRUE(foot.grid.inside(col, row) && foot.grid.test(foot.cells, col, row)) << k;
+    }
 }
 
 } // namespace
