@@ -44,6 +44,15 @@ SkfCaller::SkfCaller() {
 
 SkfCaller::~SkfCaller() = default;
 
+bool SkfCaller::laidNoLayer(const QString& report) const {
+    // The program's own exit code for a failure of the slicing program it runs, with the words
+    // it says this one in.
+    constexpr int kSliceFailed = 5;
+    return process_.state() == QProcess::NotRunning &&
+           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == kSliceFailed &&
+           report.contains("G-code holds no layer");
+}
+
 float SkfCaller::stageWeight(const QString& stage) {
     std::lock_guard<std::mutex> lock(gTableMutex);
     return stageTable().value(stage, 0.0f);

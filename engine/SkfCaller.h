@@ -21,6 +21,10 @@ public:
     // One output line; lines that do not begin with "progress[" are ignored.
     void parseLine(const QByteArray& line) override;
 
+    // After the program ended, given what endReport told: whether it failed only because its
+    // G-code held no layer, every model it was handed left out.
+    bool laidNoLayer(const QString& report) const;
+
     float progress() const { return progress_; }
     float totalWeight() const { return totalWeight_; }
     // The weight of a stage, 0 for a stage the table lacks.

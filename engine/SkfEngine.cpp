@@ -1,5 +1,6 @@
 #include "engine/SkfEngine.h"
 
+#include "engine/AuditText.h"
 #include "engine/Exception.h"
 #include "engine/Slic3rLayout.h"
 #include "engine/Slicer.h"
@@ -79,6 +80,21 @@ void reachACut(const std::vector<MeshInstance>& models, std::vector<MeshInstance
     }
 }
 
+// Why tool's program laid no layer when the models it was handed are all too thin for its
+// beads, each named; "" when one of them holds a printable part, and the program failed for
+// another cause.
+std::string thinModels(const PrintShape& shape, int tool) {
+    std::string named;
+    for (const PlacedModel& model : placedModels(shape.parts)) {
+        if (model.whole.tool != tool)
+            continue;
+        if (model.printable)
+            return "";
+        named += (named.empty() ? "" : "; ") + audit::leftOut(model);
+    }
+    return named.empty() ? "" : named + "; " + audit::toolName(tool) + " lays no bead at all";
+}
+
 } // namespace
 
 SkfEngine::SkfEngine() : Engine(0) {}
@@ -139,6 +155,7 @@ void SkfEngine::prepare(const QString& outPath, const std::vector<graph::MeshId*
     checkFit(shape, param);
     saveMeshes(models, right, left, param);
     converter_.setShape(shape);
+    shape_ = std::move(shape);
     saveThumbnail(thumbnail0, &thumb0Path_);
     saveThumbnail(thumbnail1, &thumb1Path_);
     if (isAborted())
@@ -233,16 +250,24 @@ void SkfEngine::convert(const QString& outPath, const SliceParam* param) {
         bool used;
         SkfCaller* caller;
         const char* name;
-    } programs[] = {{rightUsed_, &rightCaller_, "Right"},
-                    {leftUsed_, &leftCaller_, "Left"},
-                    {raftUsed_, &raftCaller_, "Raft"}};
+        int tool; // whose models it slices, -1 for both
+    } programs[] = {{rightUsed_, &rightCaller_, "Right", 0},
+                    {leftUsed_, &leftCaller_, "Left", 1},
+                    {raftUsed_, &raftCaller_, "Raft", -1}};
     for (const auto& program : programs) {
         if (!program.used)
             continue;
         program.caller->waitForFinished();
-        if (!program.caller->endedCleanly())
-            throw Exception(4, std::string(program.name) +
-                                   " Skeinforge Failed: " + text(program.caller->endReport()));
+        if (program.caller->endedCleanly())
+            continue;
+        const QString report = program.caller->endReport();
+        const std::string thin = program.tool >= 0 && program.caller->laidNoLayer(report)
+                                     ? thinModels(shape_, program.tool)
+                                     : "";
+        if (!thin.empty())
+            throw Exception(2, std::string(program.name) + " Skeinforge laid no layer: " + thin,
+                            "The print would fail on the printer: " + thin + ".");
+        throw Exception(4, std::string(program.name) + " Skeinforge Failed: " + text(report));
     }
     const bool done =
         rightUsed_ && leftUsed_
