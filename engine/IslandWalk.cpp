@@ -38,6 +38,10 @@ constexpr double kSpeckHeld = 0.5;
 // whose first layer lies dense where it is carried and sparse across the gap, only the beads
 // that cross the gap count.
 constexpr double kOverFar = 0.5;
+// A straight thread bridges a gap where it runs this far, mm, over nothing further down
+// between two places over beads: the holes of the supports' interface under a part's first
+// layer are narrower.
+constexpr double kSpan = 2.0;
 // A thread pushed into air keeps a round section of its own area: its thickness is the
 // filament's diameter times the square root of its flow. It rests on beads further down only
 // where its bottom lies at most kAir over them. Measured on the three programs, 0.6 mm over a
@@ -265,21 +269,32 @@ long IslandWalk::floorOf(const Reach& reach, const Piece& piece) const {
 }
 
 IslandWalk::Piece IslandWalk::spanning(const Piece& piece, const Cells& under) const {
-    const auto overUnder = [&](const BeadSegment& b) {
+    // A straight thread bridges the gap where it runs kSpan over no cell of under from one cell
+    // of it to another. A rim that hangs off an edge does not: its beads run along the edge,
+    // held by the beads that reach out to them.
+    const auto bridges = [&](const BeadSegment& b) {
         const double length = beadLength(b);
-        const int steps = 1 + static_cast<int>(length / (CellGrid::kCell / 2));
+        const int steps = 1 + static_cast<int>(length / (CellGrid::kCell / 4));
+        bool anchored = false;
+        double run = 0.0;
         for (int k = 0; k <= steps; ++k) {
             const double t = static_cast<double>(k) / steps;
             const int col = grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t));
             const int row = grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t));
-            if (!grid_.inside(col, row) || !grid_.test(under, col, row))
-                return false;
+            if (grid_.inside(col, row) && grid_.test(under, col, row)) {
+                if (anchored && run >= kSpan)
+                    return true;
+                anchored = true;
+                run = 0.0;
+            } else if (anchored) {
+                run += length / steps;
+            }
         }
-        return true;
+        return false;
     };
     std::vector<BeadSegment> crossing;
     for (const BeadSegment& b : piece.beads)
-        if (!overUnder(b))
+        if (bridges(b))
             crossing.push_back(b);
     if (crossing.empty() || crossing.size() == piece.beads.size())
         return piece;
@@ -478,7 +493,7 @@ std::vector<std::vector<BeadSegment>> IslandWalk::peelSpecks(std::vector<BeadSeg
             for (const BeadSegment& b : path)
                 forEachCell(b, [&](int col, int row) {
                     box.add(col, row);
-                    overNothing = overNothing || !grid_.test(near, col, row);
+                    overNothing = overNothing || openAt(near, col, row);
                 });
         const bool speck = overNothing && box.width() <= kSpeckCells &&
                            box.height() <= kSpeckCells && kept.size() + path.size() < beads->size();
@@ -501,6 +516,23 @@ std::vector<std::vector<BeadSegment>> IslandWalk::peelSpecks(std::vector<BeadSeg
     }
     *beads = std::move(kept);
     return specks;
+}
+
+bool IslandWalk::openAt(const Cells& near, int col, int row) const {
+    if (!grid_.inside(col, row) || grid_.test(near, col, row))
+        return false;
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& step : steps) {
+        bool met = false;
+        for (int k = 1; k <= kSpeckCells && !met; ++k) {
+            const int c = col + k * step[0];
+            const int r = row + k * step[1];
+            met = grid_.inside(c, r) && grid_.test(near, c, r);
+        }
+        if (!met)
+            return true;
+    }
+    return false;
 }
 
 CellIsland IslandWalk::specksCells(const std::vector<BeadSegment>& beads) const {

@@ -111,8 +111,8 @@ private:
                                    std::vector<Piece>* loose);
     // The lowest layer the piece's threads reach down to, or reach.at for none.
     long floorOf(const Reach& reach, const Piece& piece) const;
-    // What of the piece crosses the gap: its beads not wholly over the cells under, or the
-    // whole piece when none or all are.
+    // What of the piece bridges the gap: its beads that run straight kSpan over none of the
+    // cells under from one of them to another, or the whole piece when none or all do.
     Piece spanning(const Piece& piece, const Cells& under) const;
     // Adds to loose those of standing that rest on hanging beads at least as much as on
     // standing ones.
@@ -141,10 +141,15 @@ private:
     // beads hold together only through cells, if it reaches over what is not below.
     std::vector<Piece> piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands,
                                 const Below& below);
-    // Takes out of an island's beads its specks that reach over what lies just below (near):
-    // stuck to the side of the island's other beads, such a speck is judged on its own.
+    // Takes out of an island's beads its specks that reach out over the side of what lies just
+    // below (near): stuck to the side of the island's other beads, such a speck is judged on its
+    // own.
     std::vector<std::vector<BeadSegment>> peelSpecks(std::vector<BeadSegment>* beads,
                                                      const Cells& near) const;
+    // Whether the cell lies over none of near and open to a side: no cell of near lies within
+    // a speck's width of it that way. A speck over a hole the layer below leaves inside it is
+    // carried all round.
+    bool openAt(const Cells& near, int col, int row) const;
     // The cells under a few beads' centre lines.
     CellIsland specksCells(const std::vector<BeadSegment>& beads) const;
     // Calls f(col, row) with the cells of the grid under points along the bead's centre line, a

@@ -939,6 +939,18 @@ TEST(PrintAudit, WhatStartsAPart) {
          box,
          {}},
         {"a lid over a top whole under half of it", lidOver(0.5), box, {}},
+        // Its outline runs along the rim over nothing, held by the fill that reaches out to it.
+        {"a lid 0.6 mm over a whole top with a rim 1.5 mm past its edge",
+         Print()
+             .flow(0.0297)
+             .tower(0.3, 9.9, 0, 0, 30, 30)
+             .flow(0.053)
+             .box(10.5, 0, 0, 31.5, 30)
+             .flow(0.0297)
+             .tower(10.7, 11.9, 0, 0, 31.5, 30)
+             .text(),
+         box,
+         {}},
         {"a lid over a top whole under a quarter of it", lidOver(0.25), box, {"starts at Z 10.40"}},
         {"a block on specks on a tower's edge",
          onEdgeSpecks(10.1, 10.4),
