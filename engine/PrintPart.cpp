@@ -243,37 +243,42 @@ void markFace(Footprint& foot, const Point3& a, const Point3& b, const Point3& c
     }
 }
 
-// Sets the footprint's cells whose centres the outlines, filled even-odd, cover.
+// Sets the footprint's cells whose centres the outlines, filled even-odd, cover. Even-odd is
+// the sum modulo two of each outline's inside, so each outline is tried only over its own box.
 void fillSection(Footprint& foot, const ClipperLib::Paths& outlines) {
-    if (outlines.empty())
-        return;
-    ClipperLib::cInt left = outlines[0][0].X, right = left;
-    ClipperLib::cInt low = outlines[0][0].Y, high = low;
+    const CellGrid& grid = foot.grid;
+    Cells inside = grid.blank();
     for (const ClipperLib::Path& path : outlines) {
+        if (path.empty())
+            continue;
+        ClipperLib::cInt left = path[0].X, right = left, low = path[0].Y, high = low;
         for (const ClipperLib::IntPoint& p : path) {
             left = std::min(left, p.X);
             right = std::max(right, p.X);
             low = std::min(low, p.Y);
             high = std::max(high, p.Y);
         }
-    }
-    const CellGrid& grid = foot.grid;
-    const int col0 = std::max(0, grid.col(CellGrid::latticeIndex(left / kScale)));
-    const int col1 = std::min(grid.cols() - 1, grid.col(CellGrid::latticeIndex(right / kScale)));
-    const int row0 = std::max(0, grid.row(CellGrid::latticeIndex(low / kScale)));
-    const int row1 = std::min(grid.rows() - 1, grid.row(CellGrid::latticeIndex(high / kScale)));
-    for (int row = row0; row <= row1; ++row) {
-        for (int col = col0; col <= col1; ++col) {
-            const ClipperLib::IntPoint centre(
-                std::llround((grid.x(col) + CellGrid::kCell / 2) * kScale),
-                std::llround((grid.y(row) + CellGrid::kCell / 2) * kScale));
-            bool inside = false;
-            for (const ClipperLib::Path& path : outlines)
-                inside ^= ClipperLib::PointInPolygon(centre, path) != 0;
-            if (inside)
-                grid.set(foot.cells, col, row);
+        const int col0 = std::max(0, grid.col(CellGrid::latticeIndex(left / kScale)));
+        const int col1 =
+            std::min(grid.cols() - 1, grid.col(CellGrid::latticeIndex(right / kScale)));
+        const int row0 = std::max(0, grid.row(CellGrid::latticeIndex(low / kScale)));
+        const int row1 = std::min(grid.rows() - 1, grid.row(CellGrid::latticeIndex(high / kScale)));
+        for (int row = row0; row <= row1; ++row) {
+            for (int col = col0; col <= col1; ++col) {
+                const ClipperLib::IntPoint centre(
+                    std::llround((grid.x(col) + CellGrid::kCell / 2) * kScale),
+                    std::llround((grid.y(row) + CellGrid::kCell / 2) * kScale));
+                if (ClipperLib::PointInPolygon(centre, path) == 0)
+                    continue;
+                if (grid.test(inside, col, row))
+                    grid.clear(inside, col, row);
+                else
+                    grid.set(inside, col, row);
+            }
         }
     }
+    for (std::size_t w = 0; w < inside.size(); ++w)
+        foot.cells[w] |= inside[w];
 }
 
 // The points of the triangle abc that lie between the heights low and high: a polygon of up to
