@@ -105,8 +105,9 @@ protected:
     // Sorts the request's models by their extruder, with the scene's supports of each when
     // withSupports: choice 2 prints those on the right, 3 on the left, any other with their
     // model's extruder or, Apart, all on the right unless only the left prints models. Sets
-    // rightUsed_ and leftUsed_ to the extruders that print; throws Exception 3 naming the cause
-    // when the model manager, every model, or a model's mesh or supports are missing.
+    // rightUsed_ and leftUsed_ to the extruders that print, and supportsOf_ to the supports each
+    // prints; throws Exception 3 naming the cause when the model manager, every model, or a
+    // model's mesh or supports are missing.
     ToolMeshes sortMeshes(const std::vector<graph::MeshId*>& models, const SliceParam* param,
                           bool withSupports, SupportLists lists);
     // Makes the request's work folder (the system's temporary folder when it names none) the
