@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <unordered_set>
 
 using audit::height;
 using audit::mm;
@@ -239,16 +240,21 @@ std::vector<IslandWalk::Piece> IslandWalk::farStanding(const Reach& reach, std::
     std::map<long, std::vector<Piece>> byFloor;
     for (Piece& piece : others)
         byFloor[floorOf(reach, piece)].push_back(std::move(piece));
+    // The program's supports carry the models over their whole gap, whatever the flow: the
+    // first layer over them may be a thin wall's line (Skeinforge lays one at 0.021 mm/mm).
+    const bool programs = shape_.supports == PrintShape::Supports::Program;
     for (auto& [floor, group] : byFloor) {
-        if (floor >= reach.near) { // nothing lies further down within their reach
+        const long supportsFrom = programs ? std::min(floor, reach.floor) : floor;
+        if (supportsFrom >= reach.near) { // nothing lies further down within their reach
             std::move(group.begin(), group.end(), std::back_inserter(*loose));
             continue;
         }
-        const Cells under = cellsFrom(floor, reach.at, &Carrier::cells);
+        const Cells under = cellsFrom(supportsFrom, reach.at, &Carrier::cells);
         std::vector<Piece> spans;
         for (const Piece& piece : group)
             spans.push_back(spanning(piece, under));
-        const std::vector<double> whole = sharedWith(spans, floor, reach.at, &Carrier::cells);
+        const std::vector<double> whole =
+            sharedWith(spans, floor, reach.at, &Carrier::cells, supportsFrom);
         for (std::size_t i = 0; i < group.size(); ++i)
             (whole[i] > kOverFar * bandArea(spans[i]) ? standing : *loose)
                 .push_back(std::move(group[i]));
@@ -477,10 +483,17 @@ std::vector<std::vector<BeadSegment>> IslandWalk::peelSpecks(std::vector<BeadSeg
     std::vector<std::vector<BeadSegment>> specks;
     if (beads->size() < 2)
         return specks;
-    std::vector<BeadSegment> kept;
+    // The paths, and for those that may be specks their open cells.
+    struct Path {
+        std::vector<BeadSegment> beads;
+        std::vector<int> open; // cells over none of near, open to a side
+        bool candidate = false;
+    };
+    std::vector<Path> paths;
     const auto settle = [&](std::vector<BeadSegment>& path) {
         if (path.empty())
             return;
+        Path p;
         double filament = 0.0;
         bool known = true;
         for (const BeadSegment& b : path) {
@@ -488,18 +501,17 @@ std::vector<std::vector<BeadSegment>> IslandWalk::peelSpecks(std::vector<BeadSeg
             known = known && b.flow > 0;
         }
         CellBox box;
-        bool overNothing = false;
         if (known && filament <= kSpeckFilament)
             for (const BeadSegment& b : path)
                 forEachCell(b, [&](int col, int row) {
                     box.add(col, row);
-                    overNothing = overNothing || openAt(near, col, row);
+                    if (openAt(near, col, row))
+                        p.open.push_back(row * grid_.cols() + col);
                 });
-        const bool speck = overNothing && box.width() <= kSpeckCells &&
-                           box.height() <= kSpeckCells && kept.size() + path.size() < beads->size();
-        auto& to = speck ? specks.emplace_back() : kept;
-        to.insert(to.end(), path.begin(), path.end());
+        p.candidate = !p.open.empty() && box.width() <= kSpeckCells && box.height() <= kSpeckCells;
+        p.beads = std::move(path);
         path.clear();
+        paths.push_back(std::move(p));
     };
     std::vector<BeadSegment> path;
     for (const BeadSegment& b : *beads) {
@@ -509,10 +521,24 @@ std::vector<std::vector<BeadSegment>> IslandWalk::peelSpecks(std::vector<BeadSeg
         path.push_back(b);
     }
     settle(path);
-    if (kept.empty()) { // only specks: the island is one of them
-        for (std::vector<BeadSegment>& speck : specks)
-            kept.insert(kept.end(), speck.begin(), speck.end());
-        specks.clear();
+    if (std::none_of(paths.begin(), paths.end(), [](const Path& p) { return p.candidate; }) ||
+        std::all_of(paths.begin(), paths.end(), [](const Path& p) { return p.candidate; }))
+        return specks; // no speck, or only specks: the island is one of them
+    // A speck sticks out only where it reaches beyond the cells of the island's other paths: the
+    // fill between a narrow part's walls does not.
+    std::unordered_set<int> others;
+    for (const Path& p : paths)
+        if (!p.candidate)
+            for (const BeadSegment& b : p.beads)
+                forEachCell(b, [&](int col, int row) { others.insert(row * grid_.cols() + col); });
+    std::vector<BeadSegment> kept;
+    for (Path& p : paths) {
+        const bool out = p.candidate && std::any_of(p.open.begin(), p.open.end(),
+                                                    [&](int c) { return others.count(c) == 0; });
+        if (out)
+            specks.push_back(std::move(p.beads));
+        else
+            kept.insert(kept.end(), p.beads.begin(), p.beads.end());
     }
     *beads = std::move(kept);
     return specks;
@@ -584,16 +610,21 @@ Cells IslandWalk::cellsFrom(long from, long to, Cells Carrier::*which) const {
 }
 
 std::vector<double> IslandWalk::sharedWith(const std::vector<Piece>& pieces, long from, long to,
-                                           Cells Carrier::*which) {
+                                           Cells Carrier::*which, long supportsFrom) {
     Cells under = grid_.blank();
     std::vector<BeadSegment> beads;
-    for (auto lower = carriers_.lower_bound(from); lower != carriers_.end() && lower->first < to;
-         ++lower) {
+    for (auto lower = carriers_.lower_bound(std::min(from, supportsFrom));
+         lower != carriers_.end() && lower->first < to; ++lower) {
         const Cells& theirs = lower->second.*which;
         if (theirs.empty())
             continue;
         addTo(under, theirs);
+        const std::size_t first = beads.size();
         beadsIn(*lower->second.layer, theirs, &beads);
+        if (lower->first < from)
+            beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
+                                       [](const BeadSegment& b) { return !b.support; }),
+                        beads.end());
     }
     return sharedAreas(pieces, under, beads);
 }

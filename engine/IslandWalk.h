@@ -6,6 +6,7 @@
 #include "engine/PrintLayers.h"
 #include "engine/PrintShape.h"
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,8 +143,8 @@ private:
     std::vector<Piece> piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands,
                                 const Below& below);
     // Takes out of an island's beads its specks that reach out over the side of what lies just
-    // below (near): stuck to the side of the island's other beads, such a speck is judged on its
-    // own.
+    // below (near) and beyond the cells of its other paths: stuck to the side of the island, such
+    // a speck is judged on its own.
     std::vector<std::vector<BeadSegment>> peelSpecks(std::vector<BeadSegment>* beads,
                                                      const Cells& near) const;
     // Whether the cell lies over none of near and open to a side: no cell of near lies within
@@ -172,9 +173,10 @@ private:
     // The cells of the carriers from `from` up to `to` (exclusive); which as for sharedWith().
     Cells cellsFrom(long from, long to, Cells Carrier::*which) const;
     // sharedAreas() with the beads of the carriers from `from` up to `to` (exclusive) that start
-    // in their cells (which: those that stand or those that hang).
+    // in their cells (which: those that stand or those that hang), and with the program's
+    // supports' beads of those from supportsFrom up to `from`.
     std::vector<double> sharedWith(const std::vector<Piece>& pieces, long from, long to,
-                                   Cells Carrier::*which);
+                                   Cells Carrier::*which, long supportsFrom = LONG_MAX);
     // The area, mm², in which each piece's bands and the bands of the beads under fill the same
     // place.
     std::vector<double> sharedAreas(const std::vector<Piece>& pieces, const Cells& under,

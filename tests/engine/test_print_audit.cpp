@@ -919,6 +919,22 @@ TEST(PrintAudit, WhatStartsAPart) {
          overBoth,
          plate({part("tee.stl", 0, 2, 14, 8, 10, 10)}, PrintShape::Supports::Program),
          {"starts at Z 8.10"}},
+        // A thin wall's line 0.6 mm over the supports' top, of less than ordinary flow.
+        {"a thin wall's first line 0.6 mm over the program's supports",
+         Print()
+             .flow(0.0297)
+             .tower(0.3, 9.9, 0, 0, 10, 10)
+             .role(true)
+             .flow(0.042)
+             .tower(0.3, 8.5, 13, 2, 17, 8)
+             .role(false)
+             .flow(0.0213)
+             .bead(9.1, 15, 3, 15, 7)
+             .flow(0.0297)
+             .tower(9.3, 9.9, 14.6, 3, 15.4, 7)
+             .text(),
+         plate({tower, part("wall.stl", 14.6, 3, 15.4, 7, 10, 10)}, PrintShape::Supports::Program),
+         {}},
         {"the program's support patch two layers over bare plate",
          patch(0.7),
          lowProgram,
