@@ -559,11 +559,33 @@ TEST(PrintShapes, SoundJobsPrintEveryPartToItsTop) {
     // room for more than their tips.
     const QString box = model("box", ::box(-10, -10, 0, 10, 10, 10.03));
     const QString lid = model("lid", ::box(-10, -10, 10.53, 10, 10, 12.53));
+    // A 45 degree wedge rising along X and a loose block above its low end, which Slic3r's
+    // supports carry from feet laid a gap over the slope.
+    const QString wedge =
+        model("wedge", turnedAboutX(prism({{0, 0}, {30, 0}, {30, 30}}, 0, 10), 90) +
+                           ::box(2, -10, 16, 10, 0, 19));
+    // A box and a base on the right, and on the left a lid 0.45 mm over the box and a ring 0.4 mm
+    // over the base, which Slic3r and rududoze lay as bridges.
+    const QString rightBox = model("rightbox", ::box(0, 0, 0, 20, 20, 10));
+    const QString leftLid = model("leftlid", ::box(0, 0, 10.45, 20, 20, 12.45));
+    const QString rightBase = model("rightbase", prism(circle(12, 64, -40, 0), 0, 5));
+    const QString leftRing =
+        model("leftring", tube(circle(12, 64, -40, 0), circle(8, 64, -40, 0), 5.4, 8.4));
     const struct {
         const char* what;
         std::vector<int> engines;
         std::vector<QString> right, left, options;
     } cases[] = {
+        {"a block over a wedge's low end on the program's supports",
+         {0, 1},
+         {wedge},
+         {},
+         {"--slicer-supports"}},
+        {"a lid and a ring on the left over a box and a base on the right, laid as bridges",
+         {1, 2},
+         {rightBox, rightBase},
+         {leftLid, leftRing},
+         {"--as-placed"}},
         {"overhangs on the program's supports", {0, 1}, {torus, blob}, {}, {"--slicer-supports"}},
         // The programs' support outline under the arm's end starts on the second layer over bare
         // plate: 1.25 mm beyond Slic3r's first layer of the supports, 1.3 mm beside what
@@ -664,6 +686,20 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
     const char* inTheAir = "starts at Z .*in the air";
     const QString beside = model("beside", box(-30, -10, 0, -10, 10, 10));
     const QString thinPin = model("thinpin", prism(circle(0.3, 24, 10, 0), 0, 10));
+    // Models whose lowest point is a tip or a corner: a 20 x 20 x 2 plate 0.7 mm up on a 45
+    // degree spike, and a cube turned by 30 and 20 degrees. Over a raft, and without a skirt,
+    // their first beads are specks in the air a layer or more over what lies below.
+    const QString spike = model("spike", box(-10, -10, 0.7, 10, 10, 2.7) +
+                                             revolve({{0, 0}, {0.7, 0.7}, {0, 0.7}}, 24));
+    const QString turnedCube =
+        model("turnedcube", onPlate(turned(turnedAboutX(box(-5, -5, -5, 5, 5, 5), 30), 20, 2, 0)));
+    // A box and a base on the right, and on the left a lid 0.45 mm over the box and a ring 0.4
+    // mm over the base, which Skeinforge's two-extruder merge lays with ordinary flow.
+    const QString rightBox = model("rightbox", box(0, 0, 0, 20, 20, 10));
+    const QString leftLid = model("leftlid", box(0, 0, 10.45, 20, 20, 12.45));
+    const QString rightBase = model("rightbase", prism(circle(12, 64, -40, 0), 0, 5));
+    const QString leftRing =
+        model("leftring", tube(circle(12, 64, -40, 0), circle(8, 64, -40, 0), 5.4, 8.4));
     const struct {
         const char* what;
         std::vector<int> engines;
@@ -691,6 +727,22 @@ TEST(PrintShapes, JobsThatWouldFailAreRefusedWithTheirCause) {
          {},
          R"(X -8\.0 to 8\.0, Y -8\.0 to 8\.0 of [^\n]* is (not printed at all|too thin)|)"
          R"(ends at Z [^\n]* over the part at X -8\.0 to 8\.0)"},
+        {"a plate on a spike, on a raft", {0, 1, 2}, {spike}, {}, {"--raft"}, inTheAir},
+        {"a turned cube, on a raft", {0, 1, 2}, {turnedCube}, {}, {"--raft"}, inTheAir},
+        {"a plate on a spike without a skirt", {2}, {spike}, {}, {}, inTheAir},
+        {"a turned cube without a skirt", {2}, {turnedCube}, {}, {}, inTheAir},
+        {"a lid on the left 0.45 mm over a box on the right, merged with ordinary flow",
+         {0},
+         {rightBox},
+         {leftLid},
+         {"--as-placed"},
+         inTheAir},
+        {"a ring on the left 0.4 mm over a base on the right, merged with ordinary flow",
+         {0},
+         {rightBase},
+         {leftRing},
+         {"--as-placed"},
+         inTheAir},
         // A raft under it does not make a pin thinner than a bead printable.
         {"a pin 0.6 mm thick on the left beside a cube on the right, on a raft",
          {2},
