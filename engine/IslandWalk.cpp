@@ -59,8 +59,9 @@ bool overlaps(const Cells& a, const Cells& b) {
     return false;
 }
 
-void addTo(Cells& to, const Cells& from) {
-    for (std::size_t w = 0; w < from.size(); ++w)
+// Adds the words from first up to end of from to to.
+void addTo(Cells& to, const Cells& from, std::size_t first, std::size_t end) {
+    for (std::size_t w = first; w < end && w < from.size(); ++w)
         to[w] |= from[w];
 }
 
@@ -98,6 +99,18 @@ std::string IslandWalk::fault() {
     const long deepest = PrintLayers::key(std::max(h_.gap, h_.raftGap));
     for (auto it = layers.begin(); it != layers.end(); ++it) {
         Carrier carrier{it->second.cells(grid_), {}, &it->second, {}};
+        int first = grid_.rows();
+        int last = -1;
+        for (const LayerCells& tool : it->second.tool) {
+            if (tool.empty())
+                continue;
+            first = std::min(first, tool.firstRow());
+            last = std::max(last, tool.lastRow(grid_));
+        }
+        if (last >= first) {
+            carrier.firstWord = static_cast<std::size_t>(first) * grid_.rowWords();
+            carrier.endWord = static_cast<std::size_t>(last + 1) * grid_.rowWords();
+        }
         std::string found = judge(it, carrier);
         if (!found.empty())
             return found;
@@ -161,10 +174,10 @@ IslandWalk::Below IslandWalk::cellsBelow(const Reach& reach) const {
     for (auto lower = carriers_.lower_bound(reach.floor); lower != carriers_.end(); ++lower) {
         const Carrier& carrier = lower->second;
         if (lower->first >= reach.near)
-            addTo(below.near, carrier.cells);
-        addTo(below.all, carrier.cells);
+            addTo(below.near, carrier.cells, carrier.firstWord, carrier.endWord);
+        addTo(below.all, carrier.cells, carrier.firstWord, carrier.endWord);
         // Only a layer with islands that hang keeps their cells.
-        addTo(below.hanging, carrier.hangingCells);
+        addTo(below.hanging, carrier.hangingCells, carrier.firstWord, carrier.endWord);
     }
     below.touching = grid_.dilate(below.all);
     return below;
@@ -605,7 +618,7 @@ Cells IslandWalk::cellsFrom(long from, long to, Cells Carrier::*which) const {
     for (auto lower = carriers_.lower_bound(from); lower != carriers_.end() && lower->first < to;
          ++lower)
         if (!(lower->second.*which).empty())
-            addTo(under, lower->second.*which);
+            addTo(under, lower->second.*which, lower->second.firstWord, lower->second.endWord);
     return under;
 }
 
@@ -618,7 +631,7 @@ std::vector<double> IslandWalk::sharedWith(const std::vector<Piece>& pieces, lon
         const Cells& theirs = lower->second.*which;
         if (theirs.empty())
             continue;
-        addTo(under, theirs);
+        addTo(under, theirs, lower->second.firstWord, lower->second.endWord);
         const std::size_t first = beads.size();
         beadsIn(*lower->second.layer, theirs, &beads);
         if (lower->first < from)

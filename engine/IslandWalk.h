@@ -72,6 +72,10 @@ private:
         Cells hangingCells;
         const PrintLayer* layer;
         std::vector<Hanging> hanging;
+        // The words of the rows that hold the layer's cells: what is added from a carrier is
+        // added over these only, so that a layer costs what it lays, not the whole grid.
+        std::size_t firstWord = 0;
+        std::size_t endWord = 0;
     };
     // The layers an island of the layer at key may rest on: from floor on, those from near on
     // touching it.
