@@ -19,17 +19,18 @@
 //   hold, summed within a bead's width over a layer) beyond what it drew back, or draws back
 //   more than the extruder holds;
 // - an extruding move lies outside the build volume, or the nozzle is lifted above it;
-// - the first layer does not lie on the plate;
+// - the first layer does not lie on the plate, or a layer lies at or below it;
 // - an island of a layer (a connected area of extrusion, beyond a speck beside the layer's
-//   other extrusion) stands on nothing: not the plate on the first layer, not the raft on the
-//   models' first layer, not the beads just below, with which its own beads must fill the
-//   same place, nor, nearly whole, the beads further down; a model's island that rests on
-//   what hangs is in the air, and specks that follow each other in one place are a part that
-//   must stand (IslandWalk);
+//   other extrusion) stands on nothing: not the plate at the first layer's height, not the
+//   raft with the models' first layer, not the beads just below, with which its own beads
+//   must fill the same place, nor, nearly whole, the beads further down, where its threads'
+//   bottoms, as thick as their flow makes them, lie a little over them; a model's island that
+//   rests on what hangs is in the air, and specks that follow each other in one place are a
+//   part that must stand (IslandWalk);
 // - the two extruders' beads of a layer, taken as bands of the programs' bead width, fill the
 //   same place deeper than the seam where touching parts meet;
-// - a part of the models is left out, or the print stops short of where its section still
-//   carries the programs' beads;
+// - a part of the models is left out, a model too thin for the programs' beads gets none at
+//   all, or the print stops short of where its section still carries the programs' beads;
 // - the print rises far above the models.
 class PrintAudit {
 public:
