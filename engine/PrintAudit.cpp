@@ -355,10 +355,11 @@ std::string printRisesAboveTheModels(const PrintLayers& print, const PrintShape&
 // What makes a print fail, in the order the faults are told.
 using Rule = std::string (*)(const PrintLayers&, const PrintShape&);
 constexpr Rule kRules[] = {
-    lineCannotBeRead,      nothingIsExtruded,       filamentStandingStill,
-    extrusionLeavesTheVolume, nozzleLeavesTheVolume, firstLayerIsOffThePlate,
-    islandFloats,          toolsShareAPlace,        partStopsShort,
-    printRisesAboveTheModels,
+    lineCannotBeRead,      nothingIsExtruded,
+    filamentStandingStill, extrusionLeavesTheVolume,
+    nozzleLeavesTheVolume, firstLayerIsOffThePlate,
+    islandFloats,          toolsShareAPlace,
+    partStopsShort,        printRisesAboveTheModels,
 };
 
 } // namespace
