@@ -33,6 +33,14 @@ Vec3 toMillimetres(const PathPoint& p, float layerHeight) {
                 static_cast<float>(p.layer) * layerHeight);
 }
 
+// The flag a column is drawn with: a base on the platform, and on a model no tip turned upside
+// down but the pillar's whole width down to the surface. A tip's narrow end there is narrower
+// than the programs' beads: they lay nothing over the first layers and the column above
+// starts in the air.
+bool drawnBottomFlag(bool bottomFlag, const PathPoint& bottom) {
+    return bottomFlag && bottom.layer <= 0;
+}
+
 PathPoint toPathPoint(const Vec3& v, float layerHeight) {
     return PathPoint(static_cast<int64_t>(v.x * 1000.0f + 0.5f),
                      static_cast<int64_t>(v.y * 1000.0f + 0.5f),
@@ -165,7 +173,7 @@ QSharedPointer<SupportNode> SupportGenerator::convertPathNode(
         points.push_back(toMillimetres(p, param->layerHeight));
     QSharedPointer<SupportNode> column = QSharedPointer<SupportNode>::create();
     column->setOwner(node->model);
-    column->build(points, node->topOnModel, node->bottomFlag);
+    column->build(points, node->topOnModel, drawnBottomFlag(node->bottomFlag, node->lastPoint()));
     column->setParent(parent);
     if (parent)
         parent->addChild(column);
@@ -225,6 +233,6 @@ SupportGenerator::generateSingleSupport(const QSharedPointer<FaceModel>& model, 
         points.push_back(toMillimetres(p, layerHeight));
     QSharedPointer<SupportNode> column = QSharedPointer<SupportNode>::create();
     column->setOwner(model);
-    column->build(points, topOnModel, bottomFlag);
+    column->build(points, topOnModel, drawnBottomFlag(bottomFlag, l));
     return column;
 }

@@ -13,6 +13,7 @@
 #include <QWeakPointer>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -311,6 +312,63 @@ TEST_F(GeneratorTest, PlanningReportsProgressThatOnlyRises) {
     EXPECT_GE(planning.size(), 30u);
     for (size_t i = 1; i < planning.size(); ++i)
         EXPECT_GT(planning[i], planning[i - 1]);
+}
+
+// The widest reach of a vertical column's drawn segments from its axis at each height (mm).
+std::map<float, float> drawnRadii(const SupportNode& column) {
+    const Vec3 axis = column.getPoints().front();
+    std::map<float, float> radii;
+    for (const MeshInstance& segment : column.getSegments()) {
+        for (uint32_t v = 0; v < segment.mesh->vertexCount(); ++v) {
+            const Vec3 p = segment.matrix.transformPoint(segment.mesh->vertex(v));
+            float& r = radii[std::round(p.z * 1000.0f) / 1000.0f];
+            r = std::max(r, std::hypot(p.x - axis.x, p.y - axis.y));
+        }
+    }
+    return radii;
+}
+
+// The programs lay nothing on a spot narrower than a few of their beads (0.4 to 0.5 mm), and
+// a 0.2 mm layer overhangs the one below by at most about a bead.
+constexpr float kPrintableFoot = 0.6f;
+constexpr float kBeadPerLayer = 0.45f;
+
+TEST_F(GeneratorTest, AColumnOnAModelIsPrintableFromTheSurfaceUp) {
+    const auto model = boxModel(Vec3(0, 0, 0), Vec3(10, 10, 6));
+    const PathPoint at(5000, 5000, 0);
+    const auto point = [&](int layer) { return PathPoint(at.x, at.y, layer); };
+    const struct {
+        const char* name;
+        std::vector<PathPoint> points;
+        bool topOnModel;
+    } cases[] = {
+        {"a tree's column down to the model", {point(50), point(33), point(30)}, false},
+        {"contact tip, pillar and foot section",
+         {point(45), point(42), point(33), point(30)},
+         true},
+        {"a short column sharing its height", {point(36), point(32), point(30)}, true},
+        {"one segment from contact to surface", {point(32), point(30)}, true},
+        {"a platform foot", {point(40), point(37), point(2), point(0)}, true},
+    };
+    for (const auto& c : cases) {
+        NodeList out;
+        generator.buildSupportNodes({planned(c.points, c.topOnModel, true, model)}, &param, &out);
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        const std::map<float, float> radii = drawnRadii(*out[0]);
+        ASSERT_GE(radii.size(), 2u) << c.name;
+        EXPECT_GE(radii.begin()->second, kPrintableFoot) << c.name;
+        for (auto lower = radii.begin(), upper = std::next(lower); upper != radii.end();
+             ++lower, ++upper) {
+            const float layers = (upper->first - lower->first) / param.layerHeight;
+            EXPECT_LE(upper->second - lower->second, kBeadPerLayer * layers)
+                << c.name << ", at Z " << upper->first;
+        }
+    }
+    // The editor's single column onto the model's top.
+    const auto single =
+        generator.generateSingleSupport(model, Vec3(5, 5, 9), Vec3(5, 5, 6), true, true, &param);
+    ASSERT_TRUE(single);
+    EXPECT_GE(drawnRadii(*single).begin()->second, kPrintableFoot);
 }
 
 // The single column beside a 10 mm cube standing on the platform.
