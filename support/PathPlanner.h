@@ -102,6 +102,8 @@ public:
     void simplifyTrees();
     void simplifyTree(const PathNodePtr& node);
     void trimRoots();
+    // Moves the foot of a column standing on a model in from the surface's edge.
+    void settleFoot(PathPoint& bottom) const;
     // bottom is taken by value: it may be a point of node itself, which the trimming moves.
     bool trimRoot(const PathNodePtr& node, PathPoint bottom, int extra);
 

@@ -1,7 +1,11 @@
 // The finishing of the planned trees: single children joined, each root's last section
 // trimmed to the height of its tip or foot.
 
+#include "geometry/MathConst.h"
 #include "support/PathPlanner.h"
+#include "support/SupportSliceData.h"
+
+#include <cmath>
 
 namespace {
 
@@ -74,10 +78,39 @@ void PathPlanner::trimRoots() {
     std::vector<PathNodePtr> planned;
     planned.swap(roots_);
     for (const PathNodePtr& root : planned) {
+        if (root->lastPoint().layer > 0)
+            settleFoot(root->points.back());
         const PathPoint bottom = root->lastPoint();
-        // A root on the model ends in a tip, one on the platform in a foot.
+        // A root on the model keeps a tip's height over its foot, one on the platform a base's.
         const int extra = bottom.layer > 0 ? param_.tipLayers : param_.baseLayers;
         trimRoot(root, bottom, extra);
+    }
+}
+
+void PathPlanner::settleFoot(PathPoint& bottom) const {
+    // The foot is as wide as the pillar: where part of it hangs past the surface's edge, it
+    // moves in, away from the corners of its outline that miss the surface, a step at a time
+    // and by no more than the pillar's radius.
+    constexpr int kCorners = 16;
+    const int radius = pillarRadius();
+    const int step = std::max(1, radius / 10);
+    for (int moved = 0; moved < radius; moved += step) {
+        double awayX = 0.0;
+        double awayY = 0.0;
+        for (int k = 0; k < kCorners; ++k) {
+            const double angle = k * math::kTwoPi / kCorners;
+            const ClipperLib::IntPoint corner(bottom.x + std::llround(radius * std::cos(angle)),
+                                              bottom.y + std::llround(radius * std::sin(angle)));
+            if (!sliceData_->isInside(corner, bottom.layer - 1, false)) {
+                awayX -= std::cos(angle);
+                awayY -= std::sin(angle);
+            }
+        }
+        const double length = std::hypot(awayX, awayY);
+        if (length < 1e-9)
+            return;
+        bottom.x += std::llround(step * awayX / length);
+        bottom.y += std::llround(step * awayY / length);
     }
 }
 
@@ -87,9 +120,9 @@ bool PathPlanner::trimRoot(const PathNodePtr& node, PathPoint bottom, int extra)
     const int span = points.front().layer - bottom.layer;
     if (node->topOnModel && bottom.layer > 0 && span <= extra) {
         // From the model above onto the model below with no room for both its tip and a whole
-        // foot, the column shares its height between the two, so that both ends are tips. As
-        // one segment it would be drawn with its tip at the foot and its full width reaching
-        // into the model it holds up; a column of less than two layers has no room at all.
+        // foot section, the column shares its height between the two: its tip narrows to the
+        // model it holds up over the upper half. A column of less than two layers has no room
+        // at all.
         sectionTop = span >= 2 ? bottom.layer + span / 2 : points.front().layer + 1;
     }
     if (points.front().layer >= sectionTop) {

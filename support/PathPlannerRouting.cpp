@@ -244,9 +244,10 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
 bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
                                 ClipperLib::IntPoint* foot) const {
     // Within the pillar's radius the column would cut into the model on its way down; its foot
-    // goes onto the surface, a tip's radius in, so that the tip stands on it whole.
+    // goes onto the surface, a pillar's radius in, so that the foot, as wide as the pillar,
+    // stands on it whole.
     ClipperLib::IntPoint onModel;
-    if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), tipRadius(), &onModel))
+    if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), pillarRadius(), &onModel))
         return false;
     // A wall that goes on up past the column is no surface to stand on.
     if (sliceData_->isInside(onModel, layer, false))

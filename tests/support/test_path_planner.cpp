@@ -416,6 +416,45 @@ TEST_F(PlannerTest, JoiningSingleChildrenDropsCornersOnStraightRuns) {
     EXPECT_EQ(top1->parent(), bottom);
 }
 
+TEST_F(PlannerTest, AFootOnAModelMovesInUntilItsPillarWidthStandsOnTheSurface) {
+    // The box's top is layer 30; a pillar is 1 mm in radius.
+    sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 6))});
+    const SupportSliceData& slices = SupportSliceData::instance();
+    const auto wholeOnSurface = [&](const PathPoint& p) {
+        for (int k = 0; k < 16; ++k) {
+            const double angle = k * math::kTwoPi / 16;
+            const ClipperLib::IntPoint corner(p.x + std::llround(990 * std::cos(angle)),
+                                              p.y + std::llround(990 * std::sin(angle)));
+            if (!slices.isInside(corner, p.layer - 1, false))
+                return false;
+        }
+        return true;
+    };
+    const struct {
+        const char* name;
+        PathPoint foot;
+        bool settles;
+    } cases[] = {
+        {"in the middle", PathPoint(5000, 5000, 30), true},
+        {"on the edge", PathPoint(5000, 0, 30), true},
+        {"half a pillar in", PathPoint(500, 5000, 30), true},
+        {"on the corner", PathPoint(0, 0, 30), false},
+    };
+    for (const auto& c : cases) {
+        PathPoint foot = c.foot;
+        planner.settleFoot(foot);
+        EXPECT_EQ(foot.layer, c.foot.layer) << c.name;
+        // By at most a pillar's radius, in steps of a tenth that turn as the foot moves.
+        EXPECT_LE(std::hypot(double(foot.x - c.foot.x), double(foot.y - c.foot.y)), 1010.0)
+            << c.name;
+        EXPECT_EQ(wholeOnSurface(foot), c.settles) << c.name;
+        if (wholeOnSurface(c.foot))
+            EXPECT_EQ(foot, c.foot) << c.name << " stays";
+        else
+            EXPECT_NE(foot, c.foot) << c.name << " moves";
+    }
+}
+
 TEST_F(PlannerTest, TrimmingGivesEveryRootItsTipOrFootSection) {
     // On the platform: a foot two layers tall.
     const PathNodePtr standing =
