@@ -30,9 +30,6 @@ constexpr int kHanging = 4;
 // piece (a cone's last ring stands on the one below by less).
 constexpr double kHeldArea = 0.1;
 constexpr double kHeldShare = 0.2;
-// A speck stands on the beads it touches only where this share of its band lies on theirs: a
-// speck on the edge of what lies below, sharing a sliver with it, carries nothing.
-constexpr double kSpeckHeld = 0.5;
 // A piece rests on beads further down only where over this share of the area its bands cover
 // lies on theirs: a whole top, a raft or the programs' supports carry seven tenths to all of
 // the piece over them, a bridge's ends on posts a fifth to a quarter of the bridge. Of a piece
@@ -225,7 +222,7 @@ std::vector<IslandWalk::Piece> IslandWalk::notStanding(const Reach& reach, const
     std::vector<Piece> standing;
     std::vector<Piece> far;
     for (std::size_t i = 0; i < close.size(); ++i)
-        (held(close[i], touched[i], true) ? standing : far).push_back(std::move(close[i]));
+        (held(close[i], touched[i]) ? standing : far).push_back(std::move(close[i]));
     for (Piece& piece : farStanding(reach, std::move(far), &loose))
         standing.push_back(std::move(piece));
     return onHangingMostly(reach, below, std::move(standing), std::move(loose));
@@ -244,8 +241,7 @@ std::vector<IslandWalk::Piece> IslandWalk::farStanding(const Reach& reach, std::
         const std::vector<double> shared =
             sharedWith(supports, reach.floor, reach.at, &Carrier::cells);
         for (std::size_t i = 0; i < supports.size(); ++i)
-            (held(supports[i], shared[i], false) ? standing : *loose)
-                .push_back(std::move(supports[i]));
+            (held(supports[i], shared[i]) ? standing : *loose).push_back(std::move(supports[i]));
     } else {
         std::move(supports.begin(), supports.end(), std::back_inserter(*loose));
     }
@@ -339,7 +335,7 @@ std::vector<IslandWalk::Piece> IslandWalk::onHangingMostly(const Reach& reach, c
         sharedWith(near, reach.floor, reach.at, &Carrier::hangingCells);
     const std::vector<double> onStanding = sharedWith(near, reach.floor, reach.at, &Carrier::cells);
     for (std::size_t i = 0; i < near.size(); ++i)
-        if (held(near[i], onHanging[i], false) && onHanging[i] >= onStanding[i])
+        if (held(near[i], onHanging[i]) && onHanging[i] >= onStanding[i])
             loose.push_back(std::move(near[i]));
     return loose;
 }
@@ -367,7 +363,7 @@ std::vector<IslandWalk::Piece> IslandWalk::notOnHanging(const Reach& reach, cons
     const std::vector<double> shared =
         sharedWith(close, reach.floor, reach.at, &Carrier::hangingCells);
     for (std::size_t i = 0; i < close.size(); ++i)
-        (held(close[i], shared[i], false) ? *onHanging : onNothing).push_back(std::move(close[i]));
+        (held(close[i], shared[i]) ? *onHanging : onNothing).push_back(std::move(close[i]));
     return onNothing;
 }
 
@@ -377,7 +373,7 @@ std::string IslandWalk::hang(LayerIt it, const Cells& cells, const Reach& reach,
                              std::vector<Hanging>* hanging) const {
     const Cells near = besides(it, cells, onHanging, onNothing);
     for (const Piece& piece : onNothing) {
-        if (!byDesign(piece) && !piece.peeled && !isSpeck(it->second, piece.island, near))
+        if (!byDesign(piece) && !isSpeck(it->second, piece.island, near))
             return floatingFault(it, piece.island);
         Chain chain;
         chain.baseKey = reach.at;
@@ -386,7 +382,7 @@ std::string IslandWalk::hang(LayerIt it, const Cells& cells, const Reach& reach,
         hanging->push_back({piece.island.box, std::move(chain)});
     }
     for (const Piece& piece : onHanging) {
-        const bool speck = piece.peeled || isSpeck(it->second, piece.island, near);
+        const bool speck = isSpeck(it->second, piece.island, near);
         // What hangs holds a model's part nowhere.
         if (!speck && !byDesign(piece))
             return floatingFault(it, piece.island);
@@ -470,11 +466,6 @@ IslandWalk::piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands, c
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < islands.size(); ++i) {
         int part = 1;
-        for (std::vector<BeadSegment>& speck : peelSpecks(&beads[i], below.near)) {
-            CellIsland cells = specksCells(speck);
-            pieces.push_back(piece(std::move(cells), std::move(speck), part++));
-            pieces.back().peeled = true;
-        }
         std::vector<std::vector<BeadSegment>> groups;
         if (beads[i].size() > 1 && !std::all_of(islands[i].cells.begin(), islands[i].cells.end(),
                                                 [&](int c) { return grid_.testAt(touching, c); }))
@@ -489,103 +480,6 @@ IslandWalk::piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands, c
         }
     }
     return pieces;
-}
-
-std::vector<std::vector<BeadSegment>> IslandWalk::peelSpecks(std::vector<BeadSegment>* beads,
-                                                             const Cells& near) const {
-    std::vector<std::vector<BeadSegment>> specks;
-    if (beads->size() < 2)
-        return specks;
-    // The paths, and for those that may be specks their open cells.
-    struct Path {
-        std::vector<BeadSegment> beads;
-        std::vector<int> open; // cells over none of near, open to a side
-        bool candidate = false;
-    };
-    std::vector<Path> paths;
-    const auto settle = [&](std::vector<BeadSegment>& path) {
-        if (path.empty())
-            return;
-        Path p;
-        double filament = 0.0;
-        bool known = true;
-        for (const BeadSegment& b : path) {
-            filament += b.flow * beadLength(b);
-            known = known && b.flow > 0;
-        }
-        CellBox box;
-        if (known && filament <= kSpeckFilament)
-            for (const BeadSegment& b : path)
-                forEachCell(b, [&](int col, int row) {
-                    box.add(col, row);
-                    if (openAt(near, col, row))
-                        p.open.push_back(row * grid_.cols() + col);
-                });
-        p.candidate = !p.open.empty() && box.width() <= kSpeckCells && box.height() <= kSpeckCells;
-        p.beads = std::move(path);
-        path.clear();
-        paths.push_back(std::move(p));
-    };
-    std::vector<BeadSegment> path;
-    for (const BeadSegment& b : *beads) {
-        if (!path.empty() &&
-            (b.x0 != path.back().x1 || b.y0 != path.back().y1 || b.support != path.back().support))
-            settle(path);
-        path.push_back(b);
-    }
-    settle(path);
-    if (std::none_of(paths.begin(), paths.end(), [](const Path& p) { return p.candidate; }) ||
-        std::all_of(paths.begin(), paths.end(), [](const Path& p) { return p.candidate; }))
-        return specks; // no speck, or only specks: the island is one of them
-    // A speck sticks out only where it reaches beyond the cells of the island's other paths: the
-    // fill between a narrow part's walls does not.
-    std::unordered_set<int> others;
-    for (const Path& p : paths)
-        if (!p.candidate)
-            for (const BeadSegment& b : p.beads)
-                forEachCell(b, [&](int col, int row) { others.insert(row * grid_.cols() + col); });
-    std::vector<BeadSegment> kept;
-    for (Path& p : paths) {
-        const bool out = p.candidate && std::any_of(p.open.begin(), p.open.end(),
-                                                    [&](int c) { return others.count(c) == 0; });
-        if (out)
-            specks.push_back(std::move(p.beads));
-        else
-            kept.insert(kept.end(), p.beads.begin(), p.beads.end());
-    }
-    *beads = std::move(kept);
-    return specks;
-}
-
-bool IslandWalk::openAt(const Cells& near, int col, int row) const {
-    if (!grid_.inside(col, row) || grid_.test(near, col, row))
-        return false;
-    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& step : steps) {
-        bool met = false;
-        for (int k = 1; k <= kSpeckCells && !met; ++k) {
-            const int c = col + k * step[0];
-            const int r = row + k * step[1];
-            met = grid_.inside(c, r) && grid_.test(near, c, r);
-        }
-        if (!met)
-            return true;
-    }
-    return false;
-}
-
-CellIsland IslandWalk::specksCells(const std::vector<BeadSegment>& beads) const {
-    CellIsland island;
-    for (const BeadSegment& b : beads) {
-        forEachCell(b, [&](int col, int row) {
-            const int cell = row * grid_.cols() + col;
-            if (std::find(island.cells.begin(), island.cells.end(), cell) == island.cells.end()) {
-                island.cells.push_back(cell);
-                island.box.add(col, row);
-            }
-        });
-    }
-    return island;
 }
 
 CellIsland IslandWalk::cellsOf(const std::vector<BeadSegment>& beads) const {
@@ -605,11 +499,9 @@ CellIsland IslandWalk::cellsOf(const std::vector<BeadSegment>& beads) const {
     return island;
 }
 
-bool IslandWalk::held(const Piece& piece, double shared, bool standing) {
+bool IslandWalk::held(const Piece& piece, double shared) {
     // A piece without beads (extrusion from an unknown place) is judged by its cells: it needs
     // no area.
-    if (standing && piece.peeled)
-        return shared >= kSpeckHeld * piece.area;
     return shared >= std::min(kHeldArea, kHeldShare * piece.area);
 }
 

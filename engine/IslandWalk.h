@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-// What holds each island of each layer, walked from the bottom. An island (beyond a speck),
-// or a speck that reaches over nothing beside one, stands:
+// What holds each island of each layer, walked from the bottom. An island (beyond a speck)
+// stands:
 // - on the plate with the print's first layer, at the first layer's height;
 // - on the plate with the layer above the first, when it lays only the program's supports:
 //   their strands sag the few tenths onto the plate;
-// - on the beads of the layers just below, where its beads lie on theirs by a little (a speck
-//   by half of itself: one on an edge that shares a sliver carries nothing): a bridge's
-//   threads touch what lies at most PrintHeights::touch lower;
+// - on the beads of the layers just below, where its beads lie on theirs by a little: a
+//   bridge's threads touch what lies at most PrintHeights::touch lower;
 // - on the beads further down, up to the gap the programs keep over a raft and over supports,
 //   only where its threads' bottoms lie close over them (a thread pushed into air is as thick
 //   as its flow makes it) and nearly all of what crosses the gap lies over them: a lid laid as
@@ -51,7 +50,6 @@ private:
         bool support = false;   // every bead lays the program's supports
         double area = 0.0;      // its beads' bands, mm²: 0 for extrusion from an unknown place
         double thickness = 0.0; // of its threads pushed into air, mm: 0 when the flow is unknown
-        bool peeled = false;    // a speck taken out of an island, at whose side it lies
     };
     // Islands that hang, from the lowest: a speck that stands on nothing, and what rests on it.
     struct Chain {
@@ -146,34 +144,10 @@ private:
     // beads hold together only through cells, if it reaches over what is not below.
     std::vector<Piece> piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands,
                                 const Below& below);
-    // Takes out of an island's beads its specks that reach out over the side of what lies just
-    // below (near) and beyond the cells of its other paths: stuck to the side of the island, such
-    // a speck is judged on its own.
-    std::vector<std::vector<BeadSegment>> peelSpecks(std::vector<BeadSegment>* beads,
-                                                     const Cells& near) const;
-    // Whether the cell lies over none of near and open to a side: no cell of near lies within
-    // a speck's width of it that way. A speck over a hole the layer below leaves inside it is
-    // carried all round.
-    bool openAt(const Cells& near, int col, int row) const;
-    // The cells under a few beads' centre lines.
-    CellIsland specksCells(const std::vector<BeadSegment>& beads) const;
-    // Calls f(col, row) with the cells of the grid under points along the bead's centre line, a
-    // quarter of a cell apart.
-    template <class F> void forEachCell(const BeadSegment& b, F f) const {
-        const int steps = 1 + static_cast<int>(beadLength(b) / (CellGrid::kCell / 4));
-        for (int k = 0; k <= steps; ++k) {
-            const double t = static_cast<double>(k) / steps;
-            const int col = grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t));
-            const int row = grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t));
-            if (grid_.inside(col, row))
-                f(col, row);
-        }
-    }
     // The cells the beads touch, as an island.
     CellIsland cellsOf(const std::vector<BeadSegment>& beads) const;
-    // Whether a piece rests on the beads it touches, sharing this area with them, mm²; to
-    // stand on them, a speck must share half of itself.
-    static bool held(const Piece& piece, double shared, bool standing);
+    // Whether a piece rests on the beads it touches, sharing this area with them, mm².
+    static bool held(const Piece& piece, double shared);
     // The cells of the carriers from `from` up to `to` (exclusive); which as for sharedWith().
     Cells cellsFrom(long from, long to, Cells Carrier::*which) const;
     // sharedAreas() with the beads of the carriers from `from` up to `to` (exclusive) that start

@@ -825,9 +825,9 @@ TEST(PrintAudit, WhatStartsAPart) {
             .text();
     };
     const PrintShape box = plate({part("box.stl", 0, 0, 30, 30, 12, 12)});
-    // A tower whose beads lie 0.2 to 9.8, three specks at 5.1 to X 10.4 on its edge, from X
-    // 10.1, sharing a sliver with its outer bead, or from X 9.8, over half on it, and a block 0.3
-    // mm beside the tower from 5.3, whose beads lie from X 10.5, over the specks.
+    // A tower whose beads lie 0.2 to 9.8, three specks at 5.1 to X 10.4 on its edge from X 9.8,
+    // over half on it, and a block 0.3 mm beside the tower from 5.3, whose beads lie from X
+    // 10.5, over the specks.
     const auto onEdgeSpecks = [](double x0, double x1) {
         Print print = Print().flow(0.0297).tower(0.3, 9.9, 0.2, 0.2, 9.8, 9.8);
         for (double y : {2.0, 5.0, 8.0})
@@ -968,15 +968,6 @@ TEST(PrintAudit, WhatStartsAPart) {
          box,
          {}},
         {"a lid over a top whole under a quarter of it", lidOver(0.25), box, {"starts at Z 10.40"}},
-        {"a block on specks on a tower's edge",
-         onEdgeSpecks(10.1, 10.4),
-         edge,
-         {"starts at Z 5.30"}},
-        // A quarter of their bands on the tower's.
-        {"a block on specks a little more on a tower's edge",
-         onEdgeSpecks(10.0, 10.4),
-         edge,
-         {"starts at Z 5.30"}},
         {"a block on specks half on a tower's edge", onEdgeSpecks(9.8, 10.4), edge, {}},
         {"a beam 0.6 mm over posts, two threads across its first layer",
          sparseBeam(false),
