@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -38,6 +39,16 @@ inline std::string boxStl(float x0, float y0, float z0, float x1, float y1, floa
         text += "  endloop\n endfacet\n";
     }
     return text + "endsolid box\n";
+}
+
+// Boxes, each from (x0, y0, z0) to (x1, y1, z1), as one ASCII STL.
+inline std::string boxes(const std::vector<std::array<float, 6>>& list) {
+    std::string stl = "solid boxes\n";
+    for (const auto& b : list) {
+        const std::string one = boxStl(b[0], b[1], b[2], b[3], b[4], b[5]);
+        stl += one.substr(one.find('\n') + 1, one.rfind("endsolid") - one.find('\n') - 1);
+    }
+    return stl + "endsolid boxes\n";
 }
 
 // A few moves of one heated extruder, enough for a printer file: a square and a line on the

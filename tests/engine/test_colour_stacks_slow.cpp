@@ -20,16 +20,6 @@
 
 namespace {
 
-// Boxes as one STL file.
-std::string boxes(const std::vector<std::array<float, 6>>& list) {
-    std::string stl = "solid boxes\n";
-    for (const auto& b : list) {
-        const std::string one = boxStl(b[0], b[1], b[2], b[3], b[4], b[5]);
-        stl += one.substr(one.find('\n') + 1, one.rfind("endsolid") - one.find('\n') - 1);
-    }
-    return stl + "endsolid boxes\n";
-}
-
 // The heights, in hundredths of a millimetre, at which each tool (extruder code 2 right, 1
 // left) extrudes across the box (x0, y0)-(x1, y1).
 std::map<long, std::set<int>> toolsOver(const std::vector<GcodePoint>& points, float x0, float y0,

@@ -29,16 +29,6 @@ QString sliceRunPath() {
 
 namespace {
 
-// Boxes as one STL file.
-std::string boxes(const std::vector<std::array<float, 6>>& list) {
-    std::string stl = "solid boxes\n";
-    for (const auto& b : list) {
-        const std::string one = boxStl(b[0], b[1], b[2], b[3], b[4], b[5]);
-        stl += one.substr(one.find('\n') + 1, one.rfind("endsolid") - one.find('\n') - 1);
-    }
-    return stl + "endsolid boxes\n";
-}
-
 constexpr float kBoxTop = 6.0f;
 
 // Over the 20 x 20 box: a 32 x 32 x 1.6 top on four 4 x 4 legs at its corners.

@@ -12,16 +12,6 @@
 
 namespace {
 
-// Boxes as one STL file.
-std::string boxes(const std::vector<std::array<float, 6>>& list) {
-    std::string stl = "solid boxes\n";
-    for (const auto& b : list) {
-        const std::string one = boxStl(b[0], b[1], b[2], b[3], b[4], b[5]);
-        stl += one.substr(one.find('\n') + 1, one.rfind("endsolid") - one.find('\n') - 1);
-    }
-    return stl + "endsolid boxes\n";
-}
-
 TEST(UnprintedModels, ARodTooThinIsNamedAndThinLettersPrint) {
     TestDir dir;
     const auto write = [&dir](const char* name, const std::string& stl) {
