@@ -449,45 +449,28 @@ bool writerFigures(const QString& work) {
     return ok;
 }
 
-// The check alone on the synthetic print of shells, read once before timing: a sculpted
-// model's millions of short moves, nearly a bead a line. gx_audit_short_beads_s, and
-// gx_short_beads_gcode_mb, the size of its G-code. False, after a message, when a figure cannot
-// be measured.
-bool shortBeadFigures(const QString& work) {
-    const QString gcode = work + "/short-beads.gcode";
-    SyntheticPrint print(gcode.toStdString(), SyntheticPrint::Kind::Shells);
+// The check alone on a synthetic print of kind, read once before timing: gx_audit_<name>_s,
+// and with sized gx_<name>_gcode_mb, the size of its G-code. The shells are a sculpted model's
+// millions of short moves, nearly a bead a line. False, after a message, when a figure cannot be
+// measured.
+bool syntheticAuditFigures(const QString& work, SyntheticPrint::Kind kind, const std::string& name,
+                           bool sized) {
+    const std::string figure = "gx_audit_" + name + "_s";
+    const QString gcode = work + "/" + QString::fromStdString(name) + ".gcode";
+    SyntheticPrint print(gcode.toStdString(), kind);
     std::string error;
     if (!print.write(&error))
-        return failed("gx_audit_short_beads_s: " + error + " " + gcode.toStdString());
+        return failed(figure + ": " + error + " " + gcode.toStdString());
     warmUp(gcode);
     const PrintShape shape = shapeOf(print, writerParam());
     bool ok = true;
     bench::Stopwatch audit;
     if (PrintAudit::auditFile(gcode, &shape, &error))
-        bench::printFigure("gx_audit_short_beads_s", audit.seconds(), "s");
+        bench::printFigure(figure, audit.seconds(), "s");
     else
-        ok = failed("gx_audit_short_beads_s: " + error);
-    bench::printFigure("gx_short_beads_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
-    QFile::remove(gcode);
-    return ok;
-}
-
-// The check alone on the print of thin shells, read once before timing:
-// gx_audit_thin_shells_s. False, after a message, when it cannot be measured.
-bool thinShellFigures(const QString& work) {
-    const QString gcode = work + "/thin-shells.gcode";
-    SyntheticPrint print(gcode.toStdString(), SyntheticPrint::Kind::ThinShells);
-    std::string error;
-    if (!print.write(&error))
-        return failed("gx_audit_thin_shells_s: " + error + " " + gcode.toStdString());
-    warmUp(gcode);
-    const PrintShape shape = shapeOf(print, writerParam());
-    bool ok = true;
-    bench::Stopwatch audit;
-    if (PrintAudit::auditFile(gcode, &shape, &error))
-        bench::printFigure("gx_audit_thin_shells_s", audit.seconds(), "s");
-    else
-        ok = failed("gx_audit_thin_shells_s: " + error);
+        ok = failed(figure + ": " + error);
+    if (sized)
+        bench::printFigure("gx_" + name + "_gcode_mb", QFileInfo(gcode).size() / 1e6, "MB");
     QFile::remove(gcode);
     return ok;
 }
@@ -733,8 +716,10 @@ int main(int argc, char** argv) {
         measure("zkslicer_engine", engines && engineFigures("zkslicer_engine", 2, "ULM_ZK_SLIC3R",
                                                             appDir, work, wrapper));
     measure("gx_write", writerFigures(work));
-    measure("gx_audit_short_beads", shortBeadFigures(work));
-    measure("gx_audit_thin_shells", thinShellFigures(work));
+    measure("gx_audit_short_beads",
+            syntheticAuditFigures(work, SyntheticPrint::Kind::Shells, "short_beads", true));
+    measure("gx_audit_thin_shells",
+            syntheticAuditFigures(work, SyntheticPrint::Kind::ThinShells, "thin_shells", false));
     measure("gx_audit_hostile", hostileFigures(work));
     if (!checkOnly) {
         measure("off_cuts", offCutsFigures());
