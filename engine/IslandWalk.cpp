@@ -21,6 +21,10 @@ namespace {
 constexpr int kSpeckCells = 4;
 constexpr double kSpeckFilament = 0.2;
 constexpr int kSpeckReach = 4;
+// A speck of the models carries what lies over it only where this share of its band lies on
+// the standing beads just below: one on an edge that shares a sliver with them carries nothing.
+// A path that steps out over a 45° slope lies on the one below by six tenths of its band.
+constexpr double kSpeckHeld = 0.3;
 constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
 // Specks that hang over this many layers are a part of their own, such as a rod too thin for
 // more than a loop: it must stand on something.
@@ -95,7 +99,7 @@ std::string IslandWalk::fault() {
     const auto& layers = print_.layers();
     const long deepest = PrintLayers::key(std::max(h_.gap, h_.raftGap));
     for (auto it = layers.begin(); it != layers.end(); ++it) {
-        Carrier carrier{it->second.cells(grid_), {}, &it->second, {}};
+        Carrier carrier{it->second.cells(grid_), {}, &it->second, {}, 0, 0, {}};
         int first = grid_.rows();
         int last = -1;
         for (const LayerCells& tool : it->second.tool) {
@@ -111,6 +115,8 @@ std::string IslandWalk::fault() {
         std::string found = judge(it, carrier);
         if (!found.empty())
             return found;
+        if (!onThePlate(it->first))
+            carrier.weak = edgeSpecks(it, carrier);
         carriers_.emplace(it->first, std::move(carrier));
         // No later layer reaches further down than this.
         carriers_.erase(carriers_.begin(), carriers_.lower_bound(it->first - deepest));
@@ -406,6 +412,60 @@ std::string IslandWalk::hang(LayerIt it, const Cells& cells, const Reach& reach,
     return "";
 }
 
+std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carrier& carrier) {
+    std::unordered_set<std::uint64_t> weak;
+    const Reach reach = reachOf(it->first);
+    if (reach.near >= reach.at)
+        return weak;
+    const Cells near = cellsFrom(reach.near, reach.at, &Carrier::cells);
+    // The models' paths of a speck's size that stand and reach over a cell with nothing just
+    // below; a path runs on while each bead starts where the last one ends.
+    std::vector<Piece> specks;
+    const auto settle = [&](std::vector<BeadSegment>& path) {
+        double filament = 0.0;
+        bool known = !path.empty() && !path.front().support;
+        for (const BeadSegment& b : path) {
+            filament += b.flow * beadLength(b);
+            known = known && b.flow > 0;
+        }
+        if (known && filament <= kSpeckFilament) {
+            CellIsland cells = cellsOf(path);
+            const auto over = [&](int c) { return grid_.testAt(near, c); };
+            const auto stands = [&](int c) { return grid_.testAt(carrier.cells, c); };
+            if (cells.box.width() <= kSpeckCells && cells.box.height() <= kSpeckCells &&
+                std::all_of(cells.cells.begin(), cells.cells.end(), stands) &&
+                !std::all_of(cells.cells.begin(), cells.cells.end(), over))
+                specks.push_back(Piece{std::move(cells), path});
+        }
+        path.clear();
+    };
+    for (const LayerBeads& tool : it->second.beads) {
+        std::vector<BeadSegment> path;
+        tool.forEach([&](const BeadSegment& b) {
+            if (!path.empty() && (b.x0 != path.back().x1 || b.y0 != path.back().y1 ||
+                                  b.support != path.back().support))
+                settle(path);
+            path.push_back(b);
+        });
+        settle(path);
+    }
+    if (specks.empty())
+        return weak;
+    const std::vector<double> shared = sharedWith(specks, reach.near, reach.at, &Carrier::cells);
+    for (std::size_t i = 0; i < specks.size(); ++i)
+        if (shared[i] < kSpeckHeld * bandArea(specks[i]))
+            for (const BeadSegment& b : specks[i].beads)
+                weak.insert(beadKey(b));
+    return weak;
+}
+
+std::uint64_t IslandWalk::beadKey(const BeadSegment& b) {
+    const auto h = [](float v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(std::lround(v * 100.0f)));
+    };
+    return h(b.x0) | h(b.y0) << 16 | h(b.x1) << 32 | h(b.y1) << 48;
+}
+
 bool IslandWalk::byDesign(const Piece& piece) const {
     return piece.support && shape_.supports == PrintShape::Supports::Program;
 }
@@ -526,9 +586,14 @@ std::vector<double> IslandWalk::sharedWith(const std::vector<Piece>& pieces, lon
         addTo(under, theirs, lower->second.firstWord, lower->second.endWord);
         const std::size_t first = beads.size();
         beadsIn(*lower->second.layer, theirs, &beads);
-        if (lower->first < from)
+        const bool supportsOnly = lower->first < from;
+        const std::unordered_set<std::uint64_t>& weak = lower->second.weak;
+        if (supportsOnly || !weak.empty())
             beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
-                                       [](const BeadSegment& b) { return !b.support; }),
+                                       [&](const BeadSegment& b) {
+                                           return (supportsOnly && !b.support) ||
+                                                  weak.count(beadKey(b)) != 0;
+                                       }),
                         beads.end());
     }
     return sharedAreas(pieces, under, beads);

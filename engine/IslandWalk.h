@@ -7,8 +7,10 @@
 #include "engine/PrintShape.h"
 
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // What holds each island of each layer, walked from the bottom. An island (beyond a speck)
@@ -17,7 +19,8 @@
 // - on the plate with the layer above the first, when it lays only the program's supports:
 //   their strands sag the few tenths onto the plate;
 // - on the beads of the layers just below, where its beads lie on theirs by a little: a
-//   bridge's threads touch what lies at most PrintHeights::touch lower;
+//   bridge's threads touch what lies at most PrintHeights::touch lower. A speck of the models
+//   that lies on those beads by a sliver, on an edge, carries nothing;
 // - on the beads further down, up to the gap the programs keep over a raft and over supports,
 //   only where its threads' bottoms lie close over them (a thread pushed into air is as thick
 //   as its flow makes it) and nearly all of what crosses the gap lies over them: a lid laid as
@@ -74,6 +77,8 @@ private:
         // added over these only, so that a layer costs what it lays, not the whole grid.
         std::size_t firstWord = 0;
         std::size_t endWord = 0;
+        // Its specks on an edge, which carry nothing: their beads, as beadKey() gives them.
+        std::unordered_set<std::uint64_t> weak;
     };
     // The layers an island of the layer at key may rest on: from floor on, those from near on
     // touching it.
@@ -134,6 +139,12 @@ private:
                      const std::vector<Piece>& onNothing, const std::vector<Piece>& onHanging,
                      std::vector<Hanging>* hanging) const;
 
+    // The beads of the models' specks of the layer at it that lie on the standing beads of the
+    // layers just below by less than half of their bands: on an edge, they carry nothing.
+    std::unordered_set<std::uint64_t> edgeSpecks(LayerIt it, const Carrier& carrier);
+    // A bead's ends in hundredths of a millimetre, as the layers keep them.
+    static std::uint64_t beadKey(const BeadSegment& b);
+
     // Whether the piece lays only the program's own supports, which start as scraps in the air
     // where they meet a curved surface a gap below, and grow over it: they hang by design.
     bool byDesign(const Piece& piece) const;
@@ -152,7 +163,8 @@ private:
     Cells cellsFrom(long from, long to, Cells Carrier::*which) const;
     // sharedAreas() with the beads of the carriers from `from` up to `to` (exclusive) that start
     // in their cells (which: those that stand or those that hang), and with the program's
-    // supports' beads of those from supportsFrom up to `from`.
+    // supports' beads of those from supportsFrom up to `from`; their specks on an edge carry
+    // nothing.
     std::vector<double> sharedWith(const std::vector<Piece>& pieces, long from, long to,
                                    Cells Carrier::*which, long supportsFrom = LONG_MAX);
     // The area, mm², in which each piece's bands and the bands of the beads under fill the same

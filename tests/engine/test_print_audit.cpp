@@ -825,9 +825,9 @@ TEST(PrintAudit, WhatStartsAPart) {
             .text();
     };
     const PrintShape box = plate({part("box.stl", 0, 0, 30, 30, 12, 12)});
-    // A tower whose beads lie 0.2 to 9.8, three specks at 5.1 to X 10.4 on its edge from X 9.8,
-    // over half on it, and a block 0.3 mm beside the tower from 5.3, whose beads lie from X
-    // 10.5, over the specks.
+    // A tower whose beads lie 0.2 to 9.8, three specks at 5.1 to X 10.4 on its edge, from X
+    // 10.1, sharing a sliver with its outer bead, or from X 9.8, two fifths on it, and a block
+    // 0.3 mm beside the tower from 5.3, whose beads lie from X 10.5, over the specks.
     const auto onEdgeSpecks = [](double x0, double x1) {
         Print print = Print().flow(0.0297).tower(0.3, 9.9, 0.2, 0.2, 9.8, 9.8);
         for (double y : {2.0, 5.0, 8.0})
@@ -835,6 +835,19 @@ TEST(PrintAudit, WhatStartsAPart) {
         return print.tower(5.3, 6.5, 10.5, 0.2, 20.1, 9.8).text();
     };
     const PrintShape edge = plate({part("edge.stl", 0, 0, 20.3, 10, 10, 10)});
+    // A block that steps out 0.2 mm a layer from Z 5.1, with a speck 0.3 mm off its edge on
+    // every layer, each over the last, as the programs leave them where an overhang grows:
+    // what lies over the specks rests on the block.
+    const auto steppingOut = [] {
+        Print print = Print().flow(0.0297).tower(0.3, 4.9, 0.2, 0.2, 9.8, 9.8);
+        for (int k = 0; k < 8; ++k) {
+            const double z = 5.1 + 0.2 * k;
+            const double side = 10.0 + 0.2 * k;
+            print.box(z, 0.2, 0.2, side, 9.8).bead(z, side + 0.3, 5, side + 0.6, 5);
+        }
+        return print.text();
+    };
+    const PrintShape steps = plate({part("steps.stl", 0, 0, 12.0, 10, 6.6, 6.6)});
     // Posts 28 mm apart and a beam 0.6 mm over their tops: its first layer laid whole, or dense
     // over the posts with two threads across.
     const auto sparseBeam = [](bool whole) {
@@ -968,7 +981,17 @@ TEST(PrintAudit, WhatStartsAPart) {
          box,
          {}},
         {"a lid over a top whole under a quarter of it", lidOver(0.25), box, {"starts at Z 10.40"}},
-        {"a block on specks half on a tower's edge", onEdgeSpecks(9.8, 10.4), edge, {}},
+        {"a block on specks on a tower's edge",
+         onEdgeSpecks(10.1, 10.4),
+         edge,
+         {"starts at Z 5.30"}},
+        // A quarter of their bands on the tower's.
+        {"a block on specks a little more on a tower's edge",
+         onEdgeSpecks(10.0, 10.4),
+         edge,
+         {"starts at Z 5.30"}},
+        {"a block on specks two fifths on a tower's edge", onEdgeSpecks(9.8, 10.4), edge, {}},
+        {"a block that steps out over specks on its edge", steppingOut(), steps, {}},
         {"a beam 0.6 mm over posts, two threads across its first layer",
          sparseBeam(false),
          posts,
