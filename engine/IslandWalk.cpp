@@ -417,24 +417,28 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
     const Reach reach = reachOf(it->first);
     if (reach.near >= reach.at)
         return weak;
-    const Cells near = cellsFrom(reach.near, reach.at, &Carrier::cells);
-    // The models' paths of a speck's size that stand and reach over a cell with nothing just
-    // below; a path runs on while each bead starts where the last one ends.
+    // The models' paths of a speck's size that stand; a path runs on while each bead starts
+    // where the last one ends. A layer may lay thousands: their cells are taken along their
+    // centre lines, without a grid of their own.
     std::vector<Piece> specks;
     const auto settle = [&](std::vector<BeadSegment>& path) {
         double filament = 0.0;
         bool known = !path.empty() && !path.front().support;
+        CellBox box;
         for (const BeadSegment& b : path) {
             filament += b.flow * beadLength(b);
             known = known && b.flow > 0;
+            box.add(grid_.col(CellGrid::latticeIndex(b.x0)),
+                    grid_.row(CellGrid::latticeIndex(b.y0)));
+            box.add(grid_.col(CellGrid::latticeIndex(b.x1)),
+                    grid_.row(CellGrid::latticeIndex(b.y1)));
         }
-        if (known && filament <= kSpeckFilament) {
-            CellIsland cells = cellsOf(path);
-            const auto over = [&](int c) { return grid_.testAt(near, c); };
-            const auto stands = [&](int c) { return grid_.testAt(carrier.cells, c); };
-            if (cells.box.width() <= kSpeckCells && cells.box.height() <= kSpeckCells &&
-                std::all_of(cells.cells.begin(), cells.cells.end(), stands) &&
-                !std::all_of(cells.cells.begin(), cells.cells.end(), over))
+        if (known && filament <= kSpeckFilament && box.width() <= kSpeckCells &&
+            box.height() <= kSpeckCells) {
+            CellIsland cells = centreCells(path);
+            if (!cells.cells.empty() &&
+                std::all_of(cells.cells.begin(), cells.cells.end(),
+                            [&](int c) { return grid_.testAt(carrier.cells, c); }))
                 specks.push_back(Piece{std::move(cells), path});
         }
         path.clear();
@@ -451,12 +455,43 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
     }
     if (specks.empty())
         return weak;
+    // Of those, the ones that reach over a cell with nothing just below.
+    const Cells near = cellsFrom(reach.near, reach.at, &Carrier::cells);
+    specks.erase(std::remove_if(specks.begin(), specks.end(),
+                                [&](const Piece& speck) {
+                                    return std::all_of(
+                                        speck.island.cells.begin(), speck.island.cells.end(),
+                                        [&](int c) { return grid_.testAt(near, c); });
+                                }),
+                 specks.end());
+    if (specks.empty())
+        return weak;
     const std::vector<double> shared = sharedWith(specks, reach.near, reach.at, &Carrier::cells);
+    const std::vector<double> bands = sharedAreas(specks, nullptr, nullptr);
     for (std::size_t i = 0; i < specks.size(); ++i)
-        if (shared[i] < kSpeckHeld * bandArea(specks[i]))
+        if (shared[i] < kSpeckHeld * bands[i])
             for (const BeadSegment& b : specks[i].beads)
                 weak.insert(beadKey(b));
     return weak;
+}
+
+CellIsland IslandWalk::centreCells(const std::vector<BeadSegment>& beads) const {
+    CellIsland island;
+    for (const BeadSegment& b : beads) {
+        const int steps = 1 + static_cast<int>(beadLength(b) / (CellGrid::kCell / 4));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const int col = grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t));
+            const int row = grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t));
+            const int cell = row * grid_.cols() + col;
+            if (grid_.inside(col, row) &&
+                std::find(island.cells.begin(), island.cells.end(), cell) == island.cells.end()) {
+                island.cells.push_back(cell);
+                island.box.add(col, row);
+            }
+        }
+    }
+    return island;
 }
 
 std::uint64_t IslandWalk::beadKey(const BeadSegment& b) {
@@ -596,11 +631,11 @@ std::vector<double> IslandWalk::sharedWith(const std::vector<Piece>& pieces, lon
                                        }),
                         beads.end());
     }
-    return sharedAreas(pieces, under, beads);
+    return sharedAreas(pieces, &under, &beads);
 }
 
-std::vector<double> IslandWalk::sharedAreas(const std::vector<Piece>& pieces, const Cells& under,
-                                            const std::vector<BeadSegment>& beadsUnder) {
+std::vector<double> IslandWalk::sharedAreas(const std::vector<Piece>& pieces, const Cells* under,
+                                            const std::vector<BeadSegment>* beadsUnder) {
     std::vector<double> shared(pieces.size(), 0.0);
     for (const std::vector<std::size_t>& round : rounds(pieces)) {
         Cells mine = grid_.blank();
@@ -612,7 +647,9 @@ std::vector<double> IslandWalk::sharedAreas(const std::vector<Piece>& pieces, co
             }
             own.insert(own.end(), pieces[i].beads.begin(), pieces[i].beads.end());
         }
-        for (const auto& [cell, area] : overlap_.areas(mine, own, under, beadsUnder)) {
+        const BeadOverlap::CellAreas areas = under ? overlap_.areas(mine, own, *under, *beadsUnder)
+                                                   : overlap_.areas(mine, own, mine, own);
+        for (const auto& [cell, area] : areas) {
             // A band reaches half a bead beyond its cells: into a neighbour of its piece's.
             const int piece = labelAround(cell);
             if (piece >= 0)

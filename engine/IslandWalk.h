@@ -142,6 +142,8 @@ private:
     // The beads of the models' specks of the layer at it that lie on the standing beads of the
     // layers just below by less than half of their bands: on an edge, they carry nothing.
     std::unordered_set<std::uint64_t> edgeSpecks(LayerIt it, const Carrier& carrier);
+    // The cells under a few beads' centre lines, a quarter of a cell apart.
+    CellIsland centreCells(const std::vector<BeadSegment>& beads) const;
     // A bead's ends in hundredths of a millimetre, as the layers keep them.
     static std::uint64_t beadKey(const BeadSegment& b);
 
@@ -168,9 +170,9 @@ private:
     std::vector<double> sharedWith(const std::vector<Piece>& pieces, long from, long to,
                                    Cells Carrier::*which, long supportsFrom = LONG_MAX);
     // The area, mm², in which each piece's bands and the bands of the beads under fill the same
-    // place.
-    std::vector<double> sharedAreas(const std::vector<Piece>& pieces, const Cells& under,
-                                    const std::vector<BeadSegment>& beadsUnder);
+    // place; with none under, the area its bands cover, each place once.
+    std::vector<double> sharedAreas(const std::vector<Piece>& pieces, const Cells* under,
+                                    const std::vector<BeadSegment>* beadsUnder);
     // The area the piece's bands cover, mm², each place once.
     double bandArea(const Piece& piece) const;
     // The pieces in rounds whose cells, and the cells beside them, meet no other piece's of the
