@@ -549,6 +549,13 @@ constexpr int kFallingLayers = 200 * 1000;
 constexpr int kRisingLayers = 13 * 1000;
 constexpr int kRisingBeads = 16; // per layer: a ring of a square 2 mm across
 
+// Layers 0.3 mm apart of 3 mm lines, each stacked on the one below, and on every other layer
+// a speck 0.55 mm past each line's end: it lies on the line below by a sliver, too little to
+// carry anything, and nothing rests on it. 9 MB of G-code.
+constexpr int kSpeckLayers = 400;
+constexpr double kSpeckLayer = 0.3;
+constexpr int kSpeckSites = 200; // 5 mm apart, in rows of 20
+
 // The crowded square, at X and Y 0 to 0.5, in the air on the layer above a first layer laid
 // elsewhere: the check looks at how its beads hold together before it refuses it.
 void writeCrowded(HostilePrint& print) {
@@ -584,6 +591,23 @@ void writeRising(HostilePrint& print) {
             const double x[] = {along, 1.0, -along, -1.0};
             const double y[] = {-1.0, along, 1.0, -along};
             print.extrudeTo(x[side], y[side]);
+        }
+    }
+}
+
+// The lines and specks on each layer, the first on the plate.
+void writeEdgeSpecks(HostilePrint& print) {
+    for (int i = 0; i < kSpeckLayers; ++i) {
+        print.layer(SyntheticPrint::kFirstLayer + kSpeckLayer * i);
+        for (int k = 0; k < kSpeckSites; ++k) {
+            const double x = -50.0 + 5.0 * (k % 20);
+            const double y = -30.0 + 5.0 * (k / 20);
+            print.travelTo(x, y);
+            print.extrudeTo(x + 3.0, y);
+            if (i % 2) {
+                print.travelTo(x + 3.55, y);
+                print.extrudeTo(x + 3.85, y);
+            }
         }
     }
 }
@@ -627,6 +651,9 @@ bool hostileFigures(const QString& work) {
          ok;
     ok = hostileFigure(work, "gx_audit_rising_layers_s", first + 0.01 * (kRisingLayers - 1),
                        writeRising) &&
+         ok;
+    ok = hostileFigure(work, "gx_audit_edge_specks_s", first + kSpeckLayer * (kSpeckLayers - 1),
+                       writeEdgeSpecks) &&
          ok;
     return ok;
 }
