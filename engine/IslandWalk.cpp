@@ -22,7 +22,7 @@ constexpr int kSpeckCells = 4;
 constexpr double kSpeckFilament = 0.2;
 constexpr int kSpeckReach = 4;
 // A speck of the models carries what lies over it only where this share of its band lies on
-// the standing beads just below: one on an edge that shares a sliver with them carries nothing.
+// the standing beads in reach: one on an edge that shares a sliver with them carries nothing.
 // A path that steps out over a 45° slope lies on the one below by six tenths of its band.
 constexpr double kSpeckHeld = 0.3;
 constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
@@ -466,7 +466,9 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
                  specks.end());
     if (specks.empty())
         return weak;
-    const std::vector<double> shared = sharedWith(specks, reach.near, reach.at, &Carrier::cells);
+    // What they lie on: the beads just below, or those a gap further down that a bridge's
+    // speck on the program's supports or on a raft lies on.
+    const std::vector<double> shared = sharedWith(specks, reach.floor, reach.at, &Carrier::cells);
     const std::vector<double> bands = sharedAreas(specks, nullptr, nullptr);
     for (std::size_t i = 0; i < specks.size(); ++i)
         if (shared[i] < kSpeckHeld * bands[i])

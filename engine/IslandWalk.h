@@ -20,7 +20,7 @@
 //   their strands sag the few tenths onto the plate;
 // - on the beads of the layers just below, where its beads lie on theirs by a little: a
 //   bridge's threads touch what lies at most PrintHeights::touch lower. A speck of the models
-//   that lies on those beads by a sliver, on an edge, carries nothing;
+//   that lies by a sliver on what it stands on, on an edge, carries nothing;
 // - on the beads further down, up to the gap the programs keep over a raft and over supports,
 //   only where its threads' bottoms lie close over them (a thread pushed into air is as thick
 //   as its flow makes it) and nearly all of what crosses the gap lies over them: a lid laid as
@@ -139,8 +139,9 @@ private:
                      const std::vector<Piece>& onNothing, const std::vector<Piece>& onHanging,
                      std::vector<Hanging>* hanging) const;
 
-    // The beads of the models' specks of the layer at it that lie on the standing beads of the
-    // layers just below by less than half of their bands: on an edge, they carry nothing.
+    // The beads of the models' specks of the layer at it that reach over nothing just below and
+    // lie on the standing beads in reach by less than kSpeckHeld of their bands: on an edge,
+    // they carry nothing.
     std::unordered_set<std::uint64_t> edgeSpecks(LayerIt it, const Carrier& carrier);
     // The cells under a few beads' centre lines, a quarter of a cell apart.
     CellIsland centreCells(const std::vector<BeadSegment>& beads) const;

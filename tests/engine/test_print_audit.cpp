@@ -848,6 +848,18 @@ TEST(PrintAudit, WhatStartsAPart) {
         return print.text();
     };
     const PrintShape steps = plate({part("steps.stl", 0, 0, 12.0, 10, 6.6, 6.6)});
+    // The program's supports up to Z 5.5 beside a tower, and a rod on them: its first layer a
+    // bridge's speck, a small ring 0.5 mm over the supports, then rings of ordinary flow.
+    const auto rodOnSupports = [] {
+        Print print = Print().flow(0.0297).tower(0.3, 9.9, 0, 0, 10, 10);
+        print.role(true).tower(0.3, 5.5, 13, 3, 17, 7).role(false);
+        print.flow(0.053).ring(6.0, 15, 5, 0.3).flow(0.0297);
+        for (double z = 6.2; z < 7.9; z += 0.2)
+            print.ring(z, 15, 5, 0.3);
+        return print.text();
+    };
+    const PrintShape rod = plate({tower, part("rod.stl", 14.7, 4.7, 15.3, 5.3, 8.0, 8.0)},
+                                 PrintShape::Supports::Program);
     // Posts 28 mm apart and a beam 0.6 mm over their tops: its first layer laid whole, or dense
     // over the posts with two threads across.
     const auto sparseBeam = [](bool whole) {
@@ -992,6 +1004,7 @@ TEST(PrintAudit, WhatStartsAPart) {
          {"starts at Z 5.30"}},
         {"a block on specks two fifths on a tower's edge", onEdgeSpecks(9.8, 10.4), edge, {}},
         {"a block that steps out over specks on its edge", steppingOut(), steps, {}},
+        {"a rod from a bridge's speck on the program's supports", rodOnSupports(), rod, {}},
         {"a beam 0.6 mm over posts, two threads across its first layer",
          sparseBeam(false),
          posts,
