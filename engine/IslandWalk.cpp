@@ -421,9 +421,23 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
     // where the last one ends. A layer may lay thousands: their cells are taken along their
     // centre lines, without a grid of their own.
     std::vector<Piece> specks;
+    // The cells of every speck of the models and of the program's supports, drawn as the
+    // layer's cells are.
+    Cells speckCells;
+    const auto mark = [&](const std::vector<BeadSegment>& path) {
+        if (speckCells.empty())
+            speckCells = grid_.blank();
+        for (const BeadSegment& b : path)
+            grid_.markSegment(speckCells, b.x0, b.y0, b.x1, b.y1);
+    };
     const auto settle = [&](std::vector<BeadSegment>& path) {
+        if (!path.empty() && path.front().support) {
+            mark(path);
+            path.clear();
+            return;
+        }
         double filament = 0.0;
-        bool known = !path.empty() && !path.front().support;
+        bool known = !path.empty();
         CellBox box;
         for (const BeadSegment& b : path) {
             filament += b.flow * beadLength(b);
@@ -435,6 +449,7 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
         }
         if (known && filament <= kSpeckFilament && box.width() <= kSpeckCells &&
             box.height() <= kSpeckCells) {
+            mark(path);
             CellIsland cells = centreCells(path);
             if (!cells.cells.empty() &&
                 std::all_of(cells.cells.begin(), cells.cells.end(),
@@ -455,7 +470,9 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
     }
     if (specks.empty())
         return weak;
-    // Of those, the ones that reach over a cell with nothing just below.
+    // Of those, the ones that reach over a cell with nothing just below, on the edge of a larger
+    // path of the models: an island of specks alone is a thin part's whole section, judged as a
+    // part, and a speck beside the program's supports is theirs to hold.
     const Cells near = cellsFrom(reach.near, reach.at, &Carrier::cells);
     specks.erase(std::remove_if(specks.begin(), specks.end(),
                                 [&](const Piece& speck) {
@@ -464,6 +481,9 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
                                         [&](int c) { return grid_.testAt(near, c); });
                                 }),
                  specks.end());
+    if (specks.empty())
+        return weak;
+    specks = onAnEdge(carrier.cells, speckCells, std::move(specks));
     if (specks.empty())
         return weak;
     // What they lie on: the beads just below, or those a gap further down that a bridge's
@@ -475,6 +495,26 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
             for (const BeadSegment& b : specks[i].beads)
                 weak.insert(beadKey(b));
     return weak;
+}
+
+std::vector<IslandWalk::Piece> IslandWalk::onAnEdge(const Cells& cells, const Cells& speckCells,
+                                                    std::vector<Piece> specks) const {
+    const auto besideLarger = [&](int cell) {
+        const int col = cell % grid_.cols();
+        const int row = cell / grid_.cols();
+        for (int r = row - 1; r <= row + 1; ++r)
+            for (int c = col - 1; c <= col + 1; ++c)
+                if (grid_.inside(c, r) && grid_.test(cells, c, r) && !grid_.test(speckCells, c, r))
+                    return true;
+        return false;
+    };
+    specks.erase(std::remove_if(specks.begin(), specks.end(),
+                                [&](const Piece& speck) {
+                                    return std::none_of(speck.island.cells.begin(),
+                                                        speck.island.cells.end(), besideLarger);
+                                }),
+                 specks.end());
+    return specks;
 }
 
 CellIsland IslandWalk::centreCells(const std::vector<BeadSegment>& beads) const {

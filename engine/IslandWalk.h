@@ -139,10 +139,14 @@ private:
                      const std::vector<Piece>& onNothing, const std::vector<Piece>& onHanging,
                      std::vector<Hanging>* hanging) const;
 
-    // The beads of the models' specks of the layer at it that reach over nothing just below and
-    // lie on the standing beads in reach by less than kSpeckHeld of their bands: on an edge,
-    // they carry nothing.
+    // The beads of the models' specks of the layer at it, on the edge of a larger path of the
+    // models, that reach over nothing just below and lie on the standing beads in reach by less
+    // than kSpeckHeld of their bands: they carry nothing.
     std::unordered_set<std::uint64_t> edgeSpecks(LayerIt it, const Carrier& carrier);
+    // The specks beside a cell of the layer's standing cells beyond speckCells, those of the
+    // specks and of the program's supports: those on the edge of a larger path of the models.
+    std::vector<Piece> onAnEdge(const Cells& cells, const Cells& speckCells,
+                                std::vector<Piece> specks) const;
     // The cells under a few beads' centre lines, a quarter of a cell apart.
     CellIsland centreCells(const std::vector<BeadSegment>& beads) const;
     // A bead's ends in hundredths of a millimetre, as the layers keep them.

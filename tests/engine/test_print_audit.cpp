@@ -848,18 +848,31 @@ TEST(PrintAudit, WhatStartsAPart) {
         return print.text();
     };
     const PrintShape steps = plate({part("steps.stl", 0, 0, 12.0, 10, 6.6, 6.6)});
-    // The program's supports up to Z 5.5 beside a tower, and a rod on them: its first layer a
-    // bridge's speck, a small ring 0.5 mm over the supports, then rings of ordinary flow.
+    // The program's supports up to Z 5.6, on layers between the tower's, and a rod on them:
+    // its first layer a bridge's speck on the tower's edge, a small ring 0.5 mm over the
+    // supports, beyond the layers just below, then rings of ordinary flow a little off the edge.
     const auto rodOnSupports = [] {
-        Print print = Print().flow(0.0297).tower(0.3, 9.9, 0, 0, 10, 10);
-        print.role(true).tower(0.3, 5.5, 13, 3, 17, 7).role(false);
-        print.flow(0.053).ring(6.0, 15, 5, 0.3).flow(0.0297);
-        for (double z = 6.2; z < 7.9; z += 0.2)
-            print.ring(z, 15, 5, 0.3);
+        Print print = Print().flow(0.0297).tower(0.3, 9.9, 0.2, 0.2, 9.8, 9.8);
+        print.role(true).tower(0.4, 5.6, 10.2, 3, 14, 7).role(false);
+        print.flow(0.053).ring(6.1, 10.5, 5, 0.3).flow(0.0297);
+        for (double z = 6.3; z < 7.9; z += 0.2)
+            print.ring(z, 11.0, 5, 0.3);
         return print.text();
     };
-    const PrintShape rod = plate({tower, part("rod.stl", 14.7, 4.7, 15.3, 5.3, 8.0, 8.0)},
+    const PrintShape rod = plate({tower, part("rod.stl", 10.2, 4.7, 11.3, 5.3, 8.0, 8.0)},
                                  PrintShape::Supports::Program);
+    // A rod that starts as a speck on the edge of the program's supports' top layer, beside
+    // them and over little of them: the supports hold it, as the programs lay a thin plate's
+    // first strips.
+    const auto besideSupports = [] {
+        Print print = Print().flow(0.0297).tower(0.3, 9.9, 0, 0, 10, 10);
+        print.role(true).tower(0.3, 5.9, 20, 0, 24, 4).role(false);
+        for (double z = 5.9; z < 7.9; z += 0.2)
+            print.ring(z, z < 6 ? 24.7 : 25.0, 2, 0.3);
+        return print.text();
+    };
+    const PrintShape rodBeside = plate({tower, part("rod.stl", 24.4, 1.7, 25.3, 2.3, 8.0, 8.0)},
+                                       PrintShape::Supports::Program);
     // Posts 28 mm apart and a beam 0.6 mm over their tops: its first layer laid whole, or dense
     // over the posts with two threads across.
     const auto sparseBeam = [](bool whole) {
@@ -1005,6 +1018,7 @@ TEST(PrintAudit, WhatStartsAPart) {
         {"a block on specks two fifths on a tower's edge", onEdgeSpecks(9.8, 10.4), edge, {}},
         {"a block that steps out over specks on its edge", steppingOut(), steps, {}},
         {"a rod from a bridge's speck on the program's supports", rodOnSupports(), rod, {}},
+        {"a rod from a speck beside the program's supports", besideSupports(), rodBeside, {}},
         {"a beam 0.6 mm over posts, two threads across its first layer",
          sparseBeam(false),
          posts,
