@@ -19,8 +19,8 @@
 // - on the plate with the layer above the first, when it lays only the program's supports:
 //   their strands sag the few tenths onto the plate;
 // - on the beads of the layers just below, where its beads lie on theirs by a little: a
-//   bridge's threads touch what lies at most PrintHeights::touch lower. A speck of the models
-//   that lies by a sliver on what it stands on, on an edge, carries nothing;
+//   bridge's threads touch what lies at most PrintHeights::touch lower. A speck on the edge
+//   of a larger path of the models that lies by a sliver on what it stands on carries nothing;
 // - on the beads further down, up to the gap the programs keep over a raft and over supports,
 //   only where its threads' bottoms lie close over them (a thread pushed into air is as thick
 //   as its flow makes it) and nearly all of what crosses the gap lies over them: a lid laid as
