@@ -417,56 +417,73 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
     const Reach reach = reachOf(it->first);
     if (reach.near >= reach.at)
         return weak;
+    // Most layers lay no path of a speck's filament.
+    const std::vector<CellPath>& paths = it->second.paths;
+    if (std::none_of(paths.begin(), paths.end(),
+                     [](const CellPath& p) { return p.filament <= kSpeckFilament; }))
+        return weak;
     // The models' paths of a speck's size that stand; a path runs on while each bead starts
     // where the last one ends. A layer may lay thousands: their cells are taken along their
-    // centre lines, without a grid of their own.
+    // centre lines, without a grid of their own, and a path's beads are kept only while it
+    // stays a speck's size.
     std::vector<Piece> specks;
     // The cells of every speck of the models and of the program's supports, drawn as the
     // layer's cells are.
     Cells speckCells;
-    const auto mark = [&](const std::vector<BeadSegment>& path) {
+    const auto mark = [&](const BeadSegment& b) {
         if (speckCells.empty())
             speckCells = grid_.blank();
-        for (const BeadSegment& b : path)
-            grid_.markSegment(speckCells, b.x0, b.y0, b.x1, b.y1);
+        grid_.markSegment(speckCells, b.x0, b.y0, b.x1, b.y1);
     };
-    const auto settle = [&](std::vector<BeadSegment>& path) {
-        if (!path.empty() && path.front().support) {
-            mark(path);
-            path.clear();
-            return;
-        }
+    struct Path {
+        std::vector<BeadSegment> beads;
+        BeadSegment last;
         double filament = 0.0;
-        bool known = !path.empty();
         CellBox box;
-        for (const BeadSegment& b : path) {
-            filament += b.flow * beadLength(b);
-            known = known && b.flow > 0;
-            box.add(grid_.col(CellGrid::latticeIndex(b.x0)),
-                    grid_.row(CellGrid::latticeIndex(b.y0)));
-            box.add(grid_.col(CellGrid::latticeIndex(b.x1)),
-                    grid_.row(CellGrid::latticeIndex(b.y1)));
-        }
-        if (known && filament <= kSpeckFilament && box.width() <= kSpeckCells &&
-            box.height() <= kSpeckCells) {
-            mark(path);
-            CellIsland cells = centreCells(path);
+        bool open = false;
+        bool small = true; // a speck's size so far, with every flow known
+    } path;
+    const auto settle = [&] {
+        if (path.open && !path.last.support && path.small) {
+            for (const BeadSegment& b : path.beads)
+                mark(b);
+            CellIsland cells = centreCells(path.beads);
             if (!cells.cells.empty() &&
                 std::all_of(cells.cells.begin(), cells.cells.end(),
                             [&](int c) { return grid_.testAt(carrier.cells, c); }))
-                specks.push_back(Piece{std::move(cells), path});
+                specks.push_back(Piece{std::move(cells), path.beads});
         }
-        path.clear();
+        path.beads.clear();
+        path.filament = 0.0;
+        path.box = CellBox();
+        path.open = false;
+        path.small = true;
+    };
+    const auto add = [&](const BeadSegment& b) {
+        if (path.open &&
+            (b.x0 != path.last.x1 || b.y0 != path.last.y1 || b.support != path.last.support))
+            settle();
+        path.open = true;
+        path.last = b;
+        if (b.support) {
+            mark(b);
+            return;
+        }
+        if (!path.small)
+            return;
+        path.filament += b.flow * beadLength(b);
+        path.box.add(grid_.col(CellGrid::latticeIndex(b.x0)),
+                     grid_.row(CellGrid::latticeIndex(b.y0)));
+        path.box.add(grid_.col(CellGrid::latticeIndex(b.x1)),
+                     grid_.row(CellGrid::latticeIndex(b.y1)));
+        path.small = b.flow > 0 && path.filament <= kSpeckFilament &&
+                     path.box.width() <= kSpeckCells && path.box.height() <= kSpeckCells;
+        if (path.small)
+            path.beads.push_back(b);
     };
     for (const LayerBeads& tool : it->second.beads) {
-        std::vector<BeadSegment> path;
-        tool.forEach([&](const BeadSegment& b) {
-            if (!path.empty() && (b.x0 != path.back().x1 || b.y0 != path.back().y1 ||
-                                  b.support != path.back().support))
-                settle(path);
-            path.push_back(b);
-        });
-        settle(path);
+        tool.forEach(add);
+        settle();
     }
     if (specks.empty())
         return weak;
