@@ -294,24 +294,19 @@ IslandWalk::Piece IslandWalk::spanning(const Piece& piece, const Cells& under) c
     // of it to another. A rim that hangs off an edge does not: its beads run along the edge,
     // held by the beads that reach out to them.
     const auto bridges = [&](const BeadSegment& b) {
-        const double length = beadLength(b);
-        const int steps = 1 + static_cast<int>(length / (CellGrid::kCell / 4));
         bool anchored = false;
         double run = 0.0;
-        for (int k = 0; k <= steps; ++k) {
-            const double t = static_cast<double>(k) / steps;
-            const int col = grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t));
-            const int row = grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t));
+        return alongCentre(b, [&](int col, int row, double step) {
             if (grid_.inside(col, row) && grid_.test(under, col, row)) {
                 if (anchored && run >= kSpan)
                     return true;
                 anchored = true;
                 run = 0.0;
             } else if (anchored) {
-                run += length / steps;
+                run += step;
             }
-        }
-        return false;
+            return false;
+        });
     };
     std::vector<BeadSegment> crossing;
     for (const BeadSegment& b : piece.beads)
@@ -427,8 +422,8 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
     // centre lines, without a grid of their own, and a path's beads are kept only while it
     // stays a speck's size.
     std::vector<Piece> specks;
-    // The cells of every speck of the models and of the program's supports, drawn as the
-    // layer's cells are.
+    // The cells of every speck of the models and, once a speck may lie on an edge, of the
+    // program's supports, drawn as the layer's cells are.
     Cells speckCells;
     const auto mark = [&](const BeadSegment& b) {
         if (speckCells.empty())
@@ -465,11 +460,7 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
             settle();
         path.open = true;
         path.last = b;
-        if (b.support) {
-            mark(b);
-            return;
-        }
-        if (!path.small)
+        if (b.support || !path.small)
             return;
         path.filament += b.flow * beadLength(b);
         path.box.add(grid_.col(CellGrid::latticeIndex(b.x0)),
@@ -500,6 +491,11 @@ std::unordered_set<std::uint64_t> IslandWalk::edgeSpecks(LayerIt it, const Carri
                  specks.end());
     if (specks.empty())
         return weak;
+    for (const LayerBeads& tool : it->second.beads)
+        tool.forEach([&](const BeadSegment& b) {
+            if (b.support)
+                mark(b);
+        });
     specks = onAnEdge(carrier.cells, speckCells, std::move(specks));
     if (specks.empty())
         return weak;
@@ -537,18 +533,15 @@ std::vector<IslandWalk::Piece> IslandWalk::onAnEdge(const Cells& cells, const Ce
 CellIsland IslandWalk::centreCells(const std::vector<BeadSegment>& beads) const {
     CellIsland island;
     for (const BeadSegment& b : beads) {
-        const int steps = 1 + static_cast<int>(beadLength(b) / (CellGrid::kCell / 4));
-        for (int k = 0; k <= steps; ++k) {
-            const double t = static_cast<double>(k) / steps;
-            const int col = grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t));
-            const int row = grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t));
+        alongCentre(b, [&](int col, int row, double) {
             const int cell = row * grid_.cols() + col;
             if (grid_.inside(col, row) &&
                 std::find(island.cells.begin(), island.cells.end(), cell) == island.cells.end()) {
                 island.cells.push_back(cell);
                 island.box.add(col, row);
             }
-        }
+            return false;
+        });
     }
     return island;
 }

@@ -149,6 +149,20 @@ private:
                                 std::vector<Piece> specks) const;
     // The cells under a few beads' centre lines, a quarter of a cell apart.
     CellIsland centreCells(const std::vector<BeadSegment>& beads) const;
+    // Calls f(col, row, step) with the grid's cell, which may lie off it, at points along the
+    // bead's centre line from its start to its end, step mm apart, until f returns true;
+    // whether one did.
+    template <class F> bool alongCentre(const BeadSegment& b, F f) const {
+        const double length = beadLength(b);
+        const int steps = 1 + static_cast<int>(length / (CellGrid::kCell / 4));
+        for (int k = 0; k <= steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            if (f(grid_.col(CellGrid::latticeIndex(b.x0 + (b.x1 - b.x0) * t)),
+                  grid_.row(CellGrid::latticeIndex(b.y0 + (b.y1 - b.y0) * t)), length / steps))
+                return true;
+        }
+        return false;
+    }
     // A bead's ends in hundredths of a millimetre, as the layers keep them.
     static std::uint64_t beadKey(const BeadSegment& b);
 
