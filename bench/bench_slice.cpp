@@ -13,7 +13,6 @@
 #include "BenchUtil.h"
 #include "engine/EngineFolder.h"
 #include "engine/GxWriter.h"
-#include "engine/PrintAudit.h"
 #include "engine/PrinterCode.h"
 #include "engine/SlicePlanes.h"
 #include "engine/Slicer.h"
@@ -21,6 +20,7 @@
 #include "geometry/MeshInstance.h"
 #include "geometry/ModelLoader.h"
 #include "geometry/StdoutRedirect.h"
+#include "printcheck/PrintAudit.h"
 #include "scene/interface/ManagerFactory.h"
 
 #include <QCoreApplication>

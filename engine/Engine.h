@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/PrintAudit.h"
 #include "engine/SliceParam.h"
 #include "engine/SlicePlanes.h"
 #include "geometry/MeshInstance.h"
 #include "geometry/Progress.h"
+#include "printcheck/PrintAudit.h"
 #include "scene/interface/Handles.h"
 
 #include <QString>

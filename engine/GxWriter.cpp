@@ -1,11 +1,11 @@
 #include "engine/GxWriter.h"
 
-#include "engine/PrintAudit.h"
 #include "geometry/AtomicFile.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GcodeStatsBuilder.h"
 #include "geometry/ModelFileIo.h"
 #include "geometry/PathUtil.h"
+#include "printcheck/PrintAudit.h"
 
 #include <QFile>
 #include <QFileInfo>

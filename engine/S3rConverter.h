@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PrintAudit.h"
 #include "engine/SliceParam.h"
+#include "printcheck/PrintAudit.h"
 
 #include <QString>
 #include <optional>

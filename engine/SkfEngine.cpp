@@ -1,12 +1,12 @@
 #include "engine/SkfEngine.h"
 
-#include "engine/AuditText.h"
 #include "engine/Exception.h"
 #include "engine/Slic3rLayout.h"
 #include "engine/Slicer.h"
 #include "engine/TempFileMgr.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshInstance.h"
+#include "printcheck/AuditText.h"
 #include "scene/interface/ModelManager.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the print check as a slicing program's G-code, line by line or
 // through a real file, and judges them against two models on the plate, with or without a raft.
-#include "engine/PrintAudit.h"
+#include "printcheck/PrintAudit.h"
 
 #include <QString>
 #include <cstdint>

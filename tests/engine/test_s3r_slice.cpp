@@ -5,13 +5,13 @@
 
 #include "EngineTestUtil.h"
 #include "engine/AmfWriter.h"
-#include "engine/CellGrid.h"
-#include "engine/PrintLayers.h"
 #include "engine/S3rCaller.h"
 #include "engine/TempFileMgr.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"
+#include "printcheck/CellGrid.h"
+#include "printcheck/PrintLayers.h"
 
 #include <QProcess>
 #include <QRegularExpression>

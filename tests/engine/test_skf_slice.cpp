@@ -3,13 +3,13 @@
 // models stand; the program's faults fail or abort the request cleanly.
 
 #include "EngineTestUtil.h"
-#include "engine/CellGrid.h"
 #include "engine/EngineFolder.h"
-#include "engine/PrintLayers.h"
 #include "engine/Slicer.h"
 #include "geometry/BoundingBox.h"
 #include "geometry/GcodeParser.h"
 #include "geometry/GxHeader.h"
+#include "printcheck/CellGrid.h"
+#include "printcheck/PrintLayers.h"
 #include "scene/interface/ManagerFactory.h"
 
 #include <QDir>

@@ -15,9 +15,10 @@ ALLOWED = {
     "com": set(),
     "scene": {"geometry"},
     "support": {"geometry", "scene"},
-    "engine": {"geometry", "scene", "support"},
-    "appcore": {"geometry", "scene", "support", "engine", "com"},
-    "ui": {"geometry", "scene", "support", "engine", "com", "appcore"},
+    "printcheck": {"geometry"},
+    "engine": {"geometry", "scene", "support", "printcheck"},
+    "appcore": {"geometry", "scene", "support", "printcheck", "engine", "com"},
+    "ui": {"geometry", "scene", "support", "printcheck", "engine", "com", "appcore"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -70,6 +71,10 @@ def self_test():
         "support/Gen.h": "",
         "scene/Up.h": '#include "../support/Gen.h"\n',
         "com/Com.cpp": '#  include "geometry/Vec3.h"\n',
+        "printcheck/Walk.cpp": '#include "geometry/Vec3.h"\n#include "../scene/Scene.h"\n',
+        "engine/Run.cpp": '#include "printcheck/Walk.h"\n',
+        "printcheck/Walk.h": '#include "engine/Run.h"\n',
+        "engine/Run.h": "",
         "appcore/Task.h": '#include "ui/main/Window.h"\n',
         "ui/main/Window.h": '#include "appcore/Task.h"\n#include "com/Com.cpp"\n',
         "ui/kit/Button.h": '#include "../main/Window.h"\n',
@@ -79,6 +84,8 @@ def self_test():
         "appcore/Task.h:1: layer appcore includes ui/main/Window.h of layer ui",
         "com/Com.cpp:1: layer com includes geometry/Vec3.h of layer geometry",
         "geometry/Bad.cpp:1: layer geometry includes scene/Scene.h of layer scene",
+        "printcheck/Walk.cpp:2: layer printcheck includes scene/Scene.h of layer scene",
+        "printcheck/Walk.h:1: layer printcheck includes engine/Run.h of layer engine",
         "scene/Up.h:1: layer scene includes support/Gen.h of layer support",
     ]
     with tempfile.TemporaryDirectory() as root:

@@ -1,6 +1,6 @@
 // The cells of a layer: growing them over some rows gives, there, what growing them all gives.
 
-#include "engine/CellGrid.h"
+#include "printcheck/CellGrid.h"
 
 #include <array>
 #include <cstdint>

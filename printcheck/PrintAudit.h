@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PrintLayers.h"
-#include "engine/PrintShape.h"
+#include "printcheck/PrintLayers.h"
+#include "printcheck/PrintShape.h"
 
 #include <QString>
 #include <cstddef>

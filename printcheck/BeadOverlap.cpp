@@ -1,4 +1,4 @@
-#include "engine/BeadOverlap.h"
+#include "printcheck/BeadOverlap.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CellGrid.h"
+#include "printcheck/CellGrid.h"
 
 #include <unordered_map>
 #include <utility>

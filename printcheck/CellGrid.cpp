@@ -1,4 +1,4 @@
-#include "engine/CellGrid.h"
+#include "printcheck/CellGrid.h"
 
 #include <algorithm>
 #include <cstdio>

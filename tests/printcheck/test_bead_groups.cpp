@@ -1,7 +1,7 @@
 // The groups of beads that touch: the same as trying every pair, whatever the beads' number,
 // length and crowding.
 
-#include "engine/BeadGroups.h"
+#include "printcheck/BeadGroups.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // overlap of the two extruders names: each row is a few lines of G-code that the rule refuses,
 // or one beside it that it lets through.
 
-#include "engine/PrintAudit.h"
 #include "geometry/Matrix4.h"
 #include "geometry/Mesh.h"
+#include "printcheck/PrintAudit.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

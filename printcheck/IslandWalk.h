@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/BeadGroups.h"
-#include "engine/BeadOverlap.h"
-#include "engine/CellGrid.h"
-#include "engine/PrintLayers.h"
-#include "engine/PrintShape.h"
+#include "printcheck/BeadGroups.h"
+#include "printcheck/BeadOverlap.h"
+#include "printcheck/CellGrid.h"
+#include "printcheck/PrintLayers.h"
+#include "printcheck/PrintShape.h"
 
 #include <climits>
 #include <cstdint>

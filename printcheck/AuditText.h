@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PrintPart.h"
+#include "printcheck/PrintPart.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "engine/BeadGroups.h"
+#include "printcheck/BeadGroups.h"
 
 #include <algorithm>
 #include <cmath>

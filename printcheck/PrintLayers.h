@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/BeadOverlap.h"
-#include "engine/CellGrid.h"
+#include "printcheck/BeadOverlap.h"
+#include "printcheck/CellGrid.h"
 
 #include <QString>
 #include <algorithm>

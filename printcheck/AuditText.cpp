@@ -1,4 +1,4 @@
-#include "engine/AuditText.h"
+#include "printcheck/AuditText.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "engine/PrintLayers.h"
+#include "printcheck/PrintLayers.h"
 
 #include "geometry/PathUtil.h"
 

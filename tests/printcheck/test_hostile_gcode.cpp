@@ -2,9 +2,9 @@
 // place in small pieces, lines of megabytes, layers out of order. Each is read into what it does
 // on the printer, or refused naming its line, and no later rule is blinded.
 
-#include "engine/CellGrid.h"
-#include "engine/PrintAudit.h"
-#include "engine/PrintLayers.h"
+#include "printcheck/CellGrid.h"
+#include "printcheck/PrintAudit.h"
+#include "printcheck/PrintLayers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "engine/PrintShape.h"
+#include "printcheck/PrintShape.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "engine/IslandWalk.h"
+#include "printcheck/IslandWalk.h"
 
-#include "engine/AuditText.h"
-#include "engine/BeadGroups.h"
+#include "printcheck/AuditText.h"
+#include "printcheck/BeadGroups.h"
 
 #include <algorithm>
 #include <cmath>

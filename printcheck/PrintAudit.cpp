@@ -1,8 +1,8 @@
-#include "engine/PrintAudit.h"
+#include "printcheck/PrintAudit.h"
 
-#include "engine/AuditText.h"
-#include "engine/IslandWalk.h"
 #include "geometry/PathUtil.h"
+#include "printcheck/AuditText.h"
+#include "printcheck/IslandWalk.h"
 
 #include <algorithm>
 #include <cmath>

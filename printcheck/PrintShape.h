@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PrintLayers.h"
-#include "engine/PrintPart.h"
+#include "printcheck/PrintLayers.h"
+#include "printcheck/PrintPart.h"
 
 #include <algorithm>
 #include <vector>

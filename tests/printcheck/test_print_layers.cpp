@@ -1,9 +1,9 @@
 // The print check's reader of G-code: which beads lay the slicing program's own supports, what a
 // tool pushes standing still, and the lines whose positions are not numbers.
 
-#include "engine/CellGrid.h"
-#include "engine/PrintAudit.h"
-#include "engine/PrintLayers.h"
+#include "printcheck/CellGrid.h"
+#include "printcheck/PrintAudit.h"
+#include "printcheck/PrintLayers.h"
 
 #include <gtest/gtest.h>
 #include <string>

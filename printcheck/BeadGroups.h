@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BeadOverlap.h"
+#include "printcheck/BeadOverlap.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/PrintPart.h"
+#include "printcheck/PrintPart.h"
 
 #include "geometry/Matrix4.h"
 #include "geometry/Mesh.h"
