@@ -1,0 +1,139 @@
+#include "printcheck/ProgramSupports.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace walk {
+
+namespace {
+
+// Specks that hang over this many layers are a part of their own, such as a rod too thin for
+// more than a loop: it must stand on something.
+constexpr int kHanging = 4;
+
+} // namespace
+
+ProgramSupports::ProgramSupports(const PrintLayers& print, const PrintShape& shape,
+                                 const Carriers& carriers, SharedArea& shared, const Specks& specks)
+    : grid_(print.grid()), shape_(shape), h_(shape), firstKey_(print.layers().begin()->first),
+      carriers_(carriers), shared_(shared), specks_(specks) {}
+
+bool ProgramSupports::byDesign(const Piece& piece) const {
+    return piece.support && shape_.supports == PrintShape::Supports::Program;
+}
+
+std::vector<Piece> ProgramSupports::standing(const Reach& reach, std::vector<Piece> supports,
+                                             std::vector<Piece>* loose) {
+    std::vector<Piece> standing;
+    // Their feet lie a contact gap over a slope, a top or other supports.
+    if (reach.floor < reach.near && !supports.empty()) {
+        const std::vector<double> shared =
+            shared_.sharedWith(supports, carriers_, reach.floor, reach.at, &Carrier::cells);
+        for (std::size_t i = 0; i < supports.size(); ++i)
+            (held(supports[i], shared[i]) ? standing : *loose).push_back(std::move(supports[i]));
+    } else {
+        std::move(supports.begin(), supports.end(), std::back_inserter(*loose));
+    }
+    return standing;
+}
+
+std::vector<Piece> ProgramSupports::onHangingMostly(const Reach& reach, const Below& below,
+                                                    std::vector<Piece> standing,
+                                                    std::vector<Piece> loose) {
+    if (CellGrid::empty(below.hanging) || standing.empty())
+        return loose;
+    const Cells hung = grid_.dilate(below.hanging);
+    std::vector<Piece> near;
+    for (Piece& piece : standing)
+        if (touches(grid_, piece.island, hung))
+            near.push_back(std::move(piece));
+    if (near.empty())
+        return loose;
+    const std::vector<double> onHanging =
+        shared_.sharedWith(near, carriers_, reach.floor, reach.at, &Carrier::hangingCells);
+    const std::vector<double> onStanding =
+        shared_.sharedWith(near, carriers_, reach.floor, reach.at, &Carrier::cells);
+    for (std::size_t i = 0; i < near.size(); ++i)
+        if (held(near[i], onHanging[i]) && onHanging[i] >= onStanding[i])
+            loose.push_back(std::move(near[i]));
+    return loose;
+}
+
+std::vector<Piece> ProgramSupports::notSupportsOnThePlate(long at,
+                                                          std::vector<Piece> pieces) const {
+    if (at > firstKey_ + PrintLayers::key(h_.layer) + 5)
+        return pieces;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                [this](const Piece& piece) { return byDesign(piece); }),
+                 pieces.end());
+    return pieces;
+}
+
+std::vector<Piece> ProgramSupports::notOnHanging(const Reach& reach, const Below& below,
+                                                 std::vector<Piece> pieces,
+                                                 std::vector<Piece>* onHanging) {
+    const Cells hung = grid_.dilate(below.hanging);
+    std::vector<Piece> onNothing;
+    std::vector<Piece> close;
+    for (Piece& piece : pieces)
+        (touches(grid_, piece.island, hung) ? close : onNothing).push_back(std::move(piece));
+    if (close.empty())
+        return onNothing;
+    const std::vector<double> shared =
+        shared_.sharedWith(close, carriers_, reach.floor, reach.at, &Carrier::hangingCells);
+    for (std::size_t i = 0; i < close.size(); ++i)
+        (held(close[i], shared[i]) ? *onHanging : onNothing).push_back(std::move(close[i]));
+    return onNothing;
+}
+
+std::optional<Floating> ProgramSupports::hang(LayerIt it, const Cells& cells, const Reach& reach,
+                                              const std::vector<Piece>& onNothing,
+                                              const std::vector<Piece>& onHanging,
+                                              std::vector<Hanging>* hanging) const {
+    const Cells near = specks_.besides(it, cells, onHanging, onNothing);
+    for (const Piece& piece : onNothing) {
+        if (!byDesign(piece) && !specks_.isSpeck(it->second, piece.island, near))
+            return Floating{it->first, piece.island};
+        Chain chain;
+        chain.baseKey = reach.at;
+        chain.base = piece.island;
+        chain.support = byDesign(piece);
+        hanging->push_back({piece.island.box, std::move(chain)});
+    }
+    for (const Piece& piece : onHanging) {
+        const bool speck = specks_.isSpeck(it->second, piece.island, near);
+        // What hangs holds a model's part nowhere.
+        if (!speck && !byDesign(piece))
+            return Floating{it->first, piece.island};
+        Chain chain = chainUnder(reach.floor, piece.island);
+        ++chain.layers;
+        chain.support = chain.support && byDesign(piece);
+        if (chain.solidKey < 0 && !speck) {
+            chain.solidKey = reach.at;
+            chain.solid = piece.island;
+        }
+        hanging->push_back({piece.island.box, std::move(chain)});
+    }
+    for (const Hanging& h : *hanging) {
+        if (h.chain.layers >= kHanging && !h.chain.support) {
+            return h.chain.solidKey >= 0 ? Floating{h.chain.solidKey, h.chain.solid}
+                                         : Floating{h.chain.baseKey, h.chain.base};
+        }
+    }
+    return std::nullopt;
+}
+
+Chain ProgramSupports::chainUnder(long floor, const CellIsland& island) const {
+    const auto meet = [](const CellBox& a, const CellBox& b) {
+        return a.minCol <= b.maxCol + 1 && b.minCol <= a.maxCol + 1 && a.minRow <= b.maxRow + 1 &&
+               b.minRow <= a.maxRow + 1;
+    };
+    const Chain* longest = nullptr;
+    for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower)
+        for (const Hanging& h : lower->second.hanging)
+            if (meet(h.box, island.box) && (!longest || h.chain.layers > longest->layers))
+                longest = &h.chain;
+    return longest ? *longest : Chain{};
+}
+
+} // namespace walk

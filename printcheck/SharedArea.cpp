@@ -1,0 +1,147 @@
+#include "printcheck/SharedArea.h"
+
+#include "printcheck/BeadCells.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
+namespace walk {
+
+namespace {
+
+// A piece stands on the beads it touches where the bands of its beads and of those below fill
+// the same place over this much, mm², or over this share of its own beads' area for a small
+// piece (a cone's last ring stands on the one below by less).
+constexpr double kHeldArea = 0.1;
+constexpr double kHeldShare = 0.2;
+
+} // namespace
+
+SharedArea::SharedArea(const CellGrid& grid, const BeadOverlap& overlap)
+    : grid_(grid), overlap_(overlap),
+      labels_(static_cast<std::size_t>(grid.cols()) * grid.rows(), -1) {}
+
+std::vector<double> SharedArea::sharedWith(const std::vector<Piece>& pieces,
+                                           const Carriers& carriers, long from, long to,
+                                           Cells Carrier::*which, long supportsFrom) {
+    Cells under = grid_.blank();
+    std::vector<BeadSegment> beads;
+    for (auto lower = carriers.lower_bound(std::min(from, supportsFrom));
+         lower != carriers.end() && lower->first < to; ++lower) {
+        const Cells& theirs = lower->second.*which;
+        if (theirs.empty())
+            continue;
+        addCarried(under, lower->second, which);
+        const std::size_t first = beads.size();
+        beadsIn(grid_, *lower->second.layer, theirs, &beads);
+        const bool supportsOnly = lower->first < from;
+        const std::unordered_set<std::uint64_t>& weak = lower->second.weak;
+        if (supportsOnly || !weak.empty())
+            beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
+                                       [&](const BeadSegment& b) {
+                                           return (supportsOnly && !b.support) ||
+                                                  weak.count(beadKey(b)) != 0;
+                                       }),
+                        beads.end());
+    }
+    return sharedAreas(pieces, &under, &beads);
+}
+
+std::vector<double> SharedArea::sharedAreas(const std::vector<Piece>& pieces, const Cells* under,
+                                            const std::vector<BeadSegment>* beadsUnder) {
+    std::vector<double> shared(pieces.size(), 0.0);
+    for (const std::vector<std::size_t>& round : rounds(pieces)) {
+        Cells mine = grid_.blank();
+        std::vector<BeadSegment> own;
+        for (std::size_t i : round) {
+            for (int c : pieces[i].island.cells) {
+                labels_[static_cast<std::size_t>(c)] = static_cast<int>(i);
+                grid_.setAt(mine, c);
+            }
+            own.insert(own.end(), pieces[i].beads.begin(), pieces[i].beads.end());
+        }
+        const BeadOverlap::CellAreas areas = under ? overlap_.areas(mine, own, *under, *beadsUnder)
+                                                   : overlap_.areas(mine, own, mine, own);
+        for (const auto& [cell, area] : areas) {
+            // A band reaches half a bead beyond its cells: into a neighbour of its piece's.
+            const int piece = labelAround(cell);
+            if (piece >= 0)
+                shared[static_cast<std::size_t>(piece)] += area;
+        }
+        for (std::size_t i : round)
+            for (int c : pieces[i].island.cells)
+                labels_[static_cast<std::size_t>(c)] = -1;
+    }
+    return shared;
+}
+
+double SharedArea::bandArea(const Piece& piece) const {
+    Cells mine = grid_.blank();
+    for (int c : piece.island.cells)
+        grid_.setAt(mine, c);
+    double area = 0.0;
+    for (const auto& [cell, inCell] : overlap_.areas(mine, piece.beads, mine, piece.beads))
+        area += inCell;
+    return area;
+}
+
+std::vector<std::vector<std::size_t>> SharedArea::rounds(const std::vector<Piece>& pieces) const {
+    std::vector<std::vector<std::size_t>> found;
+    std::vector<Cells> taken; // by round: its pieces' cells and the cells beside them
+    const int cols = grid_.cols();
+    const auto around = [&](int cell, auto f) {
+        const int col = cell % cols;
+        const int row = cell / cols;
+        for (int r = row - 1; r <= row + 1; ++r)
+            for (int c = col - 1; c <= col + 1; ++c)
+                if (grid_.inside(c, r) && f(c, r))
+                    return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::vector<int>& cells = pieces[i].island.cells;
+        std::size_t round = 0;
+        while (round < found.size() && std::any_of(cells.begin(), cells.end(), [&](int cell) {
+                   return around(cell,
+                                 [&](int c, int r) { return grid_.test(taken[round], c, r); });
+               }))
+            ++round;
+        if (round == found.size()) {
+            found.emplace_back();
+            taken.push_back(grid_.blank());
+        }
+        found[round].push_back(i);
+        for (int cell : cells)
+            around(cell, [&](int c, int r) {
+                grid_.set(taken[round], c, r);
+                return false;
+            });
+    }
+    return found;
+}
+
+int SharedArea::labelAround(int cell) const {
+    const int cols = grid_.cols();
+    const int col = cell % cols;
+    const int row = cell / cols;
+    if (labels_[static_cast<std::size_t>(cell)] >= 0)
+        return labels_[static_cast<std::size_t>(cell)];
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int c = col + dx;
+            const int r = row + dy;
+            if (grid_.inside(c, r) && labels_[static_cast<std::size_t>(r * cols + c)] >= 0)
+                return labels_[static_cast<std::size_t>(r * cols + c)];
+        }
+    }
+    return -1;
+}
+
+bool held(const Piece& piece, double shared) {
+    // A piece without beads (extrusion from an unknown place) is judged by its cells: it needs
+    // no area.
+    return shared >= std::min(kHeldArea, kHeldShare * piece.area);
+}
+
+} // namespace walk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "printcheck/BeadOverlap.h"
+#include "printcheck/Carriers.h"
+#include "printcheck/CellGrid.h"
+
+#include <climits>
+#include <cstddef>
+#include <vector>
+
+namespace walk {
+
+// How much of the bands of a layer's pieces lies on the bands of the beads under them: what a
+// piece stands on is judged by the place both fill.
+class SharedArea {
+public:
+    SharedArea(const CellGrid& grid, const BeadOverlap& overlap);
+
+    // sharedAreas() with the beads of the carriers from `from` up to `to` (exclusive) that start
+    // in their cells (which: those that stand or those that hang), and with the program's
+    // supports' beads of those from supportsFrom up to `from`; their specks on an edge carry
+    // nothing.
+    std::vector<double> sharedWith(const std::vector<Piece>& pieces, const Carriers& carriers,
+                                   long from, long to, Cells Carrier::*which,
+                                   long supportsFrom = LONG_MAX);
+    // The area, mm², in which each piece's bands and the bands of the beads under fill the same
+    // place; with none under, the area its bands cover, each place once.
+    std::vector<double> sharedAreas(const std::vector<Piece>& pieces, const Cells* under,
+                                    const std::vector<BeadSegment>* beadsUnder);
+    // The area the piece's bands cover, mm², each place once.
+    double bandArea(const Piece& piece) const;
+
+private:
+    // The pieces in rounds whose cells, and the cells beside them, meet no other piece's of the
+    // round: an area in a cell beside a piece is then that piece's alone.
+    std::vector<std::vector<std::size_t>> rounds(const std::vector<Piece>& pieces) const;
+    // The piece labelled at the cell or, failing that, at a neighbour of it; -1 for none.
+    int labelAround(int cell) const;
+
+    const CellGrid& grid_;
+    const BeadOverlap& overlap_;
+    std::vector<int> labels_; // by cell: the piece being measured, or -1
+};
+
+// Whether a piece rests on the beads it touches, sharing this area with them, mm².
+bool held(const Piece& piece, double shared);
+
+} // namespace walk

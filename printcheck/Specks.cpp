@@ -1,0 +1,193 @@
+#include "printcheck/Specks.h"
+
+#include "printcheck/BeadCells.h"
+
+#include <algorithm>
+
+namespace walk {
+
+namespace {
+
+// A speck: an island at most this many cells across each way, pushing at most kSpeckFilament,
+// with other extrusion of its layer or just below this many cells away at most.
+constexpr int kSpeckCells = 4;
+constexpr int kSpeckReach = 4;
+// A speck of the models carries what lies over it only where this share of its band lies on
+// the standing beads in reach: one on an edge that shares a sliver with them carries nothing.
+// A path that steps out over a 45° slope lies on the one below by six tenths of its band.
+constexpr double kSpeckHeld = 0.3;
+constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
+
+bool overlaps(const Cells& a, const Cells& b) {
+    for (std::size_t w = 0; w < a.size(); ++w)
+        if (a[w] & b[w])
+            return true;
+    return false;
+}
+
+} // namespace
+
+Specks::Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
+               SharedArea& shared)
+    : print_(print), grid_(print.grid()), shape_(shape), h_(shape), carriers_(carriers),
+      shared_(shared) {}
+
+Cells Specks::besides(LayerIt it, const Cells& cells, const std::vector<Piece>& onHanging,
+                      const std::vector<Piece>& onNothing) const {
+    Cells near = cells;
+    for (const std::vector<Piece>* pieces : {&onHanging, &onNothing})
+        for (const Piece& piece : *pieces)
+            for (int c : piece.island.cells)
+                grid_.clearAt(near, c);
+    const long within = PrintLayers::key(kSpeckLayers * shape_.layerHeight);
+    const auto& layers = print_.layers();
+    for (auto other = layers.lower_bound(it->first - PrintLayers::key(h_.gap));
+         other != layers.end() && other->first <= it->first + within; ++other) {
+        if (other == it)
+            continue;
+        for (const LayerCells& tool : other->second.tool)
+            tool.addTo(near, grid_);
+    }
+    for (int i = 0; i < kSpeckReach; ++i)
+        near = grid_.dilate(near);
+    return near;
+}
+
+bool Specks::isSpeck(const PrintLayer& layer, const CellIsland& island, const Cells& near) const {
+    if (island.box.width() > kSpeckCells || island.box.height() > kSpeckCells)
+        return false;
+    Cells mine = grid_.blank();
+    for (int c : island.cells)
+        grid_.setAt(mine, c);
+    double filament = 0.0;
+    for (const CellPath& path : layer.paths)
+        if (grid_.testAt(mine, path.cell))
+            filament += path.filament;
+    return filament <= kSpeckFilament && overlaps(mine, near);
+}
+
+std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& carrier,
+                                                     const Reach& reach) {
+    std::unordered_set<std::uint64_t> weak;
+    if (reach.near >= reach.at)
+        return weak;
+    // Most layers lay no path of a speck's filament.
+    const std::vector<CellPath>& paths = it->second.paths;
+    if (std::none_of(paths.begin(), paths.end(),
+                     [](const CellPath& p) { return p.filament <= kSpeckFilament; }))
+        return weak;
+    // The models' paths of a speck's size that stand; a path runs on while each bead starts
+    // where the last one ends. A layer may lay thousands: their cells are taken along their
+    // centre lines, without a grid of their own, and a path's beads are kept only while it
+    // stays a speck's size.
+    std::vector<Piece> specks;
+    // The cells of every speck of the models and, once a speck may lie on an edge, of the
+    // program's supports, drawn as the layer's cells are.
+    Cells speckCells;
+    const auto mark = [&](const BeadSegment& b) {
+        if (speckCells.empty())
+            speckCells = grid_.blank();
+        grid_.markSegment(speckCells, b.x0, b.y0, b.x1, b.y1);
+    };
+    struct Path {
+        std::vector<BeadSegment> beads;
+        BeadSegment last;
+        double filament = 0.0;
+        CellBox box;
+        bool open = false;
+        bool small = true; // a speck's size so far, with every flow known
+    } path;
+    const auto settle = [&] {
+        if (path.open && !path.last.support && path.small) {
+            for (const BeadSegment& b : path.beads)
+                mark(b);
+            CellIsland cells = centreCells(grid_, path.beads);
+            if (!cells.cells.empty() &&
+                std::all_of(cells.cells.begin(), cells.cells.end(),
+                            [&](int c) { return grid_.testAt(carrier.cells, c); }))
+                specks.push_back(Piece{std::move(cells), path.beads});
+        }
+        path.beads.clear();
+        path.filament = 0.0;
+        path.box = CellBox();
+        path.open = false;
+        path.small = true;
+    };
+    const auto add = [&](const BeadSegment& b) {
+        if (path.open &&
+            (b.x0 != path.last.x1 || b.y0 != path.last.y1 || b.support != path.last.support))
+            settle();
+        path.open = true;
+        path.last = b;
+        if (b.support || !path.small)
+            return;
+        path.filament += b.flow * beadLength(b);
+        path.box.add(grid_.col(CellGrid::latticeIndex(b.x0)),
+                     grid_.row(CellGrid::latticeIndex(b.y0)));
+        path.box.add(grid_.col(CellGrid::latticeIndex(b.x1)),
+                     grid_.row(CellGrid::latticeIndex(b.y1)));
+        path.small = b.flow > 0 && path.filament <= kSpeckFilament &&
+                     path.box.width() <= kSpeckCells && path.box.height() <= kSpeckCells;
+        if (path.small)
+            path.beads.push_back(b);
+    };
+    for (const LayerBeads& tool : it->second.beads) {
+        tool.forEach(add);
+        settle();
+    }
+    if (specks.empty())
+        return weak;
+    // Of those, the ones that reach over a cell with nothing just below, on the edge of a larger
+    // path of the models: an island of specks alone is a thin part's whole section, judged as a
+    // part, and a speck beside the program's supports is theirs to hold.
+    const Cells near = cellsFrom(grid_, carriers_, reach.near, reach.at, &Carrier::cells);
+    specks.erase(std::remove_if(specks.begin(), specks.end(),
+                                [&](const Piece& speck) {
+                                    return std::all_of(
+                                        speck.island.cells.begin(), speck.island.cells.end(),
+                                        [&](int c) { return grid_.testAt(near, c); });
+                                }),
+                 specks.end());
+    if (specks.empty())
+        return weak;
+    for (const LayerBeads& tool : it->second.beads)
+        tool.forEach([&](const BeadSegment& b) {
+            if (b.support)
+                mark(b);
+        });
+    specks = onAnEdge(carrier.cells, speckCells, std::move(specks));
+    if (specks.empty())
+        return weak;
+    // What they lie on: the beads just below, or those a gap further down that a bridge's
+    // speck on the program's supports or on a raft lies on.
+    const std::vector<double> shared =
+        shared_.sharedWith(specks, carriers_, reach.floor, reach.at, &Carrier::cells);
+    const std::vector<double> bands = shared_.sharedAreas(specks, nullptr, nullptr);
+    for (std::size_t i = 0; i < specks.size(); ++i)
+        if (shared[i] < kSpeckHeld * bands[i])
+            for (const BeadSegment& b : specks[i].beads)
+                weak.insert(beadKey(b));
+    return weak;
+}
+
+std::vector<Piece> Specks::onAnEdge(const Cells& cells, const Cells& speckCells,
+                                    std::vector<Piece> specks) const {
+    const auto besideLarger = [&](int cell) {
+        const int col = cell % grid_.cols();
+        const int row = cell / grid_.cols();
+        for (int r = row - 1; r <= row + 1; ++r)
+            for (int c = col - 1; c <= col + 1; ++c)
+                if (grid_.inside(c, r) && grid_.test(cells, c, r) && !grid_.test(speckCells, c, r))
+                    return true;
+        return false;
+    };
+    specks.erase(std::remove_if(specks.begin(), specks.end(),
+                                [&](const Piece& speck) {
+                                    return std::none_of(speck.island.cells.begin(),
+                                                        speck.island.cells.end(), besideLarger);
+                                }),
+                 specks.end());
+    return specks;
+}
+
+} // namespace walk

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "printcheck/Carriers.h"
+#include "printcheck/CellGrid.h"
+#include "printcheck/PrintLayers.h"
+#include "printcheck/PrintShape.h"
+#include "printcheck/SharedArea.h"
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace walk {
+
+// A speck pushes at most this much filament, mm: a few millimetres of bead.
+constexpr double kSpeckFilament = 0.2;
+
+// Specks: scraps of a few cells and little filament beside other extrusion of their layer,
+// which the programs leave beside their walls and supports. One in the air cannot spoil the
+// print, but what rests on it hangs. A speck of the models on the edge of a larger path of the
+// models that lies by a sliver on what it stands on carries nothing.
+class Specks {
+public:
+    Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
+           SharedArea& shared);
+
+    // The cells a speck may lie beside: the extrusion of its layer that is not in the air, that
+    // of the layers the programs interleave with it (support layers between the models' ones),
+    // and that of the layers just below, grown by the speck's reach.
+    Cells besides(LayerIt it, const Cells& cells, const std::vector<Piece>& onHanging,
+                  const std::vector<Piece>& onNothing) const;
+    // A scrap that cannot spoil the print: a few cells across, little filament, beside other
+    // extrusion of its layer.
+    bool isSpeck(const PrintLayer& layer, const CellIsland& island, const Cells& near) const;
+
+    // The beads of the models' specks of the layer at it, on the edge of a larger path of the
+    // models, that reach over nothing just below and lie on the standing beads in reach by less
+    // than kSpeckHeld of their bands: they carry nothing.
+    std::unordered_set<std::uint64_t> edgeSpecks(LayerIt it, const Carrier& carrier,
+                                                 const Reach& reach);
+
+private:
+    // The specks beside a cell of the layer's standing cells beyond speckCells, those of the
+    // specks and of the program's supports: those on the edge of a larger path of the models.
+    std::vector<Piece> onAnEdge(const Cells& cells, const Cells& speckCells,
+                                std::vector<Piece> specks) const;
+
+    const PrintLayers& print_;
+    const CellGrid& grid_;
+    const PrintShape& shape_;
+    const PrintHeights h_;
+    const Carriers& carriers_;
+    SharedArea& shared_;
+};
+
+} // namespace walk
