@@ -18,10 +18,17 @@ int startCell(const CellGrid& grid, const BeadSegment& bead);
 // Adds to beads those of the layer, of both tools, that start in the cells.
 void beadsIn(const CellGrid& grid, const PrintLayer& layer, const Cells& cells,
              std::vector<BeadSegment>* beads);
-// The cells the beads touch, as an island.
-CellIsland cellsOf(const CellGrid& grid, const std::vector<BeadSegment>& beads);
-// The cells under a few beads' centre lines, a quarter of a cell apart.
-CellIsland centreCells(const CellGrid& grid, const std::vector<BeadSegment>& beads);
+// How beadCells() finds the cells under the beads' centre lines.
+enum class Trace {
+    // Every cell a centre line touches, drawn on a blank grid of the whole plate.
+    Touched,
+    // The cells under points a quarter of a cell apart along the centre lines, without a grid
+    // of their own, for a few beads of a layer that may lay thousands: a cell that a line only
+    // grazes may be missed.
+    Sampled,
+};
+// The cells under the beads' centre lines, as an island, traced as trace says.
+CellIsland beadCells(const CellGrid& grid, const std::vector<BeadSegment>& beads, Trace trace);
 
 // Calls f(col, row, step) with the grid's cell, which may lie off it, at points along the
 // bead's centre line from its start to its end, step mm apart, until f returns true; whether

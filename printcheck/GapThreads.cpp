@@ -117,7 +117,7 @@ Piece GapThreads::spanning(const Piece& piece, const Cells& under) const {
     if (crossing.empty() || crossing.size() == piece.beads.size())
         return piece;
     Piece part = piece;
-    part.island = cellsOf(grid_, crossing);
+    part.island = beadCells(grid_, crossing, Trace::Touched);
     part.beads = std::move(crossing);
     return part;
 }

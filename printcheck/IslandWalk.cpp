@@ -14,6 +14,10 @@ using audit::mm;
 
 namespace {
 
+// Heights are kept in hundredths of a millimetre: a drop up to half of one beyond a height
+// rounds to it.
+constexpr double kHeightRounding = 0.005;
+
 // The required part that is too thin to print and whose box holds the box, or null.
 const PrintPart* thinPartAround(const CellGrid& grid, const PrintShape& shape, const CellBox& box) {
     const double margin = 2 * CellGrid::kCell;
@@ -43,7 +47,9 @@ std::string IslandWalk::fault() {
     const auto& layers = print_.layers();
     const long deepest = PrintLayers::key(std::max(h_.gap, h_.raftGap));
     for (auto it = layers.begin(); it != layers.end(); ++it) {
-        Carrier carrier{it->second.cells(grid_), {}, &it->second, {}, 0, 0, {}};
+        Carrier carrier;
+        carrier.cells = it->second.cells(grid_);
+        carrier.layer = &it->second;
         int first = grid_.rows();
         int last = -1;
         for (const LayerCells& tool : it->second.tool) {
@@ -208,14 +214,17 @@ IslandWalk::piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands, c
         for (int c : island.cells)
             labels_[static_cast<std::size_t>(c)] = -1;
     const auto piece = [this](CellIsland island, std::vector<BeadSegment> beads, int part) {
-        double area = 0.0;
-        bool support = !beads.empty();
+        Piece made;
+        made.support = !beads.empty();
         for (const BeadSegment& bead : beads) {
-            area += beadLength(bead) * overlap_.width();
-            support = support && bead.support;
+            made.area += beadLength(bead) * overlap_.width();
+            made.support = made.support && bead.support;
         }
-        const double thickness = walk::GapThreads::thickness(beads);
-        return Piece{std::move(island), std::move(beads), part, support, area, thickness};
+        made.thickness = walk::GapThreads::thickness(beads);
+        made.island = std::move(island);
+        made.beads = std::move(beads);
+        made.part = part;
+        return made;
     };
     std::vector<Piece> pieces;
     for (std::size_t i = 0; i < islands.size(); ++i) {
@@ -229,7 +238,7 @@ IslandWalk::piecesOf(const PrintLayer& layer, std::vector<CellIsland> islands, c
             continue;
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
-            CellIsland cells = walk::cellsOf(grid_, groups[g]);
+            CellIsland cells = walk::beadCells(grid_, groups[g], walk::Trace::Touched);
             pieces.push_back(piece(std::move(cells), std::move(groups[g]), part++));
         }
     }
@@ -271,9 +280,10 @@ std::string IslandWalk::floatingFault(LayerIt it, const CellIsland& island) cons
             continue;
         const double drop = z - height(lower->first);
         const std::string where = mm(drop) + " mm lower, at Z " + mm(height(lower->first));
-        under = drop <= h_.touch + 0.005 ? "too little under it (the nearest extrusion lies " +
-                                               where + ", under only its edge or what hangs)"
-                                         : "the nearest extrusion under it " + where;
+        under = drop <= h_.touch + kHeightRounding
+                    ? "too little under it (the nearest extrusion lies " + where +
+                          ", under only its edge or what hangs)"
+                    : "the nearest extrusion under it " + where;
         break;
     }
     return "the part at " + grid_.place(island.box) + " starts at Z " + mm(z) + " with " + under +

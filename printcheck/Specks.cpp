@@ -101,7 +101,7 @@ std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& 
         if (path.open && !path.last.support && path.small) {
             for (const BeadSegment& b : path.beads)
                 mark(b);
-            CellIsland cells = centreCells(grid_, path.beads);
+            CellIsland cells = beadCells(grid_, path.beads, Trace::Sampled);
             if (!cells.cells.empty() &&
                 std::all_of(cells.cells.begin(), cells.cells.end(),
                             [&](int c) { return grid_.testAt(carrier.cells, c); }))
