@@ -274,10 +274,12 @@ std::string IslandWalk::floatingFault(LayerIt it, const CellIsland& island) cons
     std::vector<BeadSegment> own;
     walk::beadsIn(grid_, it->second, mine, &own);
     std::string under = "nothing under it";
+    bool onSupports = false;
     const auto& layers = print_.layers();
     for (auto lower = std::make_reverse_iterator(it); lower != layers.rend(); ++lower) {
         if (!liesUnder(lower->second, mine, own))
             continue;
+        onSupports = scenesSupportsUnder(mine, height(lower->first));
         const double drop = z - height(lower->first);
         const std::string where = mm(drop) + " mm lower, at Z " + mm(height(lower->first));
         under = drop <= h_.touch + kHeightRounding
@@ -287,13 +289,35 @@ std::string IslandWalk::floatingFault(LayerIt it, const CellIsland& island) cons
         break;
     }
     return "the part at " + grid_.place(island.box) + " starts at Z " + mm(z) + " with " + under +
-           ": it would be printed in the air (" + remedy() + ")";
+           ": it would be printed in the air (" + remedy(onSupports) + ")";
 }
 
-std::string IslandWalk::remedy() const {
+bool IslandWalk::scenesSupportsUnder(const Cells& mine, double z) const {
+    if (shape_.supports != PrintShape::Supports::Scene)
+        return false;
+    const Cells near = grid_.dilate(mine);
+    const PrintedSpan span(shape_);
+    for (const PrintPart& part : shape_.parts) {
+        if (!part.support || !span.holds(z, part.bottom, part.top))
+            continue;
+        const Cells foot = footprintCells(grid_, part);
+        for (std::size_t w = 0; w < foot.size(); ++w) {
+            if (foot[w] & near[w])
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string IslandWalk::remedy(bool onSupports) const {
     switch (shape_.supports) {
     case PrintShape::Supports::Scene:
-        return "the scene's supports do not reach it: add supports under it";
+        // Adding supports cannot help where they stand already: columns laid before the
+        // generator carried small parts end a contact gap under them, too far for the
+        // programs' first layer where they lay no bridge.
+        return onSupports ? "the scene's supports under it end too far below to carry it: "
+                            "generate the supports again"
+                          : "the scene's supports do not reach it: add supports under it";
     case PrintShape::Supports::Program:
         return "the program's supports do not hold it: use the scene's supports instead, "
                "which can be edited";

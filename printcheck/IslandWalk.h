@@ -78,8 +78,12 @@ private:
     bool liesUnder(const PrintLayer& lower, const Cells& mine,
                    const std::vector<BeadSegment>& own) const;
     std::string floatingFault(LayerIt it, const CellIsland& island) const;
-    // What the user can do about a part in the air, with the supports the job has.
-    std::string remedy() const;
+    // Whether a slab of the scene's supports printed at height z reaches a cell of mine or
+    // one beside.
+    bool scenesSupportsUnder(const Cells& mine, double z) const;
+    // What the user can do about a part in the air, with the supports the job has, and
+    // whether the scene's supports lie under it.
+    std::string remedy(bool onSupports) const;
 
     const PrintLayers& print_;
     const CellGrid& grid_;

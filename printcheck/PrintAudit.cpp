@@ -38,35 +38,6 @@ constexpr double kLiftSlack = 0.05;
 // parts touch, for the print to be refused, mm².
 constexpr double kSharedArea = 0.25;
 
-// Sets the cells of a part's footprint in cells, or of its box when the footprint is not known.
-void addFootprint(const CellGrid& grid, const PrintPart& part, Cells& cells) {
-    const Footprint& foot = part.footprint;
-    if (foot.empty()) {
-        const int col0 = std::max(0, grid.col(CellGrid::latticeIndex(part.minX)));
-        const int col1 = std::min(grid.cols() - 1, grid.col(CellGrid::latticeIndex(part.maxX)));
-        const int row0 = std::max(0, grid.row(CellGrid::latticeIndex(part.minY)));
-        const int row1 = std::min(grid.rows() - 1, grid.row(CellGrid::latticeIndex(part.maxY)));
-        for (int row = row0; row <= row1; ++row)
-            for (int col = col0; col <= col1; ++col)
-                grid.set(cells, col, row);
-        return;
-    }
-    for (int r = 0; r < foot.grid.rows(); ++r) {
-        for (int c = 0; c < foot.grid.cols(); ++c) {
-            const int col = grid.col(foot.grid.firstCol() + c);
-            const int row = grid.row(foot.grid.firstRow() + r);
-            if (foot.grid.test(foot.cells, c, r) && grid.inside(col, row))
-                grid.set(cells, col, row);
-        }
-    }
-}
-
-Cells footprintCells(const CellGrid& grid, const PrintPart& part) {
-    Cells cells = grid.blank();
-    addFootprint(grid, part, cells);
-    return cells;
-}
-
 // The cells a part stands on: its footprint without its rim, so that what stands beside it
 // or in its hole does not pass for it; the whole footprint when it has no inside (a thin
 // part), its box when the footprint is not known.
@@ -77,20 +48,6 @@ Cells partCells(const CellGrid& grid, const PrintPart& part) {
     Cells inner = grid.erode(cells);
     return CellGrid::empty(inner) ? cells : inner;
 }
-
-// Where the programs print between two heights of the models: lifted by a raft's least lift,
-// with the ends rounded by up to a layer, and by up to the raft's gap more than the least lift.
-struct PrintedSpan {
-    double lift, slack, layer;
-
-    explicit PrintedSpan(const PrintShape& s)
-        : lift(s.raft ? s.raftLift : 0.0),
-          slack(s.layerHeight + (s.raft ? PrintHeights(s).raftGap : 0.0)), layer(s.layerHeight) {}
-    // Whether the layer whose top is z may print between bottom and top.
-    bool holds(double z, double bottom, double top) const {
-        return z >= bottom + lift - slack && z - layer <= top + lift + slack;
-    }
-};
 
 // Whether tool lays a bead on some layer.
 bool laysBeads(const PrintLayers& print, int tool) {

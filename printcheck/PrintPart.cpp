@@ -488,3 +488,31 @@ std::vector<PrintPart> findPrintParts(const Mesh& mesh, const Matrix4& matrix,
     }
     return parts;
 }
+
+void addFootprint(const CellGrid& grid, const PrintPart& part, Cells& cells) {
+    const Footprint& foot = part.footprint;
+    if (foot.empty()) {
+        const int col0 = std::max(0, grid.col(CellGrid::latticeIndex(part.minX)));
+        const int col1 = std::min(grid.cols() - 1, grid.col(CellGrid::latticeIndex(part.maxX)));
+        const int row0 = std::max(0, grid.row(CellGrid::latticeIndex(part.minY)));
+        const int row1 = std::min(grid.rows() - 1, grid.row(CellGrid::latticeIndex(part.maxY)));
+        for (int row = row0; row <= row1; ++row)
+            for (int col = col0; col <= col1; ++col)
+                grid.set(cells, col, row);
+        return;
+    }
+    for (int r = 0; r < foot.grid.rows(); ++r) {
+        for (int c = 0; c < foot.grid.cols(); ++c) {
+            const int col = grid.col(foot.grid.firstCol() + c);
+            const int row = grid.row(foot.grid.firstRow() + r);
+            if (foot.grid.test(foot.cells, c, r) && grid.inside(col, row))
+                grid.set(cells, col, row);
+        }
+    }
+}
+
+Cells footprintCells(const CellGrid& grid, const PrintPart& part) {
+    Cells cells = grid.blank();
+    addFootprint(grid, part, cells);
+    return cells;
+}

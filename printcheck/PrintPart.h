@@ -58,6 +58,11 @@ struct PlacedModel {
     std::vector<const PrintPart*> parts;
 };
 
+// Sets the cells of a part's footprint in cells, or of its box when the footprint is not known.
+void addFootprint(const CellGrid& grid, const PrintPart& part, Cells& cells);
+// The same on a blank layer of grid.
+Cells footprintCells(const CellGrid& grid, const PrintPart& part);
+
 // The models that parts come from, by instance, file name and tool, in the order first seen;
 // the supports' parts belong to none. The models point into parts.
 std::vector<PlacedModel> placedModels(const std::vector<PrintPart>& parts);

@@ -62,6 +62,20 @@ struct PrintHeights {
           gap(layer + 0.35), touch(0.45), raftGap(1.2), tolerance(layer + 0.1) {}
 };
 
+// Where the programs print between two heights of the models: lifted by a raft's least lift,
+// with the ends rounded by up to a layer, and by up to the raft's gap more than the least lift.
+struct PrintedSpan {
+    double lift, slack, layer;
+
+    explicit PrintedSpan(const PrintShape& s)
+        : lift(s.raft ? s.raftLift : 0.0),
+          slack(s.layerHeight + (s.raft ? PrintHeights(s).raftGap : 0.0)), layer(s.layerHeight) {}
+    // Whether the layer whose top is z may print between bottom and top.
+    bool holds(double z, double bottom, double top) const {
+        return z >= bottom + lift - slack && z - layer <= top + lift + slack;
+    }
+};
+
 // The height of the models' first layer over a raft, in hundredths of a millimetre: where the
 // engine puts it (a layer up to a twentieth off it, else that height even where nothing is
 // laid: a model that starts with specks higher up does not start there), or the lowest layer

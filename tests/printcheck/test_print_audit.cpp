@@ -312,6 +312,20 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
     Print overhang;
     for (double z = 0.3, x = 5; z < 10; z += 0.2, x += 0.2)
         overhang.box(z, 0, 0, x, 5);
+    // A block over a 2 x 2 column that ends a contact gap under it: the scene's supports when
+    // the column is theirs, a model of its own with the supports elsewhere.
+    const std::string onColumn =
+        Print().tower(0.3, 4.5, 34, 9, 36, 11).tower(5.1, 9.9, 30, 5, 40, 15).text();
+    const PrintPart lifted = [] {
+        PrintPart p = part("block.stl", 30, 5, 40, 15, 10, 10);
+        p.bottom = 5;
+        return p;
+    }();
+    const auto supportsAt = [](double x0) {
+        PrintPart p = part("the scene's supports", x0, 9, x0 + 2, 11, 4.6, -1);
+        p.support = true;
+        return p;
+    };
     const VerdictCase cases[] = {
         {"tower and block, both printed",
          Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(0.3, 9.9, 30, 0, 50, 20).text(),
@@ -325,6 +339,17 @@ TEST(PrintAudit, JudgesEachPartOfALayer) {
         {"a block in the air beside a tower, on the scene's supports",
          Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(5.1, 9.9, 30, 0, 50, 20).text(),
          plate({tower, block}, PrintShape::Supports::Scene),
+         {"starts at Z 5.10", "(the scene's supports do not reach it: add supports under it)"}},
+        {"a block on the scene's supports that end a contact gap under it",
+         onColumn,
+         plate({lifted, supportsAt(34)}, PrintShape::Supports::Scene),
+         {"starts at Z 5.10", "0.60 mm lower, at Z 4.50",
+          "(the scene's supports under it end too far below to carry it: generate the supports "
+          "again)"}},
+        {"a block on a pillar a contact gap under it, the scene's supports elsewhere",
+         onColumn,
+         plate({lifted, part("pillar.stl", 34, 9, 36, 11, 4.6, 4.6), supportsAt(60)},
+               PrintShape::Supports::Scene),
          {"starts at Z 5.10", "(the scene's supports do not reach it: add supports under it)"}},
         {"a block in the air beside a tower, on the program's supports",
          Print().tower(0.3, 9.9, 0, 0, 10, 10).tower(5.1, 9.9, 30, 0, 50, 20).text(),
