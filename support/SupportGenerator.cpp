@@ -5,6 +5,7 @@
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
 #include "support/PathPlanner.h"
+#include "support/SmallPartSupport.h"
 #include "support/SupportLayout.h"
 #include "support/SupportSliceData.h"
 
@@ -116,7 +117,10 @@ int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel
         report(callback, user, 95);
         printTime("Path Planning Time: ");
 
+        SmallPartSupport small(*param, models);
+        small.plan(contacts, roots);
         buildSupportNodes(roots, param, out);
+        appendPads(small.pads(), param, out);
         report(callback, user, 100);
         return 0;
     } catch (...) {
@@ -178,6 +182,22 @@ QSharedPointer<SupportNode> SupportGenerator::convertPathNode(
     if (parent)
         parent->addChild(column);
     return column;
+}
+
+void SupportGenerator::appendPads(const std::vector<SmallPartSupport::Pad>& pads,
+                                  const SupportParam* param,
+                                  std::vector<QSharedPointer<SupportNode>>* out) {
+    if (pads.empty())
+        return;
+    if (!initializeTemplates(*param))
+        throw std::runtime_error("support column templates unavailable");
+    for (const SmallPartSupport::Pad& pad : pads) {
+        QSharedPointer<SupportNode> column = QSharedPointer<SupportNode>::create();
+        column->setOwner(pad.model);
+        // Flat at both ends: neither touches a model with a tip.
+        column->build({pad.top, pad.bottom}, false, false);
+        out->push_back(column);
+    }
 }
 
 QSharedPointer<SupportNode>
