@@ -24,9 +24,8 @@ double mm(int64_t microns) {
 
 } // namespace
 
-SmallPartSupport::SmallPartSupport(const SupportParam& param,
-                                   const std::vector<QSharedPointer<FaceModel>>& models)
-    : param_(param), probe_(models) {}
+SmallPartSupport::SmallPartSupport(const SupportParam& param, const VerticalProbe& probe)
+    : param_(param), probe_(probe) {}
 
 bool SmallPartSupport::freeDisc(const PathPoint& contact, double* ground, double* ceiling) const {
     const double x = mm(contact.x);

@@ -28,8 +28,8 @@ public:
         QSharedPointer<FaceModel> model;
     };
 
-    SmallPartSupport(const SupportParam& param,
-                     const std::vector<QSharedPointer<FaceModel>>& models);
+    // The probe must outlive the object.
+    SmallPartSupport(const SupportParam& param, const VerticalProbe& probe);
 
     // Decides the pads from the layout's contacts and the planned trees.
     void plan(const std::vector<SupportPath>& contacts, const std::vector<PathNodePtr>& roots);
@@ -46,7 +46,7 @@ private:
     bool nearLaid(double x, double y) const;
 
     SupportParam param_;
-    VerticalProbe probe_;
+    const VerticalProbe& probe_;
     std::vector<Pad> pads_;
     std::vector<std::pair<double, double>> laid_;
 };

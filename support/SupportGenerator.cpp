@@ -5,6 +5,7 @@
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
 #include "support/PathPlanner.h"
+#include "support/PrintableContacts.h"
 #include "support/SmallPartSupport.h"
 #include "support/SupportLayout.h"
 #include "support/SupportSliceData.h"
@@ -101,6 +102,8 @@ int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel
         SupportLayout layout;
         layout.setProgress(callback, user, 10, 20);
         layout.run(slices.layers(), param, &contacts);
+        const VerticalProbe probe(models);
+        PrintableContacts(*param, slices.layers(), probe).add(&contacts);
         report(callback, user, 20);
         printTime("Layout Time: ");
         if (aborted())
@@ -117,7 +120,7 @@ int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel
         report(callback, user, 95);
         printTime("Path Planning Time: ");
 
-        SmallPartSupport small(*param, models);
+        SmallPartSupport small(*param, probe);
         small.plan(contacts, roots);
         buildSupportNodes(roots, param, out);
         appendPads(small.pads(), param, out);

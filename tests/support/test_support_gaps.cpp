@@ -163,4 +163,38 @@ TEST_F(SupportGaps, ColumnsOnAModelBelowEndOnItsSurfaceAtEveryGap) {
     }
 }
 
+// A rod tilted 30 degrees begins with slivers too narrow for a bead: its first laid layer lies
+// a few tenths over its lowest point. A tip reaches up under that layer too.
+TEST_F(SupportGaps, ATiltedRodGetsATipUnderItsFirstLaidLayer) {
+    const float lowest = 9.75f;
+    const float c = std::cos(30.0f * math::kDegToRad);
+    const float s = std::sin(30.0f * math::kDegToRad);
+    std::vector<Vec3> bottom;
+    std::vector<Vec3> top;
+    for (int i = 0; i < 24; ++i) {
+        const float a = math::kTwoPi * i / 24;
+        const float x = 0.5f * std::cos(a);
+        const float y = 0.5f * std::sin(a);
+        bottom.emplace_back(c * x, y, lowest + 0.25f - s * x);
+        top.emplace_back(c * x + s * 5.0f, y, lowest + 0.25f - s * x + c * 5.0f);
+    }
+    auto mesh = QSharedPointer<Mesh>::create("rod");
+    addPrism(*mesh, bottom, top);
+    const QSharedPointer<FaceModel> rod = makeModel(mesh);
+    std::vector<QSharedPointer<SupportNode>> roots;
+    const SupportParam param;
+    SupportGenerator generator;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(generator.generateSupport({rod}, &param, &roots, nullptr, nullptr), 0);
+    testing::internal::GetCapturedStdout();
+    float highest = -1.0f;
+    for (const FlatColumn& column : flattenTrees(roots)) {
+        if (column.node->isTopOnModel())
+            highest = std::max(highest, column.node->getPoints().front().z);
+    }
+    // The first section a bead wide lies 0.35 mm over the lowest point, at Z 10.1.
+    EXPECT_GE(highest, lowest + 0.2f);
+    EXPECT_LE(highest, lowest + 0.5f);
+}
+
 } // namespace
