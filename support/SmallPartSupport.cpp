@@ -65,21 +65,22 @@ bool SmallPartSupport::nearLaid(double x, double y) const {
 
 void SmallPartSupport::plan(const std::vector<SupportPath>& contacts,
                             const std::vector<PathNodePtr>& roots) {
-    // The columns that start on a contact, by contact.
-    std::map<Key, const PathNode*> columns;
+    // The contacts that columns start on.
+    std::set<Key> columns;
     std::vector<PathNodePtr> pending(roots.begin(), roots.end());
     while (!pending.empty()) {
         const PathNodePtr node = pending.back();
         pending.pop_back();
         if (node->topOnModel && node->points.size() >= 2)
-            columns.emplace(keyOf(node->firstPoint()), node.data());
+            columns.insert(keyOf(node->firstPoint()));
         for (const PathNodePtr& child : {node->firstChild(), node->secondChild()})
             if (child)
                 pending.push_back(child);
     }
-    std::vector<size_t> order(contacts.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < contacts.size(); ++i)
+        if (!contacts[i].points.empty())
+            order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return contacts[a].points.front().layer < contacts[b].points.front().layer;
     });
@@ -88,8 +89,6 @@ void SmallPartSupport::plan(const std::vector<SupportPath>& contacts,
     std::set<Key> seen;
     for (size_t i : order) {
         const SupportPath& contact = contacts[i];
-        if (contact.points.empty())
-            continue;
         const PathPoint& p = contact.points.front();
         if (!seen.insert(keyOf(p)).second)
             continue;

@@ -6,7 +6,6 @@
 #include "support/VerticalProbe.h"
 
 #include <QSharedPointer>
-#include <map>
 #include <tuple>
 #include <vector>
 
