@@ -5,6 +5,8 @@
 #include "scene/SupportData.h"
 #include "scene/SupportNode.h"
 #include "support/PathPlanner.h"
+#include "support/PrintableContacts.h"
+#include "support/SmallPartSupport.h"
 #include "support/SupportLayout.h"
 #include "support/SupportSliceData.h"
 
@@ -100,6 +102,8 @@ int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel
         SupportLayout layout;
         layout.setProgress(callback, user, 10, 20);
         layout.run(slices.layers(), param, &contacts);
+        const VerticalProbe probe(models);
+        PrintableContacts(*param, slices.layers(), probe).add(&contacts);
         report(callback, user, 20);
         printTime("Layout Time: ");
         if (aborted())
@@ -116,7 +120,10 @@ int SupportGenerator::generateSupport(const std::vector<QSharedPointer<FaceModel
         report(callback, user, 95);
         printTime("Path Planning Time: ");
 
+        SmallPartSupport small(*param, probe);
+        small.plan(contacts, roots);
         buildSupportNodes(roots, param, out);
+        appendPads(small.pads(), param, out);
         report(callback, user, 100);
         return 0;
     } catch (...) {
@@ -178,6 +185,22 @@ QSharedPointer<SupportNode> SupportGenerator::convertPathNode(
     if (parent)
         parent->addChild(column);
     return column;
+}
+
+void SupportGenerator::appendPads(const std::vector<SmallPartSupport::Pad>& pads,
+                                  const SupportParam* param,
+                                  std::vector<QSharedPointer<SupportNode>>* out) {
+    if (pads.empty())
+        return;
+    if (!initializeTemplates(*param))
+        throw std::runtime_error("support column templates unavailable");
+    for (const SmallPartSupport::Pad& pad : pads) {
+        QSharedPointer<SupportNode> column = QSharedPointer<SupportNode>::create();
+        column->setOwner(pad.model);
+        // Flat at both ends: neither touches a model with a tip.
+        column->build({pad.top, pad.bottom}, false, false);
+        out->push_back(column);
+    }
 }
 
 QSharedPointer<SupportNode>

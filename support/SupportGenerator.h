@@ -3,6 +3,7 @@
 #include "geometry/Progress.h"
 #include "geometry/Vec3.h"
 #include "scene/interface/SupportParam.h"
+#include "support/SmallPartSupport.h"
 #include "support/SupportPath.h"
 
 #include <QElapsedTimer>
@@ -68,6 +69,10 @@ public:
     QSharedPointer<SupportNode> convertPathNode(const PathNodePtr& node,
                                                 const QSharedPointer<SupportNode>& parent,
                                                 const SupportParam* param);
+
+    // A flat column per pad, appended to out as a root of its own.
+    void appendPads(const std::vector<SmallPartSupport::Pad>& pads, const SupportParam* param,
+                    std::vector<QSharedPointer<SupportNode>>* out);
 
 private:
     bool aborted() const { return abortFlag_ && abortFlag_->load(); }

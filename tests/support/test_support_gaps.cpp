@@ -1,7 +1,8 @@
 // Supports under a model that lies a small gap over another: tables, lids and shelves over a
 // box. The columns that stand on the box end on its top, never inside it, at every gap; where
-// the gap is too short for a column, none stands there. Judged from the outside: every vertex
-// of the solids handed to the slicing programs, tested against the models' meshes.
+// the gap is too short for a column, none stands there, but flat pads stand on the box up to
+// a little less than a layer under the model. Judged from the outside: every vertex of the
+// solids handed to the slicing programs, tested against the models' meshes.
 
 #include "SolidProbe.h"
 #include "SupportTestUtil.h"
@@ -64,6 +65,15 @@ bool deepInside(const SolidProbe& solid, const Vec3& p) {
             return false;
     }
     return true;
+}
+
+// How far a pad ends under the part it carries: a layer less a fiftieth.
+constexpr float kUnderPart = 0.18f;
+
+// A pad: one flat column from the model below up under the one above, carrying no other.
+bool isPad(const SupportNode& node) {
+    return node.getPoints().size() == 2 && !node.isTopOnModel() && node.getChildren().empty() &&
+           !node.getParent();
 }
 
 class SupportGaps : public ::testing::Test {
@@ -130,17 +140,61 @@ TEST_F(SupportGaps, ColumnsOnAModelBelowEndOnItsSurfaceAtEveryGap) {
             }
 
             int onBox = 0;
+            int pads = 0;
             for (const FlatColumn& c : flattenTrees(roots)) {
-                const Vec3& bottom = c.node->getPoints().back();
-                if (c.parent < 0 && std::fabs(bottom.z - kBoxTop) < 1e-3f)
+                const std::vector<Vec3>& points = c.node->getPoints();
+                if (c.parent >= 0 || std::fabs(points.back().z - kBoxTop) >= 1e-3f)
+                    continue;
+                if (!isPad(*c.node)) {
                     ++onBox;
+                    continue;
+                }
+                ++pads;
+                EXPECT_NEAR(points.front().z, kBoxTop + g.gap - kUnderPart, 2e-3f)
+                    << "a pad's top, " << what;
             }
-            if (g.columnsOnBox)
+            if (g.columnsOnBox) {
                 EXPECT_GT(onBox, 0) << what;
-            else
+            } else {
                 EXPECT_EQ(onBox, 0) << what;
+                EXPECT_GT(pads, 0) << what;
+            }
         }
     }
+}
+
+// A rod tilted 30 degrees begins with slivers too narrow for a bead: its first laid layer lies
+// a few tenths over its lowest point. A tip reaches up under that layer too.
+TEST_F(SupportGaps, ATiltedRodGetsATipUnderItsFirstLaidLayer) {
+    const float lowest = 9.75f;
+    const float c = std::cos(30.0f * math::kDegToRad);
+    const float s = std::sin(30.0f * math::kDegToRad);
+    std::vector<Vec3> bottom;
+    std::vector<Vec3> top;
+    for (int i = 0; i < 24; ++i) {
+        const float a = math::kTwoPi * i / 24;
+        const float x = 0.5f * std::cos(a);
+        const float y = 0.5f * std::sin(a);
+        bottom.emplace_back(c * x, y, lowest + 0.25f - s * x);
+        top.emplace_back(c * x + s * 5.0f, y, lowest + 0.25f - s * x + c * 5.0f);
+    }
+    auto mesh = QSharedPointer<Mesh>::create("rod");
+    addPrism(*mesh, bottom, top);
+    const QSharedPointer<FaceModel> rod = makeModel(mesh);
+    std::vector<QSharedPointer<SupportNode>> roots;
+    const SupportParam param;
+    SupportGenerator generator;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(generator.generateSupport({rod}, &param, &roots, nullptr, nullptr), 0);
+    testing::internal::GetCapturedStdout();
+    float highest = -1.0f;
+    for (const FlatColumn& column : flattenTrees(roots)) {
+        if (column.node->isTopOnModel())
+            highest = std::max(highest, column.node->getPoints().front().z);
+    }
+    // The first section a bead wide lies 0.35 mm over the lowest point, at Z 10.1.
+    EXPECT_GE(highest, lowest + 0.2f);
+    EXPECT_LE(highest, lowest + 0.5f);
 }
 
 } // namespace
