@@ -563,6 +563,10 @@ constexpr int kSpeckSites = 200; // 5 mm apart, in rows of 20
 // own on the line's end. 6 MB of G-code.
 constexpr int kCrowdSpecks = 240 * 1000;
 
+// Beads of 200 mm along the two edges of a band 0.51 mm wide, just beyond a touch of 0.4 mm
+// beads, on the second layer over a line under the band's left half: 0.4 MB of G-code.
+constexpr int kBandBeads = 10 * 1000;
+
 // The crowded square, at X and Y 0 to 0.5, in the air on the layer above a first layer laid
 // elsewhere: the check looks at how its beads hold together before it refuses it.
 void writeCrowded(HostilePrint& print) {
@@ -591,6 +595,22 @@ void writeSpeckCrowd(HostilePrint& print) {
     for (int i = 0; i < kCrowdSpecks; ++i) {
         x = x < 2.15 ? 2.3 : 2.0;
         print.pushTo(x, (i * 7 % 400) * 0.001 - 0.2, i % 2 ? 0.00005 : 0.3 * kFlow);
+    }
+}
+
+// The line under the band, then the band's beads, each reached by a travel; their ends shift
+// by 0.01 mm so that no bead repeats another.
+void writeLongBand(HostilePrint& print) {
+    constexpr double kFlow = 0.0297; // mm of filament per mm of bead
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(-100.0, 0.25);
+    print.pushTo(0.0, 0.25, 100 * 0.042);
+    print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer);
+    for (int i = 0; i < kBandBeads; ++i) {
+        const double y = i % 2 ? 0.51 : 0.0;
+        const double shift = (i / 2 % 2000) * 0.01;
+        print.travelTo(-100.0 + shift, y);
+        print.pushTo(100.0 - shift, y, 200 * kFlow);
     }
 }
 
@@ -678,6 +698,9 @@ bool hostileFigures(const QString& work) {
          ok;
     ok = hostileFigure(work, "gx_audit_speck_crowd_s", first + SyntheticPrint::kLayer,
                        writeSpeckCrowd) &&
+         ok;
+    ok = hostileFigure(work, "gx_audit_long_band_s", first + SyntheticPrint::kLayer,
+                       writeLongBand) &&
          ok;
     ok = hostileFigure(work, "gx_audit_edge_specks_s", first + kSpeckLayer * (kSpeckLayers - 1),
                        writeEdgeSpecks) &&
