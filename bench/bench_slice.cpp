@@ -502,8 +502,10 @@ public:
         x_ = x;
         y_ = y;
     }
-    void extrudeTo(double x, double y) {
-        e_ += std::hypot(x - x_, y - y_) * kEPerMm;
+    void extrudeTo(double x, double y) { pushTo(x, y, std::hypot(x - x_, y - y_) * kEPerMm); }
+    // A move to (x, y) that pushes push mm of filament.
+    void pushTo(double x, double y, double push) {
+        e_ += push;
         x_ = x;
         y_ = y;
         put("G1 X%.3f Y%.3f E%.5f\n", x, y, e_);
@@ -556,6 +558,15 @@ constexpr int kSpeckLayers = 400;
 constexpr double kSpeckLayer = 0.3;
 constexpr int kSpeckSites = 200; // 5 mm apart, in rows of 20
 
+// Zigzag beads of 0.3 mm at the end of a line that runs 2 mm out over nothing on the second
+// layer, each ended by a push below the smallest the check counts: each is a speck of its
+// own on the line's end. 6 MB of G-code.
+constexpr int kCrowdSpecks = 240 * 1000;
+
+// Beads of 200 mm along the two edges of a band 0.51 mm wide, just beyond a touch of 0.4 mm
+// beads, on the second layer over a line under the band's left half: 0.4 MB of G-code.
+constexpr int kBandBeads = 10 * 1000;
+
 // The crowded square, at X and Y 0 to 0.5, in the air on the layer above a first layer laid
 // elsewhere: the check looks at how its beads hold together before it refuses it.
 void writeCrowded(HostilePrint& print) {
@@ -568,6 +579,39 @@ void writeCrowded(HostilePrint& print) {
     print.travelTo(0.0, 0.0);
     for (int i = 0; i < kCrowdedBeads; ++i)
         print.extrudeTo(place(random), place(random));
+}
+
+// The line of the speck crowd, 10 mm on the first layer and 12 mm on the second, then the
+// specks, a bead and a push too small to count by turns.
+void writeSpeckCrowd(HostilePrint& print) {
+    constexpr double kFlow = 0.0297; // mm of filament per mm of bead
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(-10.0, 0.0);
+    print.pushTo(0.0, 0.0, 10 * 0.042);
+    print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer);
+    print.travelTo(-10.0, 0.0);
+    print.pushTo(2.0, 0.0, 12 * kFlow);
+    double x = 2.0;
+    for (int i = 0; i < kCrowdSpecks; ++i) {
+        x = x < 2.15 ? 2.3 : 2.0;
+        print.pushTo(x, (i * 7 % 400) * 0.001 - 0.2, i % 2 ? 0.00005 : 0.3 * kFlow);
+    }
+}
+
+// The line under the band, then the band's beads, each reached by a travel; their ends shift
+// by 0.01 mm so that no bead repeats another.
+void writeLongBand(HostilePrint& print) {
+    constexpr double kFlow = 0.0297; // mm of filament per mm of bead
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(-100.0, 0.25);
+    print.pushTo(0.0, 0.25, 100 * 0.042);
+    print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer);
+    for (int i = 0; i < kBandBeads; ++i) {
+        const double y = i % 2 ? 0.51 : 0.0;
+        const double shift = (i / 2 % 2000) * 0.01;
+        print.travelTo(-100.0 + shift, y);
+        print.pushTo(100.0 - shift, y, 200 * kFlow);
+    }
 }
 
 // A 2 mm bead on each layer, from the first layer's height down.
@@ -651,6 +695,12 @@ bool hostileFigures(const QString& work) {
          ok;
     ok = hostileFigure(work, "gx_audit_rising_layers_s", first + 0.01 * (kRisingLayers - 1),
                        writeRising) &&
+         ok;
+    ok = hostileFigure(work, "gx_audit_speck_crowd_s", first + SyntheticPrint::kLayer,
+                       writeSpeckCrowd) &&
+         ok;
+    ok = hostileFigure(work, "gx_audit_long_band_s", first + SyntheticPrint::kLayer,
+                       writeLongBand) &&
          ok;
     ok = hostileFigure(work, "gx_audit_edge_specks_s", first + kSpeckLayer * (kSpeckLayers - 1),
                        writeEdgeSpecks) &&

@@ -320,6 +320,89 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
     return found;
 }
 
+void BeadOverlap::bandCells(const BeadSegment& b, std::vector<std::pair<int, Mask>>* out,
+                            const CellBox* within) const {
+    const double half = width_ / 2.0;
+    double ax = b.x0, ay = b.y0, bx = b.x1, by = b.y1;
+    if (within) {
+        // Only the part of the bead whose band can reach the box is walked.
+        const double dx = b.x1 - b.x0;
+        const double dy = b.y1 - b.y0;
+        const double minX = grid_.x(within->minCol) - half;
+        const double minY = grid_.y(within->minRow) - half;
+        const double maxX = grid_.x(within->maxCol + 1) + half;
+        const double maxY = grid_.y(within->maxRow + 1) + half;
+        double t0 = 0.0;
+        double t1 = 1.0;
+        const double edges[4][2] = {
+            {-dx, b.x0 - minX}, {dx, maxX - b.x0}, {-dy, b.y0 - minY}, {dy, maxY - b.y0}};
+        for (const auto& [p, q] : edges) {
+            if (p == 0.0) {
+                if (q < 0.0)
+                    t0 = 2.0;
+            } else if (p < 0.0) {
+                t0 = std::max(t0, q / p);
+            } else {
+                t1 = std::min(t1, q / p);
+            }
+        }
+        if (!(t0 <= t1))
+            return;
+        ax = b.x0 + t0 * dx, ay = b.y0 + t0 * dy;
+        bx = b.x0 + t1 * dx, by = b.y0 + t1 * dy;
+    }
+    const auto lattice = [](double v, long first) {
+        return std::floor(v / CellGrid::kCell) - first;
+    };
+    const double top = lattice(std::min(ay, by) - half, grid_.firstRow());
+    const double bottom = lattice(std::max(ay, by) + half, grid_.firstRow());
+    const double rows = grid_.rows();
+    const int row0 = static_cast<int>(std::min(std::max(top, 0.0), rows));
+    const int row1 = static_cast<int>(std::max(std::min(bottom, rows - 1.0), -1.0));
+    const Band band(b, half);
+    Span spans[kSub];
+    for (int row = row0; row <= row1; ++row) {
+        double from = 0.0;
+        double to = 1.0;
+        if (std::fabs(by - ay) > 1e-9) {
+            from = (grid_.y(row) - half - ay) / (by - ay);
+            to = (grid_.y(row) + CellGrid::kCell + half - ay) / (by - ay);
+            if (from > to)
+                std::swap(from, to);
+            from = std::max(from, 0.0);
+            to = std::min(to, 1.0);
+            if (from > to)
+                continue;
+        }
+        const double xa = ax + from * (bx - ax);
+        const double xb = ax + to * (bx - ax);
+        const double cols = grid_.cols();
+        const int col0 = static_cast<int>(
+            std::min(std::max(lattice(std::min(xa, xb) - half, grid_.firstCol()), 0.0), cols));
+        const int col1 = static_cast<int>(std::max(
+            std::min(lattice(std::max(xa, xb) + half, grid_.firstCol()), cols - 1.0), -1.0));
+        if (col0 > col1)
+            continue;
+        const double oy = grid_.y(row);
+        bool any = false;
+        for (int j = 0; j < kSub; ++j) {
+            const double y = oy + (j + 0.5) * kSubSize;
+            spans[j] = y < band.lowY || y > band.highY ? Span{} : bandAt(band, half, y);
+            any = any || !spans[j].empty();
+        }
+        if (!any)
+            continue;
+        for (int col = col0; col <= col1; ++col) {
+            Mask mask = 0;
+            for (int j = 0; j < kSub; ++j)
+                if (!spans[j].empty())
+                    mask |= spanBits(spans[j], grid_.x(col)) << (j * kSub);
+            if (mask)
+                out->emplace_back(row * grid_.cols() + col, mask);
+        }
+    }
+}
+
 BeadOverlap::CellAreas BeadOverlap::areas(Cells aCells, const std::vector<BeadSegment>& a,
                                           Cells bCells, const std::vector<BeadSegment>& b) const {
     CellAreas areas;

@@ -2,6 +2,8 @@
 
 #include "printcheck/CellGrid.h"
 
+#include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,6 +46,8 @@ public:
     // A width of 0 or less, of 10 mm or more, or not a number is taken for kNozzle.
     BeadOverlap(const CellGrid& grid, double beadWidth);
     double width() const { return width_; }
+    // How many cells beyond its own a bead's band may reach.
+    int reach() const { return static_cast<int>(std::ceil(width_ / 2.0 / CellGrid::kCell)); }
 
     // The area that the beads of right and left both fill beyond the seam. Each tool's cells,
     // on the whole grid, hold at least the cells its beads touch: only where both tools' cells
@@ -54,9 +58,15 @@ public:
     CellAreas areas(Cells aCells, const std::vector<BeadSegment>& a, Cells bCells,
                     const std::vector<BeadSegment>& b) const;
 
-private:
     // A cell's kSub x kSub sub-cells, a bit each, row by row.
     using Mask = std::uint64_t;
+    // Appends the sub-cells that the bead's band fills, by grid cell (row * cols + col), for
+    // the cells on the grid it reaches (in `within` only, if given: some cells beyond may be
+    // left out); the same sub-cells as areas() draws.
+    void bandCells(const BeadSegment& b, std::vector<std::pair<int, Mask>>* out,
+                   const CellBox* within = nullptr) const;
+
+private:
     // The sub-cells that both sets' bands fill, by cell.
     std::unordered_map<int, Mask> both(Cells aCells, const std::vector<BeadSegment>& a,
                                        Cells bCells, const std::vector<BeadSegment>& b) const;

@@ -3,7 +3,9 @@
 #include "printcheck/BeadCells.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace walk {
@@ -50,6 +52,117 @@ std::vector<double> SharedArea::sharedWith(const std::vector<Piece>& pieces,
 
 std::vector<double> SharedArea::sharedAreas(const std::vector<Piece>& pieces, const Cells* under,
                                             const std::vector<BeadSegment>* beadsUnder) {
+    std::vector<double> shared;
+    if (overlap_.reach() == 1 && byPiece(pieces, under, beadsUnder, &shared))
+        return shared;
+    return byRounds(pieces, under, beadsUnder);
+}
+
+bool SharedArea::byPiece(const std::vector<Piece>& pieces, const Cells* under,
+                         const std::vector<BeadSegment>* beadsUnder,
+                         std::vector<double>* shared) const {
+    using Mask = BeadOverlap::Mask;
+    const auto finite = [](const BeadSegment& b) {
+        return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) &&
+               std::isfinite(b.y1);
+    };
+    const int cols = grid_.cols();
+    // Only near the cells under, and the cells beside them, does an area count.
+    Cells near;
+    CellBox nearBox;
+    if (under) {
+        near = grid_.dilate(*under);
+        const std::size_t rowWords = grid_.rowWords();
+        for (std::size_t w = 0; w < near.size(); ++w) {
+            if (!near[w])
+                continue;
+            const int row = static_cast<int>(w / rowWords);
+            const int word = static_cast<int>(w % rowWords);
+            nearBox.add(word * 64 + __builtin_ctzll(near[w]), row);
+            nearBox.add(word * 64 + 63 - __builtin_clzll(near[w]), row);
+        }
+        if (nearBox.empty()) {
+            shared->assign(pieces.size(), 0.0);
+            return true;
+        }
+    }
+    // Each piece's bands by cell. Two pieces whose bands stay in the cells beside their own
+    // never fill one cell's sub-cells together, as no round of byRounds() mixes them either.
+    std::vector<std::vector<std::pair<int, Mask>>> own(pieces.size());
+    std::vector<int> cells;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::vector<std::pair<int, Mask>>& bands = own[i];
+        for (const BeadSegment& b : pieces[i].beads) {
+            if (!finite(b))
+                return false;
+            overlap_.bandCells(b, &bands, under ? &nearBox : nullptr);
+        }
+        std::sort(bands.begin(), bands.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < bands.size(); ++j) {
+            if (kept > 0 && bands[kept - 1].first == bands[j].first)
+                bands[kept - 1].second |= bands[j].second;
+            else
+                bands[kept++] = bands[j];
+        }
+        bands.resize(kept);
+        cells = pieces[i].island.cells;
+        std::sort(cells.begin(), cells.end());
+        const auto beside = [&](int cell) {
+            const int col = cell % cols;
+            const int row = cell / cols;
+            for (int r = row - 1; r <= row + 1; ++r)
+                for (int c = col - 1; c <= col + 1; ++c)
+                    if (grid_.inside(c, r) &&
+                        std::binary_search(cells.begin(), cells.end(), r * cols + c))
+                        return true;
+            return false;
+        };
+        for (const auto& [cell, mask] : bands)
+            if (!beside(cell))
+                return false;
+    }
+    constexpr double kSubArea = CellGrid::kCell / BeadOverlap::kSub;
+    shared->assign(pieces.size(), 0.0);
+    if (!under) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            for (const auto& [cell, mask] : own[i])
+                (*shared)[i] += __builtin_popcountll(mask) * kSubArea * kSubArea;
+        return true;
+    }
+    // The bands under, drawn only in the cells that some piece's bands fill near them.
+    std::unordered_map<int, Mask> below;
+    CellBox region;
+    for (const auto& bands : own)
+        for (const auto& [cell, mask] : bands)
+            if (grid_.testAt(near, cell) && below.emplace(cell, 0).second)
+                region.add(cell % cols, cell / cols);
+    if (below.empty())
+        return true;
+    std::vector<std::pair<int, Mask>> drawn;
+    for (const BeadSegment& b : *beadsUnder) {
+        if (!finite(b))
+            return false;
+        drawn.clear();
+        overlap_.bandCells(b, &drawn, &region);
+        for (const auto& [cell, mask] : drawn) {
+            const auto at = below.find(cell);
+            if (at != below.end())
+                at->second |= mask;
+        }
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        for (const auto& [cell, mask] : own[i]) {
+            const auto at = below.find(cell);
+            if (at != below.end())
+                (*shared)[i] += __builtin_popcountll(mask & at->second) * kSubArea * kSubArea;
+        }
+    return true;
+}
+
+std::vector<double> SharedArea::byRounds(const std::vector<Piece>& pieces, const Cells* under,
+                                         const std::vector<BeadSegment>* beadsUnder) {
     std::vector<double> shared(pieces.size(), 0.0);
     for (const std::vector<std::size_t>& round : rounds(pieces)) {
         Cells mine = grid_.blank();

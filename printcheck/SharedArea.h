@@ -31,6 +31,13 @@ public:
     double bandArea(const Piece& piece) const;
 
 private:
+    // sharedAreas() piece by piece, in time and memory linear in the beads; false where a
+    // piece's band reaches beyond the cells beside its own, where only byRounds() attributes it
+    // as before.
+    bool byPiece(const std::vector<Piece>& pieces, const Cells* under,
+                 const std::vector<BeadSegment>* beadsUnder, std::vector<double>* shared) const;
+    std::vector<double> byRounds(const std::vector<Piece>& pieces, const Cells* under,
+                                 const std::vector<BeadSegment>* beadsUnder);
     // The pieces in rounds whose cells, and the cells beside them, meet no other piece's of the
     // round: an area in a cell beside a piece is then that piece's alone.
     std::vector<std::vector<std::size_t>> rounds(const std::vector<Piece>& pieces) const;
