@@ -102,10 +102,26 @@ public:
     void simplifyTrees();
     void simplifyTree(const PathNodePtr& node);
     void trimRoots();
-    // Moves the foot of a column standing on a model in from the surface's edge.
-    void settleFoot(PathPoint& bottom) const;
+    // Where the root, standing on a model, has its foot: moved in from the surface's edge and
+    // onto the surface under its new place, as far as the root's last section, trimmed with
+    // extra layers, reaches it within the slope and out of the models; its own foot when no
+    // such move leaves less of the foot's outline off the surface.
+    PathPoint settledFoot(const PathNode& root, int extra) const;
+    // Whether a column may run straight from upper down to lower: leaning no more than the
+    // slope allows, and out of the models on the way.
+    bool reaches(const PathPoint& upper, const PathPoint& lower) const;
     // bottom is taken by value: it may be a point of node itself, which the trimming moves.
     bool trimRoot(const PathNodePtr& node, PathPoint bottom, int extra);
+    // The layer where the trimming of node onto bottom starts its last section, and the index
+    // of the point the section runs from.
+    static int sectionTop(const PathNode& node, const PathPoint& bottom, int extra);
+    static size_t sectionStart(const PathNode& node, int top);
+    // The point that section runs from; null when node is too short for it and its columns
+    // are led down to bottom instead.
+    static const PathPoint* sectionUpper(const PathNode& node, const PathPoint& bottom, int extra);
+    // Whether trimming node onto foot lays every last section it makes within the slope and
+    // out of the models.
+    bool sectionReaches(const PathNode& node, const PathPoint& foot, int extra) const;
 
     const std::vector<PathNodePtr>& roots() const { return roots_; }
 
@@ -136,10 +152,14 @@ private:
     // it stays in the active list.
     bool moveColumn(const PathNodePtr& node, int layer, std::vector<PathNodePtr>& reached);
     // Where a column standing at here on the layer, with the model too close below it, stands
-    // on the model's surface; false where the model is a wall beside it or lies beyond the
-    // reach of its pillar.
+    // on the model's surface, on the layer or below it; false where the model is a wall beside it,
+    // lies beyond the reach of its pillar, or where one of the columns that would end there (each
+    // from its last point above the layer) cannot reach the foot.
     bool footOnSurface(const ClipperLib::IntPoint& here, int layer,
-                       ClipperLib::IntPoint* foot) const;
+                       const std::vector<const PathNode*>& columns, PathPoint* foot) const;
+    // How many corners of the foot's outline, as wide as the pillar, stand on nothing within
+    // a layer under it.
+    int cornersOffSurface(const PathPoint& foot) const;
 
     SupportParam param_;
     SlopeMetric metric_;

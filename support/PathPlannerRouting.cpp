@@ -193,18 +193,31 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
     };
 
     const bool tooClose = sliceData_->isInside(p, next, true);
-    ClipperLib::IntPoint foot = here;
-    // The next layer is model (the column stands on it here), or it comes up so near that the
-    // column could not pass it without cutting into it (the column stands on its surface).
-    if (sliceData_->isInside(p, next, false) || (tooClose && footOnSurface(here, layer, &foot))) {
+    PathPoint foot(here.X, here.Y, layer);
+    const bool endsHere = node->points.size() == 1 && node->firstPoint().layer == layer;
+    const auto ending = [&] {
+        std::vector<const PathNode*> columns;
+        if (!endsHere)
+            columns.push_back(node.data());
+        for (const PathNodePtr& child : {node->firstChild(), node->secondChild()}) {
+            if (endsHere && child)
+                columns.push_back(child.data());
+        }
+        return columns;
+    };
+    // The next layer is model (the column stands on it, here or, where the model is met only
+    // along its line, on the surface nearby), or it comes up so near that the column could
+    // not pass it without cutting into it (the column stands on its surface).
+    const bool met = sliceData_->isInside(p, next, false);
+    if (met && !sliceData_->isInside(here, next, false))
+        footOnSurface(here, layer, ending(), &foot);
+    if (met || (tooClose && footOnSurface(here, layer, ending(), &foot))) {
         const auto moveFoot = [&](PathNode& column) {
             PathPoint& bottom = column.points.back();
-            if (bottom.layer == layer) {
-                bottom.x = foot.X;
-                bottom.y = foot.Y;
-            }
+            if (bottom.layer == layer)
+                bottom = foot;
         };
-        if (node->points.size() == 1 && node->firstPoint().layer == layer) {
+        if (endsHere) {
             // A target that cannot go on: the columns that reached it end on the model.
             for (int slot = 0; slot < 2; ++slot) {
                 const PathNodePtr child = slot == 0 ? node->firstChild() : node->secondChild();
@@ -242,17 +255,42 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
 }
 
 bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
-                                ClipperLib::IntPoint* foot) const {
+                                const std::vector<const PathNode*>& columns,
+                                PathPoint* foot) const {
     // Within the pillar's radius the column would cut into the model on its way down; its foot
     // goes onto the surface, a pillar's radius in, so that the foot, as wide as the pillar,
-    // stands on it whole.
+    // stands on it whole. Where a column cannot lean that far, it goes in as far as it can,
+    // onto the surface under that place: a surface lower down lets it reach farther.
+    ClipperLib::IntPoint inner;
+    if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), pillarRadius(), &inner))
+        return false;
+    const auto lastAbove = [layer](const PathNode& c) {
+        return std::find_if(c.points.rbegin(), c.points.rend(),
+                            [layer](const PathPoint& q) { return q.layer > layer; });
+    };
+    constexpr int kSteps = 10;
+    for (int k = kSteps; k >= 1; --k) {
+        const ClipperLib::IntPoint at(here.X + (inner.X - here.X) * k / kSteps,
+                                      here.Y + (inner.Y - here.Y) * k / kSteps);
+        // A wall that goes on up past the column is no surface to stand on.
+        const PathPoint p(at.X, at.Y, sliceData_->surfaceLayer(at, layer, param_.tipLayers));
+        if (p.layer < 1 || p.layer > layer)
+            continue;
+        if (std::all_of(columns.begin(), columns.end(), [&](const PathNode* c) {
+                const auto above = lastAbove(*c);
+                return above == c->points.rend() || reaches(*above, p);
+            })) {
+            *foot = p;
+            return true;
+        }
+    }
+    // Where no column can reach the surface within the slope, it still stands a tip's radius
+    // in, leaning more: going on down beside the model, its pillar would cut into it.
     ClipperLib::IntPoint onModel;
-    if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), pillarRadius(), &onModel))
+    if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), tipRadius(), &onModel) ||
+        sliceData_->isInside(onModel, layer, false))
         return false;
-    // A wall that goes on up past the column is no surface to stand on.
-    if (sliceData_->isInside(onModel, layer, false))
-        return false;
-    *foot = onModel;
+    *foot = PathPoint(onModel.X, onModel.Y, layer);
     return true;
 }
 

@@ -201,6 +201,22 @@ bool SupportSliceData::nearestInside(const IntPoint& p, int layer, int64_t reach
     return false;
 }
 
+int SupportSliceData::surfaceLayer(const IntPoint& p, int near, int window) const {
+    int layer = near;
+    if (isInside(p, layer - 1, false)) {
+        while (isInside(p, layer, false)) {
+            if (++layer - near > window)
+                return -1;
+        }
+        return layer;
+    }
+    do {
+        if (--layer < 1 || near - layer > window)
+            return -1;
+    } while (!isInside(p, layer - 1, false));
+    return layer;
+}
+
 void SupportSliceData::layerBounds(IntBox& out, int layer, int64_t margin) const {
     out =
         layer >= 0 && layer < static_cast<int>(layerBoxes_.size()) ? layerBoxes_[layer] : IntBox();

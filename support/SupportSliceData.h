@@ -52,6 +52,10 @@ public:
     // outline lies within reach of p.
     bool nearestInside(const ClipperLib::IntPoint& p, int layer, int64_t reach, int64_t inset,
                        ClipperLib::IntPoint* out) const;
+    // The layer that stands on the models' surface under p: the one whose layer below holds p
+    // and which does not, found within window layers of near; -1 when there is none within the
+    // window, or only the platform.
+    int surfaceLayer(const ClipperLib::IntPoint& p, int near, int window) const;
     // The box of the layer's regions widened by margin; a layer without regions (or outside
     // the slice data) gives the empty box moved by the margin.
     void layerBounds(IntBox& out, int layer, int64_t margin) const;

@@ -13,6 +13,7 @@
 
 #include <QWeakPointer>
 #include <atomic>
+#include <cmath>
 #include <list>
 #include <random>
 
@@ -417,41 +418,66 @@ TEST_F(PlannerTest, JoiningSingleChildrenDropsCornersOnStraightRuns) {
 }
 
 TEST_F(PlannerTest, AFootOnAModelMovesInUntilItsPillarWidthStandsOnTheSurface) {
-    // The box's top is layer 30; a pillar is 1 mm in radius.
-    sliceScene({boxModel(Vec3(0, 0, 0), Vec3(10, 10, 6))});
+    // The box's top is layer 30; the ramp falls from 3.6 mm at x = 30 mm to 2 mm at x = 20 mm. A
+    // pillar is 1 mm in radius and leans at most 45 degrees.
+    auto mesh = QSharedPointer<Mesh>::create("box and ramp");
+    addBox(*mesh, Vec3(0, 0, 0), Vec3(10, 10, 6));
+    addPrism(*mesh, {{20, 0, 0}, {30, 0, 0}, {30, 0, 3.6f}, {20, 0, 2}},
+             {{20, 10, 0}, {30, 10, 0}, {30, 10, 3.6f}, {20, 10, 2}});
+    sliceScene({makeModel(mesh)});
     const SupportSliceData& slices = SupportSliceData::instance();
     const auto wholeOnSurface = [&](const PathPoint& p) {
         for (int k = 0; k < 16; ++k) {
             const double angle = k * math::kTwoPi / 16;
             const ClipperLib::IntPoint corner(p.x + std::llround(990 * std::cos(angle)),
                                               p.y + std::llround(990 * std::sin(angle)));
-            if (!slices.isInside(corner, p.layer - 1, false))
+            if (!slices.isInside(corner, p.layer - 1, false) &&
+                !slices.isInside(corner, p.layer - 2, false))
                 return false;
         }
         return true;
     };
+    const auto onSurface = [&](const PathPoint& p) {
+        const ClipperLib::IntPoint at(p.x, p.y);
+        return slices.isInside(at, p.layer - 1, false) && !slices.isInside(at, p.layer, false);
+    };
     const struct {
         const char* name;
+        PathPoint above;
         PathPoint foot;
         bool settles;
+        bool moves;
+        // How many layers the foot goes down (up where negative).
+        int drop;
     } cases[] = {
-        {"in the middle", PathPoint(5000, 5000, 30), true},
-        {"on the edge", PathPoint(5000, 0, 30), true},
-        {"half a pillar in", PathPoint(500, 5000, 30), true},
-        {"on the corner", PathPoint(0, 0, 30), false},
+        {"in the middle", PathPoint(5000, 5000, 60), PathPoint(5000, 5000, 30), true, false, 0},
+        {"on the edge", PathPoint(5000, 0, 60), PathPoint(5000, 0, 30), true, true, 0},
+        {"half a pillar in", PathPoint(500, 5000, 60), PathPoint(500, 5000, 30), true, true, 0},
+        {"on the corner", PathPoint(0, 0, 60), PathPoint(0, 0, 30), false, true, 0},
+        // Three layers over the foot, its last corner lets it lean 0.6 mm only.
+        {"a fifth in, under its last corner", PathPoint(200, 5000, 33), PathPoint(200, 5000, 30),
+         false, true, 0},
+        // Moved in from the ramp's top edge, the foot goes down the slope with the surface; on
+        // a slope this gentle it stands whole.
+        {"on the ramp's top edge", PathPoint(29900, 5000, 48), PathPoint(29900, 5000, 18), true,
+         true, 1},
+        {"on the ramp", PathPoint(25000, 5000, 44), PathPoint(25000, 5000, 14), true, false, 0},
     };
     for (const auto& c : cases) {
-        PathPoint foot = c.foot;
-        planner.settleFoot(foot);
-        EXPECT_EQ(foot.layer, c.foot.layer) << c.name;
+        const PathNodePtr root = node({c.above, c.foot});
+        root->topOnModel = false;
+        ASSERT_TRUE(onSurface(c.foot)) << c.name;
+        const PathPoint foot = planner.settledFoot(*root, 3);
+        EXPECT_TRUE(onSurface(foot)) << c.name;
         // By at most a pillar's radius, in steps of a tenth that turn as the foot moves.
-        EXPECT_LE(std::hypot(double(foot.x - c.foot.x), double(foot.y - c.foot.y)), 1010.0)
-            << c.name;
+        const double moved = std::hypot(double(foot.x - c.foot.x), double(foot.y - c.foot.y));
+        EXPECT_LE(moved, 1010.0) << c.name;
+        EXPECT_LE(std::hypot(double(foot.x - c.above.x), double(foot.y - c.above.y)),
+                  200.0 * (c.above.layer - foot.layer))
+            << c.name << " leans past the slope";
         EXPECT_EQ(wholeOnSurface(foot), c.settles) << c.name;
-        if (wholeOnSurface(c.foot))
-            EXPECT_EQ(foot, c.foot) << c.name << " stays";
-        else
-            EXPECT_NE(foot, c.foot) << c.name << " moves";
+        EXPECT_EQ(foot != c.foot, c.moves) << c.name;
+        EXPECT_EQ(c.foot.layer - foot.layer, c.drop) << c.name;
     }
 }
 
