@@ -279,8 +279,11 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
     if (letter == 'M') {
         const int selected = find('T') ? (value == 1 ? 1 : 0) : -1;
         if (code == 104 || code == 109) {
-            if (find('S'))
-                heated_[selected >= 0 ? selected : tool_] = value > 0;
+            if (find('S')) {
+                const int tool = selected >= 0 ? selected : tool_;
+                setTemp_[tool] = value;
+                heated_[tool] = value >= kLowestPrintTemp;
+            }
         } else if ((code == 108 || code == 135) && selected >= 0) {
             tool_ = selected;
         } else if (code == 82) {
@@ -358,7 +361,9 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         if (find('Z')) {
             setZ(relative_ ? z_ + value : zOrigin_ + value);
             if (!highestMove_.seen || z_ > highestMove_.z)
-                highestMove_ = {true, x_, y_, z_};
+                highestMove_ = {true, x_, y_, z_, line_};
+            if (!lowestMove_.seen || z_ < lowestMove_.z)
+                lowestMove_ = {true, x_, y_, z_, line_};
         }
         if (find('E'))
             extrude(tool_, value);
@@ -421,6 +426,8 @@ void PrintLayers::extrude(int tool, double value) {
         return;
     pushed_[tool] = position;
     (heated_[tool] ? extruded_ : cold_)[tool] += push;
+    if (!heated_[tool])
+        coldSet_[tool] = setTemp_[tool];
     if (moved_) {
         // From an unknown place the move may be as short as a step.
         const double length = fromKnown_ ? std::hypot(x_ - fromX_, y_ - fromY_) : 0.0;
