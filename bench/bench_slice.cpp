@@ -556,6 +556,10 @@ constexpr int kSpeckLayers = 400;
 constexpr double kSpeckLayer = 0.3;
 constexpr int kSpeckSites = 200; // 5 mm apart, in rows of 20
 
+// One-bead layers above the build volume, each 0.01 mm higher: 28 MB of G-code, refused at its
+// second layer, which the check must not go on drawing.
+constexpr int kMillionLayers = 1000 * 1000;
+
 // The crowded square, at X and Y 0 to 0.5, in the air on the layer above a first layer laid
 // elsewhere: the check looks at how its beads hold together before it refuses it.
 void writeCrowded(HostilePrint& print) {
@@ -592,6 +596,17 @@ void writeRising(HostilePrint& print) {
             const double y[] = {-1.0, along, 1.0, -along};
             print.extrudeTo(x[side], y[side]);
         }
+    }
+}
+
+// A first-layer bead, then a 1 mm bead on each layer from top + 1 mm up.
+void writeMillionLayers(HostilePrint& print, double top) {
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(0.0, 0.0);
+    print.extrudeTo(1.0, 0.0);
+    for (int i = 0; i < kMillionLayers; ++i) {
+        print.layer(top + 1.0 + 0.01 * i);
+        print.extrudeTo(i % 2 ? 1.0 : 0.0, 0.0);
     }
 }
 
@@ -654,6 +669,10 @@ bool hostileFigures(const QString& work) {
          ok;
     ok = hostileFigure(work, "gx_audit_edge_specks_s", first + kSpeckLayer * (kSpeckLayers - 1),
                        writeEdgeSpecks) &&
+         ok;
+    const double top = writerParam().sizeZ;
+    ok = hostileFigure(work, "gx_audit_million_layers_s", top,
+                       [top](HostilePrint& print) { writeMillionLayers(print, top); }) &&
          ok;
     return ok;
 }

@@ -364,6 +364,8 @@ std::string printRisesAboveTheModels(const PrintLayers& print, const PrintShape&
 }
 
 // What makes a print fail, in the order the faults are told.
+// lineCannotBeRead and extrusionLeavesTheVolume come before every rule that reads the layers:
+// the layers are dropped once either is certain to speak (dropLayersOnceRefused).
 using Rule = std::string (*)(const PrintLayers&, const PrintShape&);
 constexpr Rule kRules[] = {
     lineCannotBeRead,         nothingIsExtruded,
@@ -385,6 +387,8 @@ PrintAudit::PrintAudit(const PrintShape& shape)
     layers_.watchVolume(plate ? shape.sizeX / 2.0 + kPlateRounding : 0.0,
                         plate ? shape.sizeY / 2.0 + kPlateRounding : 0.0,
                         shape.sizeZ > 0 ? shape.sizeZ + 1e-3 : 0.0);
+    // What is then certain to refuse is told before every rule that reads the layers (kRules).
+    layers_.dropLayersOnceRefused();
 }
 
 bool PrintAudit::checkHeat(std::string* error) const {

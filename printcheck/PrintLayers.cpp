@@ -481,6 +481,8 @@ void PrintLayers::draw(int tool, double push) {
             watch(fromX_, fromY_);
         watch(x_, y_);
     }
+    if (drawing_ && dropOnceRefused_ && (firstOutside_.seen || unreadable_.line != 0))
+        dropLayers();
     if (!drawing_)
         return;
     drew_[tool] = true;
@@ -529,6 +531,14 @@ void PrintLayers::draw(int tool, double push) {
     path_[tool] = static_cast<int>(current_->paths.size());
     pathKey_[tool] = key;
     current_->paths.push_back({start, static_cast<float>(push)});
+}
+
+void PrintLayers::dropLayers() {
+    drawing_ = false;
+    layers_.clear();
+    current_ = nullptr;
+    spare_[0] = spare_[1] = Cells();
+    path_[0] = path_[1] = -1;
 }
 
 void PrintLayers::setZ(double z) {

@@ -224,6 +224,11 @@ public:
     // (mm; a zero size is not watched): firstOutside() then names the first.
     void watchVolume(double halfX, double halfY, double top);
     const Reach& firstOutside() const { return firstOutside_; }
+    // Stops drawing, and drops the layers drawn, once an extruding move lies outside the
+    // watched volume or a line is unreadable: the print is then refused by a rule that needs no
+    // layer. The heights, the heat, the filament and what is pushed in one place are still
+    // followed, for the rules told before it.
+    void dropLayersOnceRefused() { dropOnceRefused_ = true; }
     // The highest and the lowest place any move took the nozzle to.
     const Reach& highestMove() const { return highestMove_; }
     const Reach& lowestMove() const { return lowestMove_; }
@@ -231,6 +236,7 @@ public:
 private:
     void extrude(int tool, double value);
     void draw(int tool, double push);
+    void dropLayers();
     // Adds what a move pushes beyond what its bead holds to the sums of its layer's places.
     void pushInPlace(int tool, double excess);
     void setZ(double z);
@@ -253,6 +259,7 @@ private:
 
     CellGrid grid_;
     bool drawing_ = false;
+    bool dropOnceRefused_ = false;
     bool heated_[2] = {false, false};
     double setTemp_[2] = {0.0, 0.0}; // what M104/M109 last set, °C
     double coldSet_[2] = {0.0, 0.0};
