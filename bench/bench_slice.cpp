@@ -567,6 +567,10 @@ constexpr int kCrowdSpecks = 240 * 1000;
 // beads, on the second layer over a line under the band's left half: 0.4 MB of G-code.
 constexpr int kBandBeads = 10 * 1000;
 
+// One-bead layers above the build volume, each 0.01 mm higher: 28 MB of G-code, refused at its
+// second layer, which the check must not go on drawing.
+constexpr int kMillionLayers = 1000 * 1000;
+
 // The crowded square, at X and Y 0 to 0.5, in the air on the layer above a first layer laid
 // elsewhere: the check looks at how its beads hold together before it refuses it.
 void writeCrowded(HostilePrint& print) {
@@ -639,6 +643,17 @@ void writeRising(HostilePrint& print) {
     }
 }
 
+// A first-layer bead, then a 1 mm bead on each layer from top + 1 mm up.
+void writeMillionLayers(HostilePrint& print, double top) {
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(0.0, 0.0);
+    print.extrudeTo(1.0, 0.0);
+    for (int i = 0; i < kMillionLayers; ++i) {
+        print.layer(top + 1.0 + 0.01 * i);
+        print.extrudeTo(i % 2 ? 1.0 : 0.0, 0.0);
+    }
+}
+
 // The lines and specks on each layer, the first on the plate.
 void writeEdgeSpecks(HostilePrint& print) {
     for (int i = 0; i < kSpeckLayers; ++i) {
@@ -704,6 +719,10 @@ bool hostileFigures(const QString& work) {
          ok;
     ok = hostileFigure(work, "gx_audit_edge_specks_s", first + kSpeckLayer * (kSpeckLayers - 1),
                        writeEdgeSpecks) &&
+         ok;
+    const double top = writerParam().sizeZ;
+    ok = hostileFigure(work, "gx_audit_million_layers_s", top,
+                       [top](HostilePrint& print) { writeMillionLayers(print, top); }) &&
          ok;
     return ok;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,9 @@ constexpr double kPushedLimit = 0.5;
 constexpr double kDrawnLimit = 20.0;
 // The room the grid keeps around the plate, mm: extrusion beyond is the volume rule's.
 constexpr double kGridMargin = 10.0;
-// How far an extruding move may lie beyond the plate's edge, mm: the programs write positions
-// to a thousandth of a millimetre, and the margins they keep are known to a thousandth.
+// How far an extruding move may lie beyond the plate's edge, and any move below its top, mm: the
+// programs write positions to a thousandth of a millimetre, and the margins they keep are known
+// to a thousandth.
 constexpr double kPlateRounding = 0.005;
 // The lowest a layer may lie over the plate, mm: the thinnest first layer the programs lay.
 constexpr double kLowestLayer = 0.05;
@@ -162,6 +164,15 @@ std::string firstLayerIsOffThePlate(const PrintLayers& print, const PrintShape& 
            (s.raft ? " (the program made no raft under the models; a model thinner "
                      "than two layers gets none: slice it without a raft)"
                    : "");
+}
+
+// No move, travel or not, takes the nozzle into the plate beyond the programs' rounding.
+std::string nozzleEntersThePlate(const PrintLayers& print, const PrintShape&) {
+    const PrintLayers::Reach& low = print.lowestMove();
+    if (low.seen && low.z < -kPlateRounding)
+        return "it lowers the nozzle to Z " + mm(low.z) + " on line " + std::to_string(low.line) +
+               ", below the plate: the nozzle would drive into it";
+    return "";
 }
 
 // Every island of every layer stands on something (IslandWalk says on what).
@@ -310,13 +321,16 @@ std::string printRisesAboveTheModels(const PrintLayers& print, const PrintShape&
 }
 
 // What makes a print fail, in the order the faults are told.
+// lineCannotBeRead and extrusionLeavesTheVolume come before every rule that reads the layers:
+// the layers are dropped once either is certain to speak (dropLayersOnceRefused).
 using Rule = std::string (*)(const PrintLayers&, const PrintShape&);
 constexpr Rule kRules[] = {
-    lineCannotBeRead,      nothingIsExtruded,
-    filamentStandingStill, extrusionLeavesTheVolume,
-    nozzleLeavesTheVolume, firstLayerIsOffThePlate,
-    islandFloats,          toolsShareAPlace,
-    partStopsShort,        printRisesAboveTheModels,
+    lineCannotBeRead,         nothingIsExtruded,
+    filamentStandingStill,    extrusionLeavesTheVolume,
+    nozzleLeavesTheVolume,    firstLayerIsOffThePlate,
+    nozzleEntersThePlate,     islandFloats,
+    toolsShareAPlace,         partStopsShort,
+    printRisesAboveTheModels,
 };
 
 } // namespace
@@ -330,13 +344,23 @@ PrintAudit::PrintAudit(const PrintShape& shape)
     layers_.watchVolume(plate ? shape.sizeX / 2.0 + kPlateRounding : 0.0,
                         plate ? shape.sizeY / 2.0 + kPlateRounding : 0.0,
                         shape.sizeZ > 0 ? shape.sizeZ + 1e-3 : 0.0);
+    // What is then certain to refuse is told before every rule that reads the layers (kRules).
+    layers_.dropLayersOnceRefused();
 }
 
 bool PrintAudit::checkHeat(std::string* error) const {
     for (int tool = 0; tool < 2; ++tool) {
         if (layers_.extrudedCold(tool) > kColdLimit) {
-            *error = std::string("tool ") + toolName(tool) + " extrudes " +
-                     mm(layers_.extrudedCold(tool)) + " mm of filament while it is not heated";
+            const double set = layers_.coldSetting(tool);
+            const auto degrees = [](double t) {
+                return t == std::floor(t) ? std::to_string(std::lround(t)) : mm1(t);
+            };
+            *error =
+                std::string("tool ") + toolName(tool) + " extrudes " +
+                mm(layers_.extrudedCold(tool)) + " mm of filament while it is " +
+                (set > 0 ? "set to " + degrees(set) + " °C, below the " +
+                               degrees(PrintLayers::kLowestPrintTemp) + " °C any material prints at"
+                         : std::string("not heated"));
             return false;
         }
     }

@@ -13,13 +13,15 @@
 // the slicing said done. The rules, each a function of PrintAudit.cpp that names its fault:
 // - a line holds a position or filament word that is not a finite number within reach, or a
 //   command part longer than any program writes (PrintLayers leaves it out);
-// - a tool extrudes while it is not heated;
+// - a tool extrudes while it is not heated, or set below the lowest temperature any material
+//   prints at;
 // - nothing is extruded;
 // - a tool pushes filament in one place (standing still, or beyond what its moves' beads
 //   hold, summed within a bead's width over a layer) beyond what it drew back, or draws back
 //   more than the extruder holds;
 // - an extruding move lies outside the build volume, or the nozzle is lifted above it;
 // - the first layer does not lie on the plate, or a layer lies at or below it;
+// - a move, travel or not, takes the nozzle below the plate;
 // - an island of a layer (a connected area of extrusion, beyond a speck beside the layer's
 //   other extrusion) stands on nothing: not the plate at the first layer's height, not the
 //   raft with the models' first layer, not the beads just below, with which its own beads

@@ -279,8 +279,11 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
     if (letter == 'M') {
         const int selected = find('T') ? (value == 1 ? 1 : 0) : -1;
         if (code == 104 || code == 109) {
-            if (find('S'))
-                heated_[selected >= 0 ? selected : tool_] = value > 0;
+            if (find('S')) {
+                const int tool = selected >= 0 ? selected : tool_;
+                setTemp_[tool] = value;
+                heated_[tool] = value >= kLowestPrintTemp;
+            }
         } else if ((code == 108 || code == 135) && selected >= 0) {
             tool_ = selected;
         } else if (code == 82) {
@@ -358,7 +361,9 @@ void PrintLayers::addLine(const char* line, std::size_t size) {
         if (find('Z')) {
             setZ(relative_ ? z_ + value : zOrigin_ + value);
             if (!highestMove_.seen || z_ > highestMove_.z)
-                highestMove_ = {true, x_, y_, z_};
+                highestMove_ = {true, x_, y_, z_, line_};
+            if (!lowestMove_.seen || z_ < lowestMove_.z)
+                lowestMove_ = {true, x_, y_, z_, line_};
         }
         if (find('E'))
             extrude(tool_, value);
@@ -421,6 +426,8 @@ void PrintLayers::extrude(int tool, double value) {
         return;
     pushed_[tool] = position;
     (heated_[tool] ? extruded_ : cold_)[tool] += push;
+    if (!heated_[tool])
+        coldSet_[tool] = setTemp_[tool];
     if (moved_) {
         // From an unknown place the move may be as short as a step.
         const double length = fromKnown_ ? std::hypot(x_ - fromX_, y_ - fromY_) : 0.0;
@@ -474,6 +481,8 @@ void PrintLayers::draw(int tool, double push) {
             watch(fromX_, fromY_);
         watch(x_, y_);
     }
+    if (drawing_ && dropOnceRefused_ && (firstOutside_.seen || unreadable_.line != 0))
+        dropLayers();
     if (!drawing_)
         return;
     drew_[tool] = true;
@@ -522,6 +531,14 @@ void PrintLayers::draw(int tool, double push) {
     path_[tool] = static_cast<int>(current_->paths.size());
     pathKey_[tool] = key;
     current_->paths.push_back({start, static_cast<float>(push)});
+}
+
+void PrintLayers::dropLayers() {
+    drawing_ = false;
+    layers_.clear();
+    current_ = nullptr;
+    spare_[0] = spare_[1] = Cells();
+    path_[0] = path_[1] = -1;
 }
 
 void PrintLayers::setZ(double z) {

@@ -186,6 +186,12 @@ public:
     // Filament pushed by tool while heated and while cold, mm.
     double extruded(int tool) const { return tool == 0 || tool == 1 ? extruded_[tool] : 0.0; }
     double extrudedCold(int tool) const { return tool == 0 || tool == 1 ? cold_[tool] : 0.0; }
+    // The temperature a tool was set to when it last pushed filament cold, °C; 0 or less when it
+    // was off or never set.
+    double coldSetting(int tool) const { return tool == 0 || tool == 1 ? coldSet_[tool] : 0.0; }
+    // The lowest temperature a tool must be set to for it to count as heated, °C: the coolest
+    // of the usual materials barely flows below it.
+    static constexpr double kLowestPrintTemp = 170.0;
     // The filament a tool moved standing still, mm, each with the height in hundredths where
     // it did most: pushed beyond the farthest position it reached (a program's prime only
     // pushes back what it drew back) and beyond what its moves' beads hold (kHeld a mm), summed
@@ -212,17 +218,25 @@ public:
     struct Reach {
         bool seen = false;
         double x = 0.0, y = 0.0, z = 0.0;
+        long line = 0; // its line, from 1
     };
     // Watches for extruding moves beyond halfX or halfY of the plate's centre or above top
     // (mm; a zero size is not watched): firstOutside() then names the first.
     void watchVolume(double halfX, double halfY, double top);
     const Reach& firstOutside() const { return firstOutside_; }
-    // The highest place any move took the nozzle to.
+    // Stops drawing, and drops the layers drawn, once an extruding move lies outside the
+    // watched volume or a line is unreadable: the print is then refused by a rule that needs no
+    // layer. The heights, the heat, the filament and what is pushed in one place are still
+    // followed, for the rules told before it.
+    void dropLayersOnceRefused() { dropOnceRefused_ = true; }
+    // The highest and the lowest place any move took the nozzle to.
     const Reach& highestMove() const { return highestMove_; }
+    const Reach& lowestMove() const { return lowestMove_; }
 
 private:
     void extrude(int tool, double value);
     void draw(int tool, double push);
+    void dropLayers();
     // Adds what a move pushes beyond what its bead holds to the sums of its layer's places.
     void pushInPlace(int tool, double excess);
     void setZ(double z);
@@ -245,7 +259,10 @@ private:
 
     CellGrid grid_;
     bool drawing_ = false;
+    bool dropOnceRefused_ = false;
     bool heated_[2] = {false, false};
+    double setTemp_[2] = {0.0, 0.0}; // what M104/M109 last set, °C
+    double coldSet_[2] = {0.0, 0.0};
     int tool_ = 0;
     bool relative_ = false;  // G91: positions are steps
     bool relativeE_ = false; // M83 or G91: filament positions are steps
@@ -293,4 +310,5 @@ private:
     double top_ = 0.0;
     Reach firstOutside_;
     Reach highestMove_;
+    Reach lowestMove_;
 };

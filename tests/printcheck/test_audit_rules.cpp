@@ -6,6 +6,7 @@
 #include "geometry/Mesh.h"
 #include "printcheck/PrintAudit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -169,8 +170,24 @@ TEST(AuditRules, RefusesLayersAtOrBelowThePlate) {
     const auto cubeFrom = [](double first) {
         return Gcode().box(first, 0, 0, 5, 5).tower(0.5, 2.9, 0, 0, 5, 5).text();
     };
+    // A travel after the cube: the line of the move down is the one after the cube's.
+    const std::string cube3 = cubeFrom(0.3);
+    const std::string downLine =
+        "on line " + std::to_string(std::count(cube3.begin(), cube3.end(), '\n') + 1) + ",";
     const std::vector<Case> cases = {
         {"first layer on the plate", cubeFrom(0.3), cube, {}},
+        {"a travel into the plate",
+         cube3 + "G1 Z-1\nG1 X3 Y3\nG1 Z5\n",
+         cube,
+         {"lowers the nozzle to Z -1.00", downLine.c_str(), "below the plate"}},
+        {"a travel to the plate's top, within rounding",
+         cube3 + "G1 Z-0.004\nG1 X3 Y3\nG1 Z5\n",
+         cube,
+         {}},
+        {"a travel declared at zero but below the plate",
+         cube3 + "G1 Z2\nG92 Z2.5\nG1 Z0\nG1 Z5\n",
+         cube,
+         {"lowers the nozzle to Z -0.50"}},
         {"the thinnest first layer the programs lay", cubeFrom(0.05), cube, {}},
         {"first layer below the plate", cubeFrom(-0.5), cube, {"Z -0.50, at or below the plate"}},
         {"first layer at the plate", cubeFrom(0.0), cube, {"Z 0.00, at or below the plate"}},

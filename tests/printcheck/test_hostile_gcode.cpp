@@ -290,4 +290,50 @@ TEST(HostileGcode, HeightsInAnyOrderAreSorted) {
         EXPECT_EQ(readLayers(layers(c.heights)).heights(), c.keys) << c.what;
 }
 
+// Once an extrusion outside the volume or an unreadable line makes the refusal certain, the
+// layers are dropped and no more are drawn, while a fault told before it is still found.
+TEST(HostileGcode, ACertainRefusalDropsTheLayersButKeepsTheFirstFault) {
+    PrintShape shape; // a thin disc in a volume 10 mm tall
+    shape.tallest = shape.span = 0.3f;
+    shape.sizeX = 230.0f;
+    shape.sizeY = 150.0f;
+    shape.sizeZ = 10.0f;
+    const std::string first = "M104 S220 T0\nM83\nG1 X0 Y0 Z0.3\nG1 X10 Y0 E0.3\n";
+    std::string layers; // 200 one-bead layers from Z 11 up
+    for (int i = 0; i < 200; ++i)
+        layers += "G1 Z" + std::to_string(11.0 + 0.1 * i) + "\nG1 X" + (i % 2 ? "10" : "0") +
+                  " Y0 E0.3\n";
+    const std::string blob = "G1 Z0.3\nG1 E5\n"; // standing still
+    const struct {
+        const char* what;
+        std::string gcode;
+        const char* fault; // the start of the message, "" when the print is sound
+        bool dropped;
+    } cases[] = {
+        {"a sound disc", first, "", false},
+        {"layers above the volume", first + layers,
+         "it extrudes at Z 11.00, above the build volume's height of 10.0 mm", true},
+        {"layers above the volume, then a blob", first + layers + blob,
+         "tool T0 (the right extruder) pushes 5.00 mm of filament at Z 0.30 without moving", true},
+        {"a bead off the plate, then a blob", first + "G1 X200 Y0 E0.3\n" + blob,
+         "tool T0 (the right extruder) pushes 5.00", true},
+        {"an unreadable line, then layers", first + "G1 X" + kHuge + "\n" + layers,
+         "line 5 holds a number that is not finite or too large", true},
+    };
+    for (const auto& c : cases) {
+        PrintAudit audit(shape);
+        feed(audit, c.gcode);
+        std::string error;
+        EXPECT_EQ(audit.checkShape(&error), *c.fault == '\0') << c.what;
+        EXPECT_EQ(error.rfind(c.fault, 0), 0u) << c.what << ": " << error;
+        PrintLayers print{CellGrid(230, 150, 10)};
+        print.watchVolume(115.0, 75.0, 10.0);
+        print.dropLayersOnceRefused();
+        feed(print, c.gcode);
+        EXPECT_EQ(print.layers().empty(), c.dropped) << c.what;
+        EXPECT_EQ(print.heights().size(), c.gcode.find("Z11") != std::string::npos ? 201u : 1u)
+            << c.what;
+    }
+}
+
 } // namespace
