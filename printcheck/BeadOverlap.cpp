@@ -9,6 +9,21 @@
 
 namespace {
 
+// The stretch from *from to *to (0 to 1) of the line from height ay to by whose band, half wide
+// each side, lies over row; false when none does. Level lines keep the whole line.
+bool rowStretch(const CellGrid& grid, int row, double half, double ay, double by, double* from,
+                double* to) {
+    if (!(std::fabs(by - ay) > 1e-9))
+        return true;
+    double f = (grid.y(row) - half - ay) / (by - ay);
+    double t = (grid.y(row) + CellGrid::kCell + half - ay) / (by - ay);
+    if (f > t)
+        std::swap(f, t);
+    *from = std::max(f, 0.0);
+    *to = std::min(t, 1.0);
+    return *from <= *to;
+}
+
 using Mask = std::uint64_t;
 static_assert(BeadOverlap::kSub * BeadOverlap::kSub == 64, "a cell's sub-cells fill one word");
 
@@ -257,16 +272,8 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
                 // The part of the clipped line that the band over this row comes from.
                 double from = 0.0;
                 double to = 1.0;
-                if (std::fabs(by - ay) > 1e-9) {
-                    from = (grid_.y(row) - half - ay) / (by - ay);
-                    to = (grid_.y(row) + CellGrid::kCell + half - ay) / (by - ay);
-                    if (from > to)
-                        std::swap(from, to);
-                    from = std::max(from, 0.0);
-                    to = std::min(to, 1.0);
-                    if (from > to)
-                        continue;
-                }
+                if (!rowStretch(grid_, row, half, ay, by, &from, &to))
+                    continue;
                 const double xa = ax + from * (bx - ax);
                 const double xb = ax + to * (bx - ax);
                 const int col0 = colOf(std::min(xa, xb) - half);
@@ -364,16 +371,8 @@ void BeadOverlap::bandCells(const BeadSegment& b, std::vector<std::pair<int, Mas
     for (int row = row0; row <= row1; ++row) {
         double from = 0.0;
         double to = 1.0;
-        if (std::fabs(by - ay) > 1e-9) {
-            from = (grid_.y(row) - half - ay) / (by - ay);
-            to = (grid_.y(row) + CellGrid::kCell + half - ay) / (by - ay);
-            if (from > to)
-                std::swap(from, to);
-            from = std::max(from, 0.0);
-            to = std::min(to, 1.0);
-            if (from > to)
-                continue;
-        }
+        if (!rowStretch(grid_, row, half, ay, by, &from, &to))
+            continue;
         const double xa = ax + from * (bx - ax);
         const double xb = ax + to * (bx - ax);
         const double cols = grid_.cols();

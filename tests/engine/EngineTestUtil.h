@@ -11,6 +11,7 @@
 #include "geometry/GxHeader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,13 @@ inline void expectNearXY(const BoundingBox& moves, const BoundingBox& model, flo
     EXPECT_NEAR(moves.min.y, model.min.y, tolerance) << what;
     EXPECT_NEAR(moves.max.x, model.max.x, tolerance) << what;
     EXPECT_NEAR(moves.max.y, model.max.y, tolerance) << what;
+}
+
+// slice-run of this build, in its tools folder beside the tests' folder: the ULM_SLICE_RUN of
+// a test that the build does not give the path.
+inline QString sliceRunBesideTests() {
+    return QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).absolutePath() +
+           "/../tools/slice-run/slice-run";
 }
 
 #ifdef ULM_SLICE_RUN

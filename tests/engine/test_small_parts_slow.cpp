@@ -2,20 +2,7 @@
 // too small for the programs to bridge, high over the plate on columns or a short gap over the
 // other extruder's block, are written, not refused.
 
-#include <QFileInfo>
-#include <QString>
-
-namespace {
-
-// slice-run of this build, in its tools folder beside the tests' folder.
-QString sliceRunPath() {
-    return QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).absolutePath() +
-           "/../tools/slice-run/slice-run";
-}
-
-} // namespace
-
-#define ULM_SLICE_RUN sliceRunPath()
+#define ULM_SLICE_RUN sliceRunBesideTests()
 #include "EngineTestUtil.h"
 
 #include <cmath>

@@ -3,20 +3,7 @@
 // with nothing more laid inside the box than the box alone lays; and a slab thinner than a
 // layer on the other extruder's block prints as one layer of its own extruder.
 
-#include <QFileInfo>
-#include <QString>
-
-namespace {
-
-// slice-run of this build, in its tools folder beside the tests' folder.
-QString sliceRunPath() {
-    return QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).absolutePath() +
-           "/../tools/slice-run/slice-run";
-}
-
-} // namespace
-
-#define ULM_SLICE_RUN sliceRunPath()
+#define ULM_SLICE_RUN sliceRunBesideTests()
 #include "EngineTestUtil.h"
 
 #include <array>
