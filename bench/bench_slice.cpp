@@ -585,10 +585,12 @@ void writeCrowded(HostilePrint& print) {
         print.extrudeTo(place(random), place(random));
 }
 
+// Filament per mm of the speck crowd's and the band's beads, mm.
+constexpr double kFlow = 0.0297;
+
 // The line of the speck crowd, 10 mm on the first layer and 12 mm on the second, then the
 // specks, a bead and a push too small to count by turns.
 void writeSpeckCrowd(HostilePrint& print) {
-    constexpr double kFlow = 0.0297; // mm of filament per mm of bead
     print.layer(SyntheticPrint::kFirstLayer);
     print.travelTo(-10.0, 0.0);
     print.pushTo(0.0, 0.0, 10 * 0.042);
@@ -605,7 +607,6 @@ void writeSpeckCrowd(HostilePrint& print) {
 // The line under the band, then the band's beads, each reached by a travel; their ends shift
 // by 0.01 mm so that no bead repeats another.
 void writeLongBand(HostilePrint& print) {
-    constexpr double kFlow = 0.0297; // mm of filament per mm of bead
     print.layer(SyntheticPrint::kFirstLayer);
     print.travelTo(-100.0, 0.25);
     print.pushTo(0.0, 0.25, 100 * 0.042);

@@ -24,6 +24,26 @@ bool rowStretch(const CellGrid& grid, int row, double half, double ay, double by
     return *from <= *to;
 }
 
+// Narrows the stretch *t0 to *t1 of bead b to the part that lies in the box from (minX, minY)
+// to (maxX, maxY); it ends with *t0 > *t1 (or not a number) when no part does.
+void clipToBox(const BeadSegment& b, double minX, double minY, double maxX, double maxY, double* t0,
+               double* t1) {
+    const double dx = b.x1 - b.x0;
+    const double dy = b.y1 - b.y0;
+    const double edges[4][2] = {
+        {-dx, b.x0 - minX}, {dx, maxX - b.x0}, {-dy, b.y0 - minY}, {dy, maxY - b.y0}};
+    for (const auto& [p, q] : edges) {
+        if (p == 0.0) {
+            if (q < 0.0)
+                *t0 = 2.0;
+        } else if (p < 0.0) {
+            *t0 = std::max(*t0, q / p);
+        } else {
+            *t1 = std::min(*t1, q / p);
+        }
+    }
+}
+
 using Mask = std::uint64_t;
 static_assert(BeadOverlap::kSub * BeadOverlap::kSub == 64, "a cell's sub-cells fill one word");
 
@@ -249,18 +269,7 @@ BeadOverlap::both(Cells rightCells, const std::vector<BeadSegment>& right, Cells
             const double dy = b.y1 - b.y0;
             double t0 = 0.0;
             double t1 = 1.0;
-            const double edges[4][2] = {
-                {-dx, b.x0 - minX}, {dx, maxX - b.x0}, {-dy, b.y0 - minY}, {dy, maxY - b.y0}};
-            for (const auto& [p, q] : edges) {
-                if (p == 0.0) {
-                    if (q < 0.0)
-                        t0 = 2.0;
-                } else if (p < 0.0) {
-                    t0 = std::max(t0, q / p);
-                } else {
-                    t1 = std::min(t1, q / p);
-                }
-            }
+            clipToBox(b, minX, minY, maxX, maxY, &t0, &t1);
             if (!(t0 <= t1) || !drawn.add(b))
                 continue;
             const double ax = b.x0 + t0 * dx, ay = b.y0 + t0 * dy;
@@ -341,18 +350,7 @@ void BeadOverlap::bandCells(const BeadSegment& b, std::vector<std::pair<int, Mas
         const double maxY = grid_.y(within->maxRow + 1) + half;
         double t0 = 0.0;
         double t1 = 1.0;
-        const double edges[4][2] = {
-            {-dx, b.x0 - minX}, {dx, maxX - b.x0}, {-dy, b.y0 - minY}, {dy, maxY - b.y0}};
-        for (const auto& [p, q] : edges) {
-            if (p == 0.0) {
-                if (q < 0.0)
-                    t0 = 2.0;
-            } else if (p < 0.0) {
-                t0 = std::max(t0, q / p);
-            } else {
-                t1 = std::min(t1, q / p);
-            }
-        }
+        clipToBox(b, minX, minY, maxX, maxY, &t0, &t1);
         if (!(t0 <= t1))
             return;
         ax = b.x0 + t0 * dx, ay = b.y0 + t0 * dy;
