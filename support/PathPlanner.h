@@ -151,12 +151,29 @@ private:
     // Whether the next step of a column steers around the model or stops on it; false when
     // it stays in the active list.
     bool moveColumn(const PathNodePtr& node, int layer, std::vector<PathNodePtr>& reached);
+    // A column ending on a foot: its points up to from and then the foot; kFromLast keeps its
+    // points and moves its last onto the foot, kDissolved takes it apart, its own columns
+    // ending on the foot in its place.
+    static constexpr size_t kFromLast = static_cast<size_t>(-1);
+    static constexpr size_t kDissolved = static_cast<size_t>(-2);
+    struct FootRun {
+        PathNodePtr column;
+        size_t from;
+    };
+    // The deepest stage of runsToFoot: the columns up to four merges up may end on a foot.
+    static constexpr int kFootStages = 5;
+    // Appends how the column (or, from stage 2 on, the columns that merged into it, a stage
+    // less each) runs to the foot within the slope; false where it cannot.
+    bool runsToFoot(const PathNodePtr& column, const PathPoint& foot, int layer, int stage,
+                    std::vector<FootRun>* runs) const;
     // Where a column standing at here on the layer, with the model too close below it, stands
-    // on the model's surface, on the layer or below it; false where the model is a wall beside it,
-    // lies beyond the reach of its pillar, or where one of the columns that would end there (each
-    // from its last point above the layer) cannot reach the foot.
+    // on the model's surface, on the layer or below it, and how each of the columns ends there;
+    // false where the model is a wall beside it, or lies beyond the reach of its pillar.
     bool footOnSurface(const ClipperLib::IntPoint& here, int layer,
-                       const std::vector<const PathNode*>& columns, PathPoint* foot) const;
+                       const std::vector<PathNodePtr>& columns, PathPoint* foot,
+                       std::vector<FootRun>* runs) const;
+    // Lays the runs onto the foot on the layer.
+    static void endOnFoot(const std::vector<FootRun>& runs, const PathPoint& foot, int layer);
     // How many corners of the foot's outline, as wide as the pillar, stand on nothing within
     // a layer under it.
     int cornersOffSurface(const PathPoint& foot) const;

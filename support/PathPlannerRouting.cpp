@@ -196,12 +196,12 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
     PathPoint foot(here.X, here.Y, layer);
     const bool endsHere = node->points.size() == 1 && node->firstPoint().layer == layer;
     const auto ending = [&] {
-        std::vector<const PathNode*> columns;
+        std::vector<PathNodePtr> columns;
         if (!endsHere)
-            columns.push_back(node.data());
+            columns.push_back(node);
         for (const PathNodePtr& child : {node->firstChild(), node->secondChild()}) {
             if (endsHere && child)
-                columns.push_back(child.data());
+                columns.push_back(child);
         }
         return columns;
     };
@@ -209,31 +209,33 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
     // along its line, on the surface nearby), or it comes up so near that the column could
     // not pass it without cutting into it (the column stands on its surface).
     const bool met = sliceData_->isInside(p, next, false);
-    if (met && !sliceData_->isInside(here, next, false))
-        footOnSurface(here, layer, ending(), &foot);
-    if (met || (tooClose && footOnSurface(here, layer, ending(), &foot))) {
-        const auto moveFoot = [&](PathNode& column) {
-            PathPoint& bottom = column.points.back();
-            if (bottom.layer == layer)
-                bottom = foot;
-        };
+    std::vector<FootRun> runs;
+    if (met && !sliceData_->isInside(here, next, false) &&
+        !footOnSurface(here, layer, ending(), &foot, &runs))
+        runs.clear();
+    if (met || (tooClose && footOnSurface(here, layer, ending(), &foot, &runs))) {
+        if (runs.empty()) {
+            for (const PathNodePtr& column : ending())
+                runs.push_back({column, kFromLast});
+        }
         if (endsHere) {
             // A target that cannot go on: the columns that reached it end on the model.
             for (int slot = 0; slot < 2; ++slot) {
                 const PathNodePtr child = slot == 0 ? node->firstChild() : node->secondChild();
-                if (!child)
-                    continue;
-                moveFoot(*child);
-                roots_.push_back(child);
-                child->bottomFlag = true;
-                detach(child, layer);
+                if (child)
+                    detach(child, layer);
             }
         } else {
             fixPositionOnLayer();
-            moveFoot(*node);
-            node->bottomFlag = true;
             detach(node, layer);
-            roots_.push_back(node);
+        }
+        endOnFoot(runs, foot, layer);
+        for (const FootRun& run : runs) {
+            if (run.from == kDissolved)
+                continue;
+            run.column->setParent(PathNodePtr());
+            run.column->bottomFlag = true;
+            roots_.push_back(run.column);
         }
         if (layer == 1)
             node->bottomFlag = false;
@@ -254,34 +256,70 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
     return true;
 }
 
+bool PathPlanner::runsToFoot(const PathNodePtr& column, const PathPoint& foot, int layer, int stage,
+                             std::vector<FootRun>* runs) const {
+    // From its last point above the layer first; then, a stage on, from any point of it
+    // (higher up it reaches farther, so a foot off its line needs no steeper last step);
+    // then from the columns that merged into it, which end on the foot themselves.
+    bool above = false;
+    for (size_t i = column->points.size(); i-- > 0;) {
+        const PathPoint& q = column->points[i];
+        if (q.layer <= layer)
+            continue;
+        above = true;
+        if (reaches(q, foot)) {
+            runs->push_back({column, i});
+            return true;
+        }
+        if (stage == 0)
+            break;
+    }
+    if (!above) {
+        runs->push_back({column, kFromLast});
+        return true;
+    }
+    const PathNodePtr first = column->firstChild();
+    const PathNodePtr second = column->secondChild();
+    if (stage < 2 || (!first && !second))
+        return false;
+    runs->push_back({column, kDissolved});
+    return (!first || runsToFoot(first, foot, layer, stage - 1, runs)) &&
+           (!second || runsToFoot(second, foot, layer, stage - 1, runs));
+}
+
 bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
-                                const std::vector<const PathNode*>& columns,
-                                PathPoint* foot) const {
+                                const std::vector<PathNodePtr>& columns, PathPoint* foot,
+                                std::vector<FootRun>* runs) const {
     // Within the pillar's radius the column would cut into the model on its way down; its foot
     // goes onto the surface, a pillar's radius in, so that the foot, as wide as the pillar,
     // stands on it whole. Where a column cannot lean that far, it goes in as far as it can,
-    // onto the surface under that place: a surface lower down lets it reach farther.
+    // onto the surface under that place: a surface lower down lets it reach farther. Each
+    // stage of runsToFoot is tried on every place before the next, so that a column is
+    // re-laid or taken apart only where it cannot reach the surface as it stands.
     ClipperLib::IntPoint inner;
     if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), pillarRadius(), &inner))
         return false;
-    const auto lastAbove = [layer](const PathNode& c) {
-        return std::find_if(c.points.rbegin(), c.points.rend(),
-                            [layer](const PathPoint& q) { return q.layer > layer; });
+    const auto allRun = [&](const PathPoint& p, int stage) {
+        runs->clear();
+        for (const PathNodePtr& c : columns) {
+            if (!runsToFoot(c, p, layer, stage, runs))
+                return false;
+        }
+        return true;
     };
     constexpr int kSteps = 10;
-    for (int k = kSteps; k >= 1; --k) {
-        const ClipperLib::IntPoint at(here.X + (inner.X - here.X) * k / kSteps,
-                                      here.Y + (inner.Y - here.Y) * k / kSteps);
-        // A wall that goes on up past the column is no surface to stand on.
-        const PathPoint p(at.X, at.Y, sliceData_->surfaceLayer(at, layer, param_.tipLayers));
-        if (p.layer < 1 || p.layer > layer)
-            continue;
-        if (std::all_of(columns.begin(), columns.end(), [&](const PathNode* c) {
-                const auto above = lastAbove(*c);
-                return above == c->points.rend() || reaches(*above, p);
-            })) {
-            *foot = p;
-            return true;
+    for (int stage = 0; stage <= kFootStages; ++stage) {
+        for (int k = kSteps; k >= 1; --k) {
+            const ClipperLib::IntPoint at(here.X + (inner.X - here.X) * k / kSteps,
+                                          here.Y + (inner.Y - here.Y) * k / kSteps);
+            // A wall that goes on up past the column is no surface to stand on.
+            const PathPoint p(at.X, at.Y, sliceData_->surfaceLayer(at, layer, param_.tipLayers));
+            if (p.layer < 1 || p.layer > layer)
+                continue;
+            if (allRun(p, stage)) {
+                *foot = p;
+                return true;
+            }
         }
     }
     // Where no column can reach the surface within the slope, it still stands a tip's radius
@@ -291,7 +329,36 @@ bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
         sliceData_->isInside(onModel, layer, false))
         return false;
     *foot = PathPoint(onModel.X, onModel.Y, layer);
+    for (int stage = 1; stage <= kFootStages; ++stage) {
+        if (allRun(*foot, stage))
+            return true;
+    }
+    runs->clear();
+    for (const PathNodePtr& c : columns)
+        runs->push_back({c, kFromLast});
     return true;
+}
+
+void PathPlanner::endOnFoot(const std::vector<FootRun>& runs, const PathPoint& foot, int layer) {
+    for (const FootRun& run : runs) {
+        PathNode& c = *run.column;
+        if (run.from == kDissolved) {
+            // Its columns end on the foot on their own: it holds none of them any longer.
+            for (const PathNodePtr& child : {c.firstChild(), c.secondChild()}) {
+                if (child)
+                    child->setParent(PathNodePtr());
+            }
+            c.setFirstChild(PathNodePtr());
+            c.setSecondChild(PathNodePtr());
+            continue;
+        }
+        if (run.from != kFromLast) {
+            c.points.resize(run.from + 1);
+            appendPoint(c, foot);
+        } else if (c.points.back().layer == layer) {
+            c.points.back() = foot;
+        }
+    }
 }
 
 void PathPlanner::avoidCollisions(std::vector<PathNodePtr>& active, int layer, int radius) {
