@@ -158,6 +158,14 @@ TEST(SupportFeet, ColumnsOnCurvedAndSlopedModelsStandOnTheirSurface) {
              addPlate(m, 16.0f);
          },
          Vec3(0.3f, 0.2f, 8.0f)},
+        // Columns by the block's corners merge just over its top: from their last points a
+        // foot on the top lies beyond the slope, from higher up it does not.
+        {"block under a plate",
+         [](Mesh& m) {
+             addBox(m, Vec3(-3, -3, 0), Vec3(3, 3, 7));
+             addPlate(m, 9.0f);
+         },
+         Vec3(0.3f, 0.2f, 3.5f)},
     };
     const SupportParam param;
     for (const Scene& scene : scenes) {
