@@ -40,12 +40,14 @@ IslandWalk::IslandWalk(const PrintLayers& print, const PrintShape& shape)
       raftKey_(shape.raftSurface > 0 ? PrintLayers::key(shape.raftSurface) + 5 : modelsKey_ - 1),
       shared_(grid_, overlap_), specks_(print, shape, carriers_, shared_),
       threads_(grid_, shape, carriers_, shared_),
-      supports_(print, shape, carriers_, shared_, specks_),
+      supports_(print, shape, carriers_, shared_, specks_, raftKey_),
       labels_(static_cast<std::size_t>(grid_.cols()) * grid_.rows(), -1) {}
 
 std::string IslandWalk::fault() {
     const auto& layers = print_.layers();
-    const long deepest = PrintLayers::key(std::max(h_.gap, h_.raftGap));
+    const bool programs = shape_.supports == PrintShape::Supports::Program;
+    const long deepest = PrintLayers::key(
+        std::max({h_.gap, h_.raftGap, programs ? walk::ProgramSupports::kOverSlope : 0.0}));
     for (auto it = layers.begin(); it != layers.end(); ++it) {
         Carrier carrier;
         carrier.cells = it->second.cells(grid_);
@@ -172,15 +174,20 @@ std::vector<IslandWalk::Piece> IslandWalk::notStanding(const Reach& reach, const
                                                        std::vector<Piece> pieces) {
     std::vector<Piece> loose;
     std::vector<Piece> close;
-    for (Piece& piece : pieces)
-        (walk::touches(grid_, piece.island, below.touching) ? close : loose)
-            .push_back(std::move(piece));
-    if (close.empty())
+    std::vector<Piece> supports; // held by nothing they touch
+    // The program's supports may stand over a slope further down than what they touch.
+    for (Piece& piece : pieces) {
+        if (walk::touches(grid_, piece.island, below.touching))
+            close.push_back(std::move(piece));
+        else
+            (supports_.byDesign(piece) ? supports : loose).push_back(std::move(piece));
+    }
+    if (close.empty() && supports.empty())
         return loose;
     const std::vector<double> touched =
-        shared_.sharedWith(close, carriers_, reach.near, reach.at, &Carrier::cells);
+        close.empty() ? std::vector<double>()
+                      : shared_.sharedWith(close, carriers_, reach.near, reach.at, &Carrier::cells);
     std::vector<Piece> standing;
-    std::vector<Piece> supports; // held by nothing they touch
     std::vector<Piece> others;
     for (std::size_t i = 0; i < close.size(); ++i) {
         if (walk::held(close[i], touched[i]))

@@ -27,7 +27,8 @@
 //   as its flow makes it) and nearly all of what crosses the gap lies over them: a lid laid as
 //   a bridge on a whole top, the models' first layer on a raft (GapThreads);
 // - when it lays the program's supports, on any beads within that gap: their feet lie a gap
-//   over a slope, a top or other supports (ProgramSupports).
+//   over a slope, a top or other supports; and on a slope's beads a little deeper, beside the
+//   slope, where the programs keep a clearance sideways too (ProgramSupports).
 // A speck that stands on nothing spoils nothing, but what rests on it hangs: a model's island
 // beyond a speck that rests on what hangs is in the air at once, and a run of hanging specks
 // over a few layers is a part in the air too. Only the program's own supports hang by design,

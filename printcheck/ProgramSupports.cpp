@@ -1,5 +1,7 @@
 #include "printcheck/ProgramSupports.h"
 
+#include "printcheck/BeadCells.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -14,9 +16,11 @@ constexpr int kHanging = 4;
 } // namespace
 
 ProgramSupports::ProgramSupports(const PrintLayers& print, const PrintShape& shape,
-                                 const Carriers& carriers, SharedArea& shared, const Specks& specks)
-    : grid_(print.grid()), shape_(shape), h_(shape), firstKey_(print.layers().begin()->first),
-      carriers_(carriers), shared_(shared), specks_(specks) {}
+                                 const Carriers& carriers, SharedArea& shared, const Specks& specks,
+                                 long raftKey)
+    : print_(print), grid_(print.grid()), shape_(shape), h_(shape),
+      firstKey_(print.layers().begin()->first), raftKey_(raftKey), carriers_(carriers),
+      shared_(shared), specks_(specks) {}
 
 bool ProgramSupports::byDesign(const Piece& piece) const {
     return piece.support && shape_.supports == PrintShape::Supports::Program;
@@ -25,16 +29,95 @@ bool ProgramSupports::byDesign(const Piece& piece) const {
 std::vector<Piece> ProgramSupports::standing(const Reach& reach, std::vector<Piece> supports,
                                              std::vector<Piece>* loose) {
     std::vector<Piece> standing;
+    std::vector<Piece> far;
     // Their feet lie a contact gap over a slope, a top or other supports.
     if (reach.floor < reach.near && !supports.empty()) {
         const std::vector<double> shared =
             shared_.sharedWith(supports, carriers_, reach.floor, reach.at, &Carrier::cells);
         for (std::size_t i = 0; i < supports.size(); ++i)
-            (held(supports[i], shared[i]) ? standing : *loose).push_back(std::move(supports[i]));
+            (held(supports[i], shared[i]) ? standing : far).push_back(std::move(supports[i]));
+    } else {
+        far = std::move(supports);
+    }
+    for (Piece& piece : overSlope(reach, std::move(far), loose))
+        standing.push_back(std::move(piece));
+    return standing;
+}
+
+std::vector<Piece> ProgramSupports::overSlope(const Reach& reach, std::vector<Piece> supports,
+                                              std::vector<Piece>* loose) {
+    std::vector<Piece> standing;
+    std::vector<Piece> beside;
+    if (!supports.empty() && !reach.raft) {
+        CellBox box = supports.front().island.box;
+        for (const Piece& piece : supports) {
+            box.minCol = std::min(box.minCol, piece.island.box.minCol);
+            box.minRow = std::min(box.minRow, piece.island.box.minRow);
+            box.maxCol = std::max(box.maxCol, piece.island.box.maxCol);
+            box.maxRow = std::max(box.maxRow, piece.island.box.maxRow);
+        }
+        const std::vector<BeadSegment> model = modelBeadsAround(reach.at, box);
+        const auto near = [&model](const Piece& piece) {
+            return std::any_of(model.begin(), model.end(), [&piece](const BeadSegment& m) {
+                return std::any_of(
+                    piece.beads.begin(), piece.beads.end(),
+                    [&m](const BeadSegment& own) { return beadDistance(m, own) <= kBesideSlope; });
+            });
+        };
+        for (Piece& piece : supports)
+            (near(piece) ? beside : *loose).push_back(std::move(piece));
     } else {
         std::move(supports.begin(), supports.end(), std::back_inserter(*loose));
     }
+    if (beside.empty())
+        return standing;
+    // Only the models' beads that stand carry them: not the raft's, nor other supports'.
+    long floor = reach.at - PrintLayers::key(kOverSlope);
+    if (shape_.raft)
+        floor = std::max(floor, raftKey_ + 1);
+    Cells under = grid_.blank();
+    std::vector<BeadSegment> beads;
+    for (auto lower = carriers_.lower_bound(floor);
+         lower != carriers_.end() && lower->first < reach.at; ++lower) {
+        const Carrier& carrier = lower->second;
+        if (carrier.cells.empty())
+            continue;
+        addCarried(under, carrier, &Carrier::cells);
+        const std::size_t first = beads.size();
+        beadsIn(grid_, *carrier.layer, carrier.cells, &beads);
+        beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
+                                   [&carrier](const BeadSegment& b) {
+                                       return b.support || carrier.weak.count(beadKey(b)) != 0;
+                                   }),
+                    beads.end());
+    }
+    const std::vector<double> shared = shared_.sharedAreas(beside, &under, &beads);
+    for (std::size_t i = 0; i < beside.size(); ++i)
+        (held(beside[i], shared[i]) ? standing : *loose).push_back(std::move(beside[i]));
     return standing;
+}
+
+std::vector<BeadSegment> ProgramSupports::modelBeadsAround(long key, const CellBox& box) const {
+    const double minX = grid_.x(box.minCol) - kBesideSlope;
+    const double maxX = grid_.x(box.maxCol + 1) + kBesideSlope;
+    const double minY = grid_.y(box.minRow) - kBesideSlope;
+    const double maxY = grid_.y(box.maxRow + 1) + kBesideSlope;
+    std::vector<BeadSegment> beads;
+    // A layer's neighbours by height: a layer with nothing laid is not in the map.
+    const long step = PrintLayers::key(h_.layer) + 5;
+    const auto& layers = print_.layers();
+    auto it = layers.lower_bound(key - step);
+    const auto end = layers.upper_bound(key + step);
+    for (; it != end; ++it) {
+        for (const LayerBeads& tool : it->second.beads) {
+            tool.forEach([&](const BeadSegment& b) {
+                if (!b.support && std::max(b.x0, b.x1) >= minX && std::min(b.x0, b.x1) <= maxX &&
+                    std::max(b.y0, b.y1) >= minY && std::min(b.y0, b.y1) <= maxY)
+                    beads.push_back(b);
+            });
+        }
+    }
+    return beads;
 }
 
 std::vector<Piece> ProgramSupports::onHangingMostly(const Reach& reach, const Below& below,

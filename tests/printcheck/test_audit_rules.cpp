@@ -345,6 +345,73 @@ TEST(AuditRules, NamesTheSupportsWhereBothExtrudersPrintIntoOnePlace) {
     expectVerdicts(cases);
 }
 
+// The program's supports keep a clearance from a slope sideways as well as over it, and so stand
+// higher over a steeper one: a support over a slope's beads a little deeper than the gap, and
+// beside them, stands, and so does the block it carries. Supports far over a slope, over a flat
+// top with nothing beside them or over bare plate hang, and a model's part laid where the
+// supports stand needs real support.
+TEST(AuditRules, HoldsTheProgramsSupportsOverASlope) {
+    // A 45 degree ramp 8 mm wide up to Z 8, its layer at Z z laid from X z to 10; over its low
+    // part, from X 2 to 6, a block from Z 8.1, and under the block supports up to a gap under it
+    // that keep `over` mm from the ramp (as much sideways as up, at 45 degrees), from where they
+    // first find room. Laid by the models' role where support is false.
+    const auto ramp = [](double over, bool support) {
+        Gcode g;
+        for (double z = 0.3; z < 9.95; z += 0.2) {
+            if (z < 8.0)
+                g.box(z, z, 0, 10, 8);
+            const double reach = std::min(6.0, z - over);
+            if (z < 7.6 && reach >= 2.4) {
+                g.line(support ? "; role: support" : "; role: model");
+                for (double x = 2; x < reach + 1e-6; x += 0.4)
+                    g.bead(z, x, 0, x, 8);
+                g.line("; role: model");
+            }
+            if (z > 8.0)
+                g.box(z, 2, 0, 6, 8);
+        }
+        return g.text();
+    };
+    // The same supports and block from Z 4.1: over a slab whose top lies at Z 2.9, or over bare
+    // plate beside a tower from X 7.5 to 10.
+    const auto over = [](bool slab) {
+        Gcode g;
+        for (double z = 0.3; z < 9.95; z += 0.2) {
+            if (slab && z < 3.0)
+                g.box(z, 0, 0, 10, 8);
+            if (!slab)
+                g.box(z, 7.5, 0, 10, 8);
+            if (z > 4.0 && z < 7.6)
+                g.line("; role: support").box(z, 2, 0, 6, 8).line("; role: model");
+            if (z > 8.0)
+                g.box(z, 2, 0, 6, 8);
+        }
+        return g.text();
+    };
+    const PrintShape shape =
+        plate({part("ramp.stl", 0, 0, 0, 10, 8, 10, 500)}, PrintShape::Supports::Program);
+    const std::vector<Case> cases = {
+        {"supports a gap over the slope", ramp(0.6, true), shape, {}},
+        {"supports 1.2 mm over the slope", ramp(1.2, true), shape, {}},
+        {"supports 1.6 mm over the slope", ramp(1.6, true), shape, {}},
+        {"supports 2 mm over the slope", ramp(2.0, true), shape, {}},
+        {"supports 3 mm over the slope",
+         ramp(3.0, true),
+         shape,
+         {"starts at Z 8.10", "the program's supports do not hold it"}},
+        {"a model's part 1.2 mm over the slope", ramp(1.2, false), shape, {"starts at Z 3.70"}},
+        {"supports 1.2 mm over a flat top, nothing beside them",
+         over(true),
+         shape,
+         {"starts at Z 8.10", "the program's supports do not hold it"}},
+        {"supports from Z 4.1 over bare plate beside a tower",
+         over(false),
+         shape,
+         {"starts at Z 8.10", "the program's supports do not hold it"}},
+    };
+    expectVerdicts(cases);
+}
+
 // The scene's supports are found at each height only where they reach then: a column leaning
 // 10 mm over its 10 mm height is cut into slabs a millimetre high, each over its own stretch.
 TEST(AuditRules, FindsTheScenesSupportsWhereTheyReachAtEachHeight) {
