@@ -18,13 +18,6 @@ constexpr int kSpeckReach = 4;
 constexpr double kSpeckHeld = 0.3;
 constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
 
-bool overlaps(const Cells& a, const Cells& b) {
-    for (std::size_t w = 0; w < a.size(); ++w)
-        if (a[w] & b[w])
-            return true;
-    return false;
-}
-
 } // namespace
 
 Specks::Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
@@ -56,14 +49,24 @@ Cells Specks::besides(LayerIt it, const Cells& cells, const std::vector<Piece>& 
 bool Specks::isSpeck(const PrintLayer& layer, const CellIsland& island, const Cells& near) const {
     if (island.box.width() > kSpeckCells || island.box.height() > kSpeckCells)
         return false;
-    Cells mine = grid_.blank();
-    for (int c : island.cells)
-        grid_.setAt(mine, c);
+    if (std::none_of(island.cells.begin(), island.cells.end(),
+                     [&](int c) { return grid_.testAt(near, c); }))
+        return false;
+    // A layer may hold thousands of islands: its paths' filament is summed by cell once.
+    if (filamentLayer_ != &layer || filamentPaths_ != layer.paths.data() ||
+        filamentPathCount_ != layer.paths.size()) {
+        filamentLayer_ = &layer;
+        filamentPaths_ = layer.paths.data();
+        filamentPathCount_ = layer.paths.size();
+        filamentIn_.clear();
+        for (const CellPath& path : layer.paths)
+            filamentIn_[path.cell] += path.filament;
+    }
     double filament = 0.0;
-    for (const CellPath& path : layer.paths)
-        if (grid_.testAt(mine, path.cell))
-            filament += path.filament;
-    return filament <= kSpeckFilament && overlaps(mine, near);
+    for (int c : island.cells)
+        if (const auto at = filamentIn_.find(c); at != filamentIn_.end())
+            filament += at->second;
+    return filament <= kSpeckFilament;
 }
 
 std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& carrier,

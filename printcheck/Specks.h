@@ -7,6 +7,7 @@
 #include "printcheck/SharedArea.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -51,6 +52,12 @@ private:
     const PrintHeights h_;
     const Carriers& carriers_;
     SharedArea& shared_;
+    // The filament of the paths that start in each cell of the layer isSpeck() saw last, and
+    // that layer's paths as it saw them.
+    mutable const PrintLayer* filamentLayer_ = nullptr;
+    mutable const CellPath* filamentPaths_ = nullptr;
+    mutable std::size_t filamentPathCount_ = 0;
+    mutable std::unordered_map<int, double> filamentIn_;
 };
 
 } // namespace walk
