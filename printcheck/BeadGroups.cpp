@@ -135,9 +135,10 @@ bool clip(const BeadSegment& b, const Box& box, double* t0, double* t1) {
     return *t0 <= *t1;
 }
 
-// Beads lying on one line of the programs' hundredths of a millimetre that overlap, joined,
-// as one bead from the first end to the last: what lies closer than touching to one of them
-// lies as close to that bead and no closer. Beads off the hundredths stay as they are.
+// Beads lying on one line of the programs' hundredths of a millimetre that overlap, joined (in
+// groups, if given), as one bead from the first end to the last: what lies closer than
+// touching to one of them lies as close to that bead and no closer, and their bands fill what
+// its band fills. Beads off the hundredths stay as they are.
 class InLine {
 public:
     // The beads, each as its line's bead, and the bead whose group each joins.
@@ -166,7 +167,8 @@ public:
             for (; m < runs.size() && runs[m].dx == whole.dx && runs[m].dy == whole.dy &&
                    runs[m].offset == whole.offset && runs[m].from <= whole.to;
                  ++m) {
-                groups->join(runs[m].bead, whole.bead);
+                if (groups)
+                    groups->join(runs[m].bead, whole.bead);
                 if (runs[m].to > whole.to) {
                     whole.to = runs[m].to;
                     whole.x1 = runs[m].x1;
@@ -188,6 +190,8 @@ private:
     };
 
     static bool onLattice(const BeadSegment& b, Run* r) {
+        if (!onThePlate(b))
+            return false;
         const float v[] = {b.x0, b.y0, b.x1, b.y1};
         std::int64_t h[4];
         for (int k = 0; k < 4; ++k) {
@@ -248,6 +252,12 @@ std::uint64_t partShape(const BeadSegment& b, const Box& box, double x, double y
 }
 
 } // namespace
+
+std::vector<BeadSegment> joinedInLine(const std::vector<BeadSegment>& beads) {
+    std::vector<std::uint32_t> all(beads.size());
+    std::iota(all.begin(), all.end(), 0);
+    return InLine(beads, all, nullptr).beads;
+}
 
 double beadLength(const BeadSegment& b) {
     return std::hypot(double(b.x1) - b.x0, double(b.y1) - b.y0);

@@ -1,6 +1,7 @@
 #include "printcheck/SharedArea.h"
 
 #include "printcheck/BeadCells.h"
+#include "printcheck/BeadGroups.h"
 #include "printcheck/Specks.h"
 
 #include <algorithm>
@@ -129,7 +130,8 @@ bool SharedArea::byPiece(const std::vector<Piece>& pieces, const Cells* under,
     std::vector<int> cells;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::vector<std::pair<int, Mask>>& bands = own[i];
-        for (const BeadSegment& b : pieces[i].beads) {
+        // Beads laid over each other along one line are drawn once, as long beads in a band lie.
+        for (const BeadSegment& b : joinedInLine(pieces[i].beads)) {
             if (!finite(b))
                 return false;
             overlap_.bandCells(b, &bands, under ? &nearBox : nullptr);

@@ -2,11 +2,14 @@
 // length and crowding.
 
 #include "printcheck/BeadGroups.h"
+#include "printcheck/BeadOverlap.h"
+#include "printcheck/CellGrid.h"
 
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -209,6 +212,44 @@ TEST(BeadGroups, AreThoseThatEveryPairGives) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(grouped(c.beads, c.width), pairwise(c.beads, c.width)) << c.what;
+}
+
+// Beads joined where they overlap on one line fill the sub-cells that the beads fill, and no
+// others: beads that meet end to end join, beads a gap apart or off the line do not.
+TEST(BeadGroups, BeadsJoinedInLineFillWhatTheyFill) {
+    const CellGrid grid(230, 150, 10);
+    const BeadOverlap overlap(grid, 0.4);
+    const auto filled = [&](const std::vector<BeadSegment>& beads) {
+        std::vector<std::pair<int, BeadOverlap::Mask>> cells;
+        for (const BeadSegment& b : beads)
+            overlap.bandCells(b, &cells);
+        std::map<int, BeadOverlap::Mask> merged;
+        for (const auto& [cell, mask] : cells)
+            merged[cell] |= mask;
+        return merged;
+    };
+    Random random(72);
+    const struct {
+        const char* what;
+        std::vector<BeadSegment> beads;
+        std::size_t joined; // beads left
+    } cases[] = {
+        {"long beads over each other on two lines", overLines(random, 300, 0.49, 60), 2},
+        {"slanted beads end to end, both ways",
+         {{1, 1, 2, 1.5f}, {3, 2, 2, 1.5f}, {3, 2, 5, 3}},
+         1},
+        {"beads on a line a gap apart", {{1, 1, 2, 1}, {2.01f, 1, 3, 1}}, 2},
+        {"beads on a line and a dot on it", {{1, 1, 2, 1}, {1.5f, 1, 1.5f, 1}}, 2},
+        {"beads over each other a hair off the hundredths",
+         {{1, 1.004f, 3, 1.004f}, {2, 1.004f, 4, 1.004f}},
+         2},
+        {"a crowd of long slanted beads, two on one line", band(random, 200, 0, 0.3, 40), 199},
+    };
+    for (const auto& c : cases) {
+        const std::vector<BeadSegment> joined = joinedInLine(c.beads);
+        EXPECT_EQ(joined.size(), c.joined) << c.what;
+        EXPECT_EQ(filled(joined), filled(c.beads)) << c.what;
+    }
 }
 
 // A bead with an end that is not a number, or off any plate, touches no other; a width of
