@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -13,8 +14,6 @@ namespace {
 constexpr double kFar = 1e5;
 // The least side of a square, mm: the squares' numbers stay within 32 bits.
 constexpr double kLeastSide = 4 * kFar / 2147483648.0;
-// Squares a bead passes through, on average, at most: long beads get wider squares.
-constexpr double kSquaresPerBead = 64;
 
 // The distance from (px, py) to the bead's centre line.
 double distance(const BeadSegment& b, double px, double py) {
@@ -63,15 +62,7 @@ struct Box {
     }
 };
 
-// A bead in a square it passes through, with the box of its part there.
-struct Entry {
-    std::uint64_t square; // row, then column, each offset to lie above 0
-    std::uint32_t bead;
-    Box part;
-};
-
-// The beads in squares of the given side: every square that a bead's centre line passes
-// through, or passes within margin of, holds it.
+// The squares a bead passes through, each with the box of the bead's part there.
 class Squares {
 public:
     Squares(double side, double margin) : side_(side), margin_(margin) {}
@@ -87,8 +78,9 @@ public:
         return static_cast<std::int64_t>(key & 0xffffffffu) - kOffset;
     }
 
-    // Adds an entry for each square the bead passes through.
-    void add(const BeadSegment& b, std::uint32_t bead, std::vector<Entry>* entries) const {
+    // Calls f(row, col, part) for every square that the bead's centre line passes through, or
+    // passes within margin of.
+    template <class F> void forEach(const BeadSegment& b, F f) const {
         const double x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1;
         const double lowX = std::min(x0, x1) - margin_, highX = std::max(x0, x1) + margin_;
         const double lowY = std::min(y0, y1) - margin_, highY = std::max(y0, y1) + margin_;
@@ -107,10 +99,9 @@ public:
                 xb = std::clamp(std::max(pa, pb) + margin_, lowX, highX);
             }
             const std::int64_t col0 = index(xa), col1 = index(xb);
-            for (std::int64_t col = col0; col <= col1; ++col) {
-                const Box part{std::max(xa, col * side_), ya, std::min(xb, (col + 1) * side_), yb};
-                entries->push_back({key(row, col), bead, part});
-            }
+            for (std::int64_t col = col0; col <= col1; ++col)
+                f(row, col,
+                  Box{std::max(xa, col * side_), ya, std::min(xb, (col + 1) * side_), yb});
         }
     }
 
@@ -122,7 +113,151 @@ private:
     double margin_;
 };
 
+// The bead's points in a box, as a part of 0 to 1 along it, or false when none lie there.
+bool clip(const BeadSegment& b, const Box& box, double* t0, double* t1) {
+    *t0 = 0.0;
+    *t1 = 1.0;
+    const double dx = double(b.x1) - b.x0, dy = double(b.y1) - b.y0;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {b.x0 - box.minX, box.maxX - b.x0, b.y0 - box.minY, box.maxY - b.y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0.0) {
+            if (q[k] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0.0)
+            *t0 = std::max(*t0, t);
+        else
+            *t1 = std::min(*t1, t);
+    }
+    return *t0 <= *t1;
+}
+
+// Beads lying on one line of the programs' hundredths of a millimetre that overlap, joined (in
+// groups, if given), as one bead from the first end to the last: what lies closer than
+// touching to one of them lies as close to that bead and no closer, and their bands fill what
+// its band fills. Beads off the hundredths stay as they are.
+class InLine {
+public:
+    // The beads, each as its line's bead, and the bead whose group each joins.
+    std::vector<BeadSegment> beads;
+    std::vector<std::uint32_t> owner;
+
+    InLine(const std::vector<BeadSegment>& given, const std::vector<std::uint32_t>& distinct,
+           Groups* groups) {
+        std::vector<Run> runs;
+        for (std::uint32_t i : distinct) {
+            Run r;
+            if (onLattice(given[i], &r)) {
+                r.bead = i;
+                runs.push_back(r);
+            } else {
+                beads.push_back(given[i]);
+                owner.push_back(i);
+            }
+        }
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+            return std::tie(a.dx, a.dy, a.offset, a.from) < std::tie(b.dx, b.dy, b.offset, b.from);
+        });
+        for (std::size_t k = 0; k < runs.size();) {
+            Run whole = runs[k];
+            std::size_t m = k + 1;
+            for (; m < runs.size() && runs[m].dx == whole.dx && runs[m].dy == whole.dy &&
+                   runs[m].offset == whole.offset && runs[m].from <= whole.to;
+                 ++m) {
+                if (groups)
+                    groups->join(runs[m].bead, whole.bead);
+                if (runs[m].to > whole.to) {
+                    whole.to = runs[m].to;
+                    whole.x1 = runs[m].x1;
+                    whole.y1 = runs[m].y1;
+                }
+            }
+            beads.push_back(BeadSegment{whole.x0, whole.y0, whole.x1, whole.y1});
+            owner.push_back(whole.bead);
+            k = m;
+        }
+    }
+
+private:
+    // A bead in hundredths: its line's direction and offset, its ends' places along the line.
+    struct Run {
+        std::int64_t dx, dy, offset, from, to;
+        float x0, y0, x1, y1;
+        std::uint32_t bead;
+    };
+
+    static bool onLattice(const BeadSegment& b, Run* r) {
+        if (!onThePlate(b))
+            return false;
+        const float v[] = {b.x0, b.y0, b.x1, b.y1};
+        std::int64_t h[4];
+        for (int k = 0; k < 4; ++k) {
+            const double scaled = double(v[k]) * 100.0;
+            h[k] = std::llround(scaled);
+            // The hundredths as floats keep them within far less than this.
+            if (std::fabs(scaled - double(h[k])) > 1e-3)
+                return false;
+        }
+        std::int64_t dx = h[2] - h[0], dy = h[3] - h[1];
+        if (dx == 0 && dy == 0)
+            return false;
+        const std::int64_t g = std::gcd(dx, dy);
+        dx /= g;
+        dy /= g;
+        if (dx < 0 || (dx == 0 && dy < 0)) {
+            dx = -dx;
+            dy = -dy;
+        }
+        const std::int64_t a = dx * h[0] + dy * h[1], z = dx * h[2] + dy * h[3];
+        *r = {dx, dy, dy * h[0] - dx * h[1], std::min(a, z), std::max(a, z), 0, 0, 0, 0, 0};
+        r->x0 = a < z ? b.x0 : b.x1;
+        r->y0 = a < z ? b.y0 : b.y1;
+        r->x1 = a < z ? b.x1 : b.x0;
+        r->y1 = a < z ? b.y1 : b.y0;
+        return true;
+    }
+};
+
+// A kind of part in a square: the first bead of it, the list of the others (1 + their
+// index, or kNone) and the box of their parts.
+struct Kind {
+    std::uint64_t square;
+    std::uint32_t line;
+    std::uint32_t others;
+    Box part;
+};
+constexpr std::uint32_t kNone = 0;
+// The steps across a square of the lattice that sorts parts into kinds.
+constexpr double kSteps = 32;
+constexpr std::uint64_t kNoShape = ~std::uint64_t(0);
+
+// The cells of the lattice, step wide from (x, y), of the ends of the bead's part in the box,
+// as one number, or kNoShape when the bead misses the box by rounding.
+std::uint64_t partShape(const BeadSegment& b, const Box& box, double x, double y, double step) {
+    double t0, t1;
+    if (!clip(b, box, &t0, &t1))
+        return kNoShape;
+    const double dx = double(b.x1) - b.x0, dy = double(b.y1) - b.y0;
+    const auto cell = [step](double v, double from) {
+        return static_cast<std::uint64_t>(std::clamp((v - from) / step, 0.0, kSteps + 1));
+    };
+    std::uint64_t e0 = cell(b.x0 + t0 * dx, x) << 6 | cell(b.y0 + t0 * dy, y);
+    std::uint64_t e1 = cell(b.x0 + t1 * dx, x) << 6 | cell(b.y0 + t1 * dy, y);
+    if (e0 > e1)
+        std::swap(e0, e1);
+    return e0 << 12 | e1;
+}
+
 } // namespace
+
+std::vector<BeadSegment> joinedInLine(const std::vector<BeadSegment>& beads) {
+    std::vector<std::uint32_t> all(beads.size());
+    std::iota(all.begin(), all.end(), 0);
+    return InLine(beads, all, nullptr).beads;
+}
 
 double beadLength(const BeadSegment& b) {
     return std::hypot(double(b.x1) - b.x0, double(b.y1) - b.y0);
@@ -171,79 +306,118 @@ std::vector<std::vector<BeadSegment>> bandGroups(const std::vector<BeadSegment>&
         distinct.clear(); // nothing lies closer than nothing
     }
 
+    const InLine inLine(beads, distinct, &groups);
+    const std::vector<BeadSegment>& lines = inLine.beads;
+    const std::vector<std::uint32_t>& owner = inLine.owner;
+
     // Squares half as wide as beads that touch lie apart: two beads through one square come
     // closer than its diagonal, 0.71 of that, so they touch; two beads that touch come closest
-    // at places at most two squares apart each way. Long beads get wider squares, in which
-    // beads are tried pair by pair.
-    double length = 0.0;
-    for (std::uint32_t i : distinct)
-        length += std::fabs(double(beads[i].x1) - beads[i].x0) +
-                  std::fabs(double(beads[i].y1) - beads[i].y0);
-    const double side =
-        std::max({touching / 2, kLeastSide,
-                  length / (kSquaresPerBead * std::max<double>(1, distinct.size()))});
+    // at places at most two squares apart each way.
+    const double side = std::max(touching / 2, kLeastSide);
     // Far more than the rounding of a place on the plate.
     const double margin = 1e-9 + 1e-6 * side;
+    const Squares squares(side, margin);
     const bool throughOneTouch = side * std::sqrt(2.0) + 2 * margin < touching * (1 - 1e-9);
     const std::int64_t reach = static_cast<std::int64_t>(std::ceil(touching / side));
-    std::vector<Entry> entries;
-    const Squares squares(side, margin);
-    for (std::uint32_t i : distinct)
-        squares.add(beads[i], i, &entries);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.square != b.square ? a.square < b.square : a.bead < b.bead;
+
+    // The parts of beads in a square whose ends lie in the same cell of a finer lattice, a
+    // step wide, stand as one kind: the first of them is tried for the kind, the others only
+    // when it comes within a few steps of touching. A crowd of beads through a square thus
+    // costs as little as one.
+    const double step = side / kSteps;
+    std::vector<Kind> kinds;
+    std::vector<std::uint32_t> otherLine, otherNext; // the kinds' other beads, in lists
+    std::unordered_map<std::uint64_t, std::uint32_t> squareOf;
+    std::vector<std::uint32_t> firstIn; // the first bead through each square
+    std::unordered_map<std::uint64_t, std::uint32_t> kindOf;
+    for (std::uint32_t i = 0; i < lines.size(); ++i) {
+        squares.forEach(lines[i], [&](std::int64_t row, std::int64_t col, const Box& part) {
+            const std::uint64_t key = Squares::key(row, col);
+            const auto [sq, added] = squareOf.emplace(key, std::uint32_t(firstIn.size()));
+            if (added)
+                firstIn.push_back(i);
+            else if (throughOneTouch)
+                groups.join(owner[i], owner[firstIn[sq->second]]);
+            const std::uint64_t shape =
+                partShape(lines[i], part, col * side - margin, row * side - margin, step);
+            if (shape != kNoShape) {
+                const auto [kind, fresh] = kindOf.emplace(std::uint64_t(sq->second) << 24 | shape,
+                                                          std::uint32_t(kinds.size()));
+                if (!fresh) {
+                    Kind& k = kinds[kind->second];
+                    k.part.add(part);
+                    otherLine.push_back(i);
+                    otherNext.push_back(k.others);
+                    k.others = std::uint32_t(otherLine.size());
+                    return;
+                }
+            }
+            kinds.push_back({key, i, kNone, part});
+        });
+    }
+    squareOf = {};
+    kindOf = {};
+    std::sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) {
+        return a.square != b.square ? a.square < b.square : a.line < b.line;
     });
 
-    // Each square: its entries, from begin to end, and the box of their parts.
+    // Each square: its kinds, from begin to end, and the box of their parts.
     struct Square {
         std::uint64_t key;
         std::size_t begin, end;
         Box box;
     };
     std::vector<Square> filled;
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (filled.empty() || filled.back().key != entries[k].square)
-            filled.push_back({entries[k].square, k, k, entries[k].part});
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        if (filled.empty() || filled.back().key != kinds[k].square)
+            filled.push_back({kinds[k].square, k, k, kinds[k].part});
         Square& s = filled.back();
         s.end = k + 1;
-        s.box.add(entries[k].part);
-        if (throughOneTouch)
-            groups.join(entries[k].bead, entries[s.begin].bead);
+        s.box.add(kinds[k].part);
     }
-    const auto touch = [&](std::size_t i, std::size_t j) {
-        return groups.root(i) != groups.root(j) && beadDistance(beads[i], beads[j]) < touching;
+    const auto joined = [&](std::uint32_t i, std::uint32_t j) {
+        return groups.root(owner[i]) == groups.root(owner[j]);
+    };
+    // The beads of a kind, the first one first.
+    const auto each = [&](const Kind& k, auto f) {
+        if (f(k.line))
+            return true;
+        for (std::uint32_t o = k.others; o != kNone; o = otherNext[o - 1])
+            if (f(otherLine[o - 1]))
+                return true;
+        return false;
+    };
+    // Joins two kinds' beads that touch; true when it joins all of them.
+    const double slack = 4 * step + 4 * margin;
+    const auto touchKinds = [&](const Kind& a, const Kind& b) {
+        if (!joined(a.line, b.line)) {
+            const double apart = beadDistance(lines[a.line], lines[b.line]);
+            if (apart >= touching + slack)
+                return false;
+            if (apart < touching)
+                groups.join(owner[a.line], owner[b.line]);
+        }
+        if (throughOneTouch && joined(a.line, b.line))
+            return true;
+        bool all = false;
+        each(a, [&](std::uint32_t i) {
+            return each(b, [&](std::uint32_t j) {
+                if (!joined(i, j) && beadDistance(lines[i], lines[j]) < touching) {
+                    groups.join(owner[i], owner[j]);
+                    all = throughOneTouch;
+                }
+                return all;
+            });
+        });
+        return all;
     };
     // Rounding far below the margin, for the boxes' lower bound of the distance.
     const double near2 = (touching + margin) * (touching + margin);
-    std::vector<std::size_t> fromA, fromB;
-    const auto near = [&](const Square& s, const Box& other, std::vector<std::size_t>* found) {
-        found->clear();
-        for (std::size_t k = s.begin; k < s.end; ++k)
-            if (entries[k].part.apart2(other) < near2)
-                found->push_back(entries[k].bead);
-    };
-    // Joins the beads of two squares that touch; through one touch, the first pair joins them
-    // all.
-    const auto joinAcross = [&](const Square& a, const Square& b) {
-        near(a, b.box, &fromA);
-        near(b, a.box, &fromB);
-        for (std::size_t i : fromA) {
-            for (std::size_t j : fromB) {
-                if (!touch(i, j))
-                    continue;
-                groups.join(i, j);
-                if (throughOneTouch)
-                    return;
-            }
-        }
-    };
     for (const Square& a : filled) {
-        if (!throughOneTouch) {
+        if (!throughOneTouch)
             for (std::size_t k = a.begin; k < a.end; ++k)
-                for (std::size_t m = k + 1; m < a.end; ++m)
-                    if (touch(entries[k].bead, entries[m].bead))
-                        groups.join(entries[k].bead, entries[m].bead);
-        }
+                for (std::size_t m = k; m < a.end; ++m)
+                    touchKinds(kinds[k], kinds[m]);
         const std::int64_t row = Squares::rowOf(a.key), col = Squares::colOf(a.key);
         // Each pair of squares once: those after this one in the order of the keys.
         for (std::int64_t dr = 0; dr <= reach; ++dr) {
@@ -252,10 +426,16 @@ std::vector<std::vector<BeadSegment>> bandGroups(const std::vector<BeadSegment>&
             auto b = std::lower_bound(filled.begin(), filled.end(), from,
                                       [](const Square& s, std::uint64_t k) { return s.key < k; });
             for (; b != filled.end() && b->key <= to; ++b) {
-                const bool joined = throughOneTouch && groups.root(entries[a.begin].bead) ==
-                                                           groups.root(entries[b->begin].bead);
-                if (!joined && a.box.apart2(b->box) < near2)
-                    joinAcross(a, *b);
+                if ((throughOneTouch && joined(kinds[a.begin].line, kinds[b->begin].line)) ||
+                    a.box.apart2(b->box) >= near2)
+                    continue;
+                [&] {
+                    for (std::size_t k = a.begin; k < a.end; ++k)
+                        for (std::size_t m = b->begin; m < b->end; ++m)
+                            if (kinds[k].part.apart2(kinds[m].part) < near2 &&
+                                touchKinds(kinds[k], kinds[m]))
+                                return;
+                }();
             }
         }
     }

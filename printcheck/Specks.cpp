@@ -18,14 +18,16 @@ constexpr int kSpeckReach = 4;
 constexpr double kSpeckHeld = 0.3;
 constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the speck's layer
 
-bool overlaps(const Cells& a, const Cells& b) {
-    for (std::size_t w = 0; w < a.size(); ++w)
-        if (a[w] & b[w])
-            return true;
-    return false;
-}
-
 } // namespace
+
+bool speckSized(const Piece& piece) {
+    if (piece.island.box.width() > kSpeckCells || piece.island.box.height() > kSpeckCells)
+        return false;
+    double filament = 0.0;
+    for (const BeadSegment& b : piece.beads)
+        filament += b.flow * beadLength(b);
+    return filament <= kSpeckFilament;
+}
 
 Specks::Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
                SharedArea& shared)
@@ -56,14 +58,24 @@ Cells Specks::besides(LayerIt it, const Cells& cells, const std::vector<Piece>& 
 bool Specks::isSpeck(const PrintLayer& layer, const CellIsland& island, const Cells& near) const {
     if (island.box.width() > kSpeckCells || island.box.height() > kSpeckCells)
         return false;
-    Cells mine = grid_.blank();
-    for (int c : island.cells)
-        grid_.setAt(mine, c);
+    if (std::none_of(island.cells.begin(), island.cells.end(),
+                     [&](int c) { return grid_.testAt(near, c); }))
+        return false;
+    // A layer may hold thousands of islands: its paths' filament is summed by cell once.
+    if (filamentLayer_ != &layer || filamentPaths_ != layer.paths.data() ||
+        filamentPathCount_ != layer.paths.size()) {
+        filamentLayer_ = &layer;
+        filamentPaths_ = layer.paths.data();
+        filamentPathCount_ = layer.paths.size();
+        filamentIn_.clear();
+        for (const CellPath& path : layer.paths)
+            filamentIn_[path.cell] += path.filament;
+    }
     double filament = 0.0;
-    for (const CellPath& path : layer.paths)
-        if (grid_.testAt(mine, path.cell))
-            filament += path.filament;
-    return filament <= kSpeckFilament && overlaps(mine, near);
+    for (int c : island.cells)
+        if (const auto at = filamentIn_.find(c); at != filamentIn_.end())
+            filament += at->second;
+    return filament <= kSpeckFilament;
 }
 
 std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& carrier,
@@ -163,10 +175,11 @@ std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& 
     const std::vector<double> shared =
         shared_.sharedWith(specks, carriers_, reach.floor, reach.at, &Carrier::cells);
     const std::vector<double> bands = shared_.sharedAreas(specks, nullptr, nullptr);
+    std::unordered_set<std::uint64_t> held;
     for (std::size_t i = 0; i < specks.size(); ++i)
-        if (shared[i] < kSpeckHeld * bands[i])
-            for (const BeadSegment& b : specks[i].beads)
-                weak.insert(beadKey(b));
+        for (const BeadSegment& b : specks[i].beads)
+            (shared[i] < kSpeckHeld * bands[i] ? weak : held).insert(beadKey(b));
+    shared_.setEdgeSpecks(it->first, std::move(held));
     return weak;
 }
 

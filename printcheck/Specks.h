@@ -7,6 +7,7 @@
 #include "printcheck/SharedArea.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace walk {
 
 // A speck pushes at most this much filament, mm: a few millimetres of bead.
 constexpr double kSpeckFilament = 0.2;
+
+// Whether a piece is no larger than a speck: a few cells across each way and, where its beads'
+// flow is known, little filament.
+bool speckSized(const Piece& piece);
 
 // Specks: scraps of a few cells and little filament beside other extrusion of their layer,
 // which the programs leave beside their walls and supports. One in the air cannot spoil the
@@ -35,7 +40,8 @@ public:
 
     // The beads of the models' specks of the layer at it, on the edge of a larger path of the
     // models, that reach over nothing just below and lie on the standing beads in reach by less
-    // than kSpeckHeld of their bands: they carry nothing.
+    // than kSpeckHeld of their bands: they carry nothing. The others it hands to SharedArea:
+    // they carry only specks.
     std::unordered_set<std::uint64_t> edgeSpecks(LayerIt it, const Carrier& carrier,
                                                  const Reach& reach);
 
@@ -51,6 +57,12 @@ private:
     const PrintHeights h_;
     const Carriers& carriers_;
     SharedArea& shared_;
+    // The filament of the paths that start in each cell of the layer isSpeck() saw last, and
+    // that layer's paths as it saw them.
+    mutable const PrintLayer* filamentLayer_ = nullptr;
+    mutable const CellPath* filamentPaths_ = nullptr;
+    mutable std::size_t filamentPathCount_ = 0;
+    mutable std::unordered_map<int, double> filamentIn_;
 };
 
 } // namespace walk

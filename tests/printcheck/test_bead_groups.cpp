@@ -2,11 +2,14 @@
 // length and crowding.
 
 #include "printcheck/BeadGroups.h"
+#include "printcheck/BeadOverlap.h"
+#include "printcheck/CellGrid.h"
 
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -124,6 +127,30 @@ std::vector<BeadSegment> parallel(int n, double apart, double length, double deg
     return beads;
 }
 
+// Long beads crowded in a band across, each at from + random(0, across) at both ends, the ends
+// a random step along apart; on the programs' hundredths of a millimetre.
+std::vector<BeadSegment> band(Random& random, int n, double from, double across, double length) {
+    std::vector<BeadSegment> beads;
+    for (int i = 0; i < n; ++i) {
+        const float x = random.hundredths(0, 1);
+        beads.push_back({x, random.hundredths(from, from + across),
+                         x + random.hundredths(length / 2, length),
+                         random.hundredths(from, from + across)});
+    }
+    return beads;
+}
+
+// Beads laid over each other along two lines dy apart, each starting up to shift further on.
+std::vector<BeadSegment> overLines(Random& random, int n, double dy, double length) {
+    std::vector<BeadSegment> beads;
+    for (int i = 0; i < n; ++i) {
+        const float shift = random.hundredths(0, length / 2), y = i % 2 ? float(dy) : 0.0f;
+        beads.push_back(i % 3 ? BeadSegment{shift, y, float(length) - shift, y}
+                              : BeadSegment{float(length) - shift, y, shift, y});
+    }
+    return beads;
+}
+
 TEST(BeadGroups, AreThoseThatEveryPairGives) {
     Random random(65);
     const struct {
@@ -156,6 +183,25 @@ TEST(BeadGroups, AreThoseThatEveryPairGives) {
         {"slanted beads 0.501 mm apart", parallel(12, 0.501, 5, 33), 0.4},
         {"steep beads 0.499 mm apart", parallel(12, 0.499, 5, 89.9), 0.4},
         {"steep beads 0.501 mm apart", parallel(12, 0.501, 5, 89.9), 0.4},
+        // Long beads crowded in bands, which share squares with many others.
+        {"long beads over each other on lines 0.49 mm apart", overLines(random, 300, 0.49, 60),
+         0.4},
+        {"long beads over each other on lines 0.51 mm apart", overLines(random, 300, 0.51, 60),
+         0.4},
+        {"a crowd of long slanted beads", band(random, 300, 0, 0.3, 40), 0.4},
+        {"two crowds of long slanted beads about a touch apart",
+         [&random] {
+             std::vector<BeadSegment> beads = band(random, 200, 0, 0.2, 30);
+             const std::vector<BeadSegment> far = band(random, 200, 0.68, 0.2, 30);
+             beads.insert(beads.end(), far.begin(), far.end());
+             return beads;
+         }(),
+         0.4},
+        {"a path of beads narrower than the least square", chain(random, 300, 1, 0.05), 1e-4},
+        {"loose beads narrower than the least square", scattered(random, 300, 0.01, 0.001), 1e-4},
+        {"of two beads a hair apart, the second 0.4995 mm from a third",
+         {{0, 0.0004f, 5, 0.0004f}, {0, 0.0044f, 5, 0.0044f}, {0, 0.5039f, 5, 0.5039f}},
+         0.4},
         // The closest places of two beads lie between their ends.
         {"two beads crossing", {{0, 0, 4, 4}, {0, 4, 4, 0}}, 0.4},
         {"two beads passing 0.45 mm apart", {{0, 0, 4, 4}, {2.3f, 1.4f, 5, -1.3f}}, 0.4},
@@ -166,6 +212,44 @@ TEST(BeadGroups, AreThoseThatEveryPairGives) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(grouped(c.beads, c.width), pairwise(c.beads, c.width)) << c.what;
+}
+
+// Beads joined where they overlap on one line fill the sub-cells that the beads fill, and no
+// others: beads that meet end to end join, beads a gap apart or off the line do not.
+TEST(BeadGroups, BeadsJoinedInLineFillWhatTheyFill) {
+    const CellGrid grid(230, 150, 10);
+    const BeadOverlap overlap(grid, 0.4);
+    const auto filled = [&](const std::vector<BeadSegment>& beads) {
+        std::vector<std::pair<int, BeadOverlap::Mask>> cells;
+        for (const BeadSegment& b : beads)
+            overlap.bandCells(b, &cells);
+        std::map<int, BeadOverlap::Mask> merged;
+        for (const auto& [cell, mask] : cells)
+            merged[cell] |= mask;
+        return merged;
+    };
+    Random random(72);
+    const struct {
+        const char* what;
+        std::vector<BeadSegment> beads;
+        std::size_t joined; // beads left
+    } cases[] = {
+        {"long beads over each other on two lines", overLines(random, 300, 0.49, 60), 2},
+        {"slanted beads end to end, both ways",
+         {{1, 1, 2, 1.5f}, {3, 2, 2, 1.5f}, {3, 2, 5, 3}},
+         1},
+        {"beads on a line a gap apart", {{1, 1, 2, 1}, {2.01f, 1, 3, 1}}, 2},
+        {"beads on a line and a dot on it", {{1, 1, 2, 1}, {1.5f, 1, 1.5f, 1}}, 2},
+        {"beads over each other a hair off the hundredths",
+         {{1, 1.004f, 3, 1.004f}, {2, 1.004f, 4, 1.004f}},
+         2},
+        {"a crowd of long slanted beads, two on one line", band(random, 200, 0, 0.3, 40), 199},
+    };
+    for (const auto& c : cases) {
+        const std::vector<BeadSegment> joined = joinedInLine(c.beads);
+        EXPECT_EQ(joined.size(), c.joined) << c.what;
+        EXPECT_EQ(filled(joined), filled(c.beads)) << c.what;
+    }
 }
 
 // A bead with an end that is not a number, or off any plate, touches no other; a width of
