@@ -516,7 +516,10 @@ void PrintLayers::draw(int tool, double push) {
         beads.add(x_, y_, x_, y_, support_);
     } else {
         grid_.markSegment(cells, fromX_, fromY_, x_, y_);
-        const double length = std::hypot(x_ - fromX_, y_ - fromY_);
+        // The rules weigh a bead's flow by its kept length: a move far shorter than a
+        // hundredth must not carry a flow that the rounding turns into filament never pushed.
+        const double length = std::max(std::hypot(x_ - fromX_, y_ - fromY_),
+                                       LayerBeads::keptLength(fromX_, fromY_, x_, y_));
         beads.add(fromX_, fromY_, x_, y_, support_, length > 0 ? push / length : 0.0);
         if (path_[tool] >= 0 && pathKey_[tool] == key) {
             current_->paths[static_cast<std::size_t>(path_[tool])].filament +=

@@ -86,6 +86,13 @@ public:
         }
     }
     std::vector<BeadSegment> segments() const;
+    // The length of the bead from (x0, y0) to (x1, y1) between its kept points, mm.
+    static double keptLength(double x0, double y0, double x1, double y1) {
+        const Point from = point(x0, y0);
+        const Point to = point(x1, y1);
+        return 0.01 *
+               std::hypot(static_cast<double>(to.x - from.x), static_cast<double>(to.y - from.y));
+    }
 
 private:
     struct Point {

@@ -1,0 +1,147 @@
+// One print, one verdict: what lies in one place is judged, not how the moves that lay it are
+// cut. Each row writes a faulty print several ways, all refused, and a sound print beside it the
+// same ways, all passed.
+
+#include "printcheck/PrintAudit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// G-code written move by move, one tool heated, filament counted from zero.
+class Gcode {
+public:
+    Gcode() { text_ = "M104 S220 T0\nM108 T0\nG21\nG90\nG92 E0\n"; }
+    // What following beads push per mm of move.
+    Gcode& flow(double f) {
+        flow_ = f;
+        return *this;
+    }
+    Gcode& z(double height) {
+        text_ += "G1 Z" + num(height) + "\n";
+        return *this;
+    }
+    // A travel.
+    Gcode& go(double x, double y) {
+        text_ += "G1 X" + num(x) + " Y" + num(y) + "\n";
+        x_ = x;
+        y_ = y;
+        return *this;
+    }
+    // A bead by the flow, or pushing filament mm when that is not negative.
+    Gcode& to(double x, double y, double filament = -1) {
+        if (filament < 0)
+            filament = flow_ * std::hypot(x - x_, y - y_);
+        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" + num(e_ += filament) + "\n";
+        x_ = x;
+        y_ = y;
+        return *this;
+    }
+    // Filament pushed, or drawn back when negative, standing still.
+    Gcode& push(double filament) {
+        text_ += "G1 E" + num(e_ += filament) + "\n";
+        return *this;
+    }
+    // A filled rectangle: its outline, then lines 0.4 mm apart.
+    Gcode& box(double height, double x0, double y0, double x1, double y1) {
+        z(height).go(x0, y0).to(x1, y0).to(x1, y1).to(x0, y1).to(x0, y0);
+        bool forward = true;
+        for (double y = y0 + 0.4; y < y1; y += 0.4, forward = !forward)
+            go(forward ? x0 : x1, y).to(forward ? x1 : x0, y);
+        return *this;
+    }
+    Gcode& tower(double z0, double z1, double x0, double y0, double x1, double y1) {
+        for (double h = z0; h < z1 + 1e-6; h += 0.2)
+            box(h, x0, y0, x1, y1);
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    static std::string num(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6f", v);
+        return buf;
+    }
+    std::string text_;
+    double e_ = 0.0;
+    double flow_ = 0.0297; // an ordinary bead's
+    double x_ = 0.0;
+    double y_ = 0.0;
+};
+
+PrintShape plate(double x0, double y0, double x1, double y1, double top) {
+    PrintPart p;
+    p.model = "part.stl";
+    p.minX = x0;
+    p.minY = y0;
+    p.maxX = x1;
+    p.maxY = y1;
+    p.top = p.printableTop = top;
+    p.volume = (x1 - x0) * (y1 - y0) * top;
+    PrintShape shape;
+    shape.sizeX = 230;
+    shape.sizeY = 150;
+    shape.sizeZ = 140;
+    shape.parts = {p};
+    shape.span = shape.tallest = static_cast<float>(top);
+    return shape;
+}
+
+// "" when the print passes, else the refusal.
+std::string verdict(const std::string& gcode, const PrintShape& shape) {
+    PrintAudit audit(shape);
+    for (std::size_t start = 0; start < gcode.size();) {
+        std::size_t end = gcode.find('\n', start);
+        end = end == std::string::npos ? gcode.size() : end + 1;
+        audit.addLine(gcode.data() + start, end - start);
+        start = end;
+    }
+    std::string error;
+    return audit.checkShape(&error) ? "" : error;
+}
+
+// A 10 x 10 box to Z 9.9 and a lid over its whole top from Z 10.5, its first layer laid at
+// flow; way 1 adds 40 moves of a hundredth of a micrometre, 0.0044 mm of filament in all, at
+// its edge.
+std::string lid(double flow, int way) {
+    Gcode g;
+    g.tower(0.3, 9.9, 0, 0, 10, 10).flow(flow).box(10.5, 0, 0, 10, 10);
+    if (way == 1) {
+        g.go(0.204995, 5);
+        for (int k = 0; k < 40; ++k)
+            g.to(k % 2 ? 0.204995 : 0.205005, 5, 0.00011);
+    }
+    return g.flow(0.0297).tower(10.7, 11.9, 0, 0, 10, 10).text();
+}
+
+TEST(SamePrint, TheSamePrintWrittenDifferently) {
+    const struct {
+        const char* what;
+        PrintShape shape;
+        int ways;
+        std::function<std::string(bool faulty, int way)> print;
+        const char* fault; // part of the refusal
+    } cases[] = {
+        {"a lid 0.6 mm over a whole top laid with ordinary flow, or as a bridge",
+         plate(0, 0, 10, 10, 12), 2,
+         [](bool faulty, int way) { return lid(faulty ? 0.0297 : 0.053, way); },
+         "starts at Z 10.50"},
+    };
+    for (const auto& c : cases) {
+        for (int way = 0; way < c.ways; ++way) {
+            const std::string refused = verdict(c.print(true, way), c.shape);
+            EXPECT_NE(refused.find(c.fault), std::string::npos)
+                << c.what << ", way " << way << ": " << refused;
+            EXPECT_EQ(verdict(c.print(false, way), c.shape), "")
+                << c.what << ", sound, way " << way;
+        }
+    }
+}
+
+} // namespace
