@@ -120,6 +120,33 @@ std::string lid(double flow, int way) {
     return g.flow(0.0297).tower(10.7, 11.9, 0, 0, 10, 10).text();
 }
 
+// A beam from X -22 to 22 whose first layer, 0.6 mm over its carriers, lies dense over
+// (-20, -14) and (14, 20) and as two threads between: over posts 28 mm apart, or over one
+// block. Each thread is one move (way 0), two (1), two broken by a travel (2), or steps of
+// 0.5 mm (3).
+std::string beam(bool posts, int way) {
+    Gcode g;
+    if (posts)
+        g.tower(0.3, 12.1, -20, -3, -14, 3).tower(0.3, 12.1, 14, -3, 20, 3);
+    else
+        g.tower(0.3, 12.1, -20, -3, 20, 3);
+    g.flow(0.053).box(12.7, -20, -3, -14, 3).box(12.7, 14, -3, 20, 3);
+    for (double y : {-2.0, 2.0}) {
+        g.go(-20, y);
+        if (way == 0) {
+            g.to(20, y);
+        } else if (way == 1) {
+            g.to(0, y).to(20, y);
+        } else if (way == 2) {
+            g.to(0, y).go(0.2, y).to(20, y);
+        } else {
+            for (double x = -19.5; x < 20.25; x += 0.5)
+                g.to(x, y);
+        }
+    }
+    return g.flow(0.0297).tower(12.9, 15.1, -22, -4, 22, 4).text();
+}
+
 TEST(SamePrint, TheSamePrintWrittenDifferently) {
     const struct {
         const char* what;
@@ -132,6 +159,9 @@ TEST(SamePrint, TheSamePrintWrittenDifferently) {
          plate(0, 0, 10, 10, 12), 2,
          [](bool faulty, int way) { return lid(faulty ? 0.0297 : 0.053, way); },
          "starts at Z 10.50"},
+        {"a beam whose sparse first layer crosses 28 mm of air, or a block",
+         plate(-22, -4, 22, 4, 15.2), 4, [](bool faulty, int way) { return beam(faulty, way); },
+         "starts at Z 12.70"},
     };
     for (const auto& c : cases) {
         for (int way = 0; way < c.ways; ++way) {
