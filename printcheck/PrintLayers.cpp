@@ -443,13 +443,13 @@ void PrintLayers::extrude(int tool, double value) {
 }
 
 void PrintLayers::pushInPlace(int tool, double excess) {
+    auto& places = places_[tool];
+    if (z_ > placesFloor_[tool] + kBand) {
+        places = {};
+        placesFloor_[tool] = z_;
+    }
     if (!(excess > 0.0))
         return;
-    auto& places = places_[tool];
-    if (placesKey_[tool] != zKey_) {
-        places = {};
-        placesKey_[tool] = zKey_;
-    }
     // Positions lie within kFarthest, so a square's index fits 32 bits.
     const auto index = [](double v) { return static_cast<std::int32_t>(std::floor(v / kPlace)); };
     const auto square = [](std::int32_t col, std::int32_t row) {

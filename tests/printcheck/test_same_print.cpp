@@ -147,6 +147,30 @@ std::string beam(bool posts, int way) {
     return g.flow(0.0297).tower(12.9, 15.1, -22, -4, 22, 4).text();
 }
 
+// A 10 x 10 box to Z 3.1 and, at its middle, pushes of 0.45 mm with a travel to X 9 between
+// them: filament pushed anew, or primes after a retraction (the sound control). Ten at Z 3.1
+// (way 0); ten, or forty, with Z alternating 3.10 and 3.11 (1, 2); ten with a lift of 0.4
+// mm over the travels (3).
+std::string pushes(bool primes, int way) {
+    Gcode g;
+    g.tower(0.3, 3.1, 0, 0, 10, 10);
+    const int count = way == 2 ? 40 : 10;
+    for (int k = 0; k < count; ++k) {
+        if (way == 1 || way == 2)
+            g.z(k % 2 ? 3.11 : 3.1);
+        if (way == 3)
+            g.z(3.5);
+        g.go(9, 5);
+        if (way == 3)
+            g.z(3.1);
+        g.go(5, 5);
+        if (primes)
+            g.push(-0.45);
+        g.push(0.45);
+    }
+    return g.text();
+}
+
 TEST(SamePrint, TheSamePrintWrittenDifferently) {
     const struct {
         const char* what;
@@ -162,6 +186,8 @@ TEST(SamePrint, TheSamePrintWrittenDifferently) {
         {"a beam whose sparse first layer crosses 28 mm of air, or a block",
          plate(-22, -4, 22, 4, 15.2), 4, [](bool faulty, int way) { return beam(faulty, way); },
          "starts at Z 12.70"},
+        {"pushes of 0.45 mm in one place, or primes", plate(0, 0, 10, 10, 3.2), 4,
+         [](bool faulty, int way) { return pushes(!faulty, way); }, "pushes"},
     };
     for (const auto& c : cases) {
         for (int way = 0; way < c.ways; ++way) {
