@@ -447,6 +447,8 @@ void PrintLayers::pushInPlace(int tool, double excess) {
     if (z_ > placesFloor_[tool] + kBand) {
         places = {};
         placesFloor_[tool] = z_;
+    } else if (z_ < placesFloor_[tool]) {
+        placesFloor_[tool] = z_;
     }
     if (!(excess > 0.0))
         return;

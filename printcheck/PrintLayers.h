@@ -222,8 +222,8 @@ public:
     static constexpr double kPlace = 0.5;
     // How far a tool extrudes above where it started a layer's sums before they start anew, mm:
     // the thinnest layers offered are 0.05 mm, and heights nearer than this are one layer
-    // written with other rounding. A lift over a travel pushes nothing, and going back down
-    // keeps the sums.
+    // written with other rounding. A lift over a travel pushes nothing; going back down keeps
+    // the sums, and they start anew once the tool rises kBand above the lowest height since.
     static constexpr double kBand = 0.04;
 
     // A place the head reached.
@@ -304,8 +304,8 @@ private:
     double extruded_[2] = {0.0, 0.0};
     double cold_[2] = {0.0, 0.0};
     Standing standing_[2];
-    // What each tool pushed beyond its beads since it first extruded above placesFloor_ + kBand,
-    // by square of kPlace.
+    // What each tool pushed beyond its beads since it last extruded above placesFloor_ + kBand,
+    // by square of kPlace; the floor follows the tool down.
     std::unordered_map<std::uint64_t, double> places_[2];
     double placesFloor_[2] = {-HUGE_VAL, -HUGE_VAL};
     mutable std::vector<long> heights_;  // sorted

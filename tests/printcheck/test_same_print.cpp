@@ -171,6 +171,24 @@ std::string pushes(bool primes, int way) {
     return g.text();
 }
 
+// Two 6 x 6 towers to Z 3.1, 4 mm apart, each layer with filament pushed standing still at
+// its middle: laid layer by layer (way 0), or one tower after the other (1).
+std::string seams(double push, int way) {
+    Gcode g;
+    const auto layer = [&g, push](double h, double x0) {
+        g.box(h, x0, 0, x0 + 6, 6).go(x0 + 3, 3).push(push);
+    };
+    for (int tower = 0; tower < (way == 0 ? 1 : 2); ++tower) {
+        for (double h = 0.3; h < 3.1 + 1e-6; h += 0.2) {
+            if (way == 0 || tower == 0)
+                layer(h, 0);
+            if (way == 0 || tower == 1)
+                layer(h, 10);
+        }
+    }
+    return g.text();
+}
+
 TEST(SamePrint, TheSamePrintWrittenDifferently) {
     const struct {
         const char* what;
@@ -188,6 +206,9 @@ TEST(SamePrint, TheSamePrintWrittenDifferently) {
          "starts at Z 12.70"},
         {"pushes of 0.45 mm in one place, or primes", plate(0, 0, 10, 10, 3.2), 4,
          [](bool faulty, int way) { return pushes(!faulty, way); }, "pushes"},
+        {"filament pushed standing still on every layer of two towers, 0.6 mm or 0.2 mm",
+         plate(0, 0, 16, 6, 3.2), 2,
+         [](bool faulty, int way) { return seams(faulty ? 0.6 : 0.2, way); }, "pushes"},
     };
     for (const auto& c : cases) {
         for (int way = 0; way < c.ways; ++way) {
