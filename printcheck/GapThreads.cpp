@@ -31,6 +31,30 @@ constexpr double kSpan = 2.0;
 constexpr double kFilament = 1.75;
 constexpr double kAir = 0.25;
 
+// A bead goes on from a thread where it starts within a bead's width of the thread's end
+// and runs on forward, both its ends within kAside of the thread's line: the programs'
+// positions, kept in hundredths, stray from a straight line by far less.
+constexpr double kJoin = 0.5;
+constexpr double kAside = 0.05;
+
+bool goesOn(const BeadSegment& thread, const BeadSegment& next) {
+    const double dx = thread.x1 - thread.x0;
+    const double dy = thread.y1 - thread.y0;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0) || std::hypot(next.x0 - thread.x1, next.y0 - thread.y1) > kJoin)
+        return false;
+    const double ux = dx / length;
+    const double uy = dy / length;
+    const auto along = [&](double x, double y) {
+        return (x - thread.x0) * ux + (y - thread.y0) * uy;
+    };
+    const auto aside = [&](double x, double y) {
+        return std::fabs((x - thread.x0) * uy - (y - thread.y0) * ux);
+    };
+    return along(next.x1, next.y1) > length && along(next.x1, next.y1) > along(next.x0, next.y0) &&
+           aside(next.x0, next.y0) <= kAside && aside(next.x1, next.y1) <= kAside;
+}
+
 } // namespace
 
 GapThreads::GapThreads(const CellGrid& grid, const PrintShape& shape, const Carriers& carriers,
@@ -110,10 +134,22 @@ Piece GapThreads::spanning(const Piece& piece, const Cells& under) const {
             return false;
         });
     };
+    // However the moves that lay a thread are cut (in steps, in two, broken by a travel), it
+    // is judged whole: the beads that go on from each other in one straight line.
     std::vector<BeadSegment> crossing;
-    for (const BeadSegment& b : piece.beads)
-        if (bridges(b))
-            crossing.push_back(b);
+    const std::vector<BeadSegment>& beads = piece.beads;
+    for (std::size_t first = 0; first < beads.size();) {
+        BeadSegment thread = beads[first];
+        std::size_t end = first + 1;
+        for (; end < beads.size() && goesOn(thread, beads[end]); ++end) {
+            thread.x1 = beads[end].x1;
+            thread.y1 = beads[end].y1;
+        }
+        if (bridges(thread))
+            crossing.insert(crossing.end(), beads.begin() + static_cast<long>(first),
+                            beads.begin() + static_cast<long>(end));
+        first = end;
+    }
     if (crossing.empty() || crossing.size() == piece.beads.size())
         return piece;
     Piece part = piece;

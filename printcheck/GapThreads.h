@@ -29,8 +29,9 @@ public:
 private:
     // The lowest layer the piece's threads reach down to, or reach.at for none.
     long floorOf(const Reach& reach, const Piece& piece) const;
-    // What of the piece bridges the gap: its beads that run straight kSpan over none of the
-    // cells under from one of them to another, or the whole piece when none or all do.
+    // What of the piece bridges the gap: its threads, beads that go on from each other in one
+    // straight line, that run kSpan over none of the cells under from one of them to another,
+    // or the whole piece when none or all do.
     Piece spanning(const Piece& piece, const Cells& under) const;
 
     const CellGrid& grid_;

@@ -443,13 +443,15 @@ void PrintLayers::extrude(int tool, double value) {
 }
 
 void PrintLayers::pushInPlace(int tool, double excess) {
+    auto& places = places_[tool];
+    if (z_ > placesFloor_[tool] + kBand) {
+        places = {};
+        placesFloor_[tool] = z_;
+    } else if (z_ < placesFloor_[tool]) {
+        placesFloor_[tool] = z_;
+    }
     if (!(excess > 0.0))
         return;
-    auto& places = places_[tool];
-    if (placesKey_[tool] != zKey_) {
-        places = {};
-        placesKey_[tool] = zKey_;
-    }
     // Positions lie within kFarthest, so a square's index fits 32 bits.
     const auto index = [](double v) { return static_cast<std::int32_t>(std::floor(v / kPlace)); };
     const auto square = [](std::int32_t col, std::int32_t row) {
@@ -516,7 +518,10 @@ void PrintLayers::draw(int tool, double push) {
         beads.add(x_, y_, x_, y_, support_);
     } else {
         grid_.markSegment(cells, fromX_, fromY_, x_, y_);
-        const double length = std::hypot(x_ - fromX_, y_ - fromY_);
+        // The rules weigh a bead's flow by its kept length: a move far shorter than a
+        // hundredth must not carry a flow that the rounding turns into filament never pushed.
+        const double length = std::max(std::hypot(x_ - fromX_, y_ - fromY_),
+                                       LayerBeads::keptLength(fromX_, fromY_, x_, y_));
         beads.add(fromX_, fromY_, x_, y_, support_, length > 0 ? push / length : 0.0);
         if (path_[tool] >= 0 && pathKey_[tool] == key) {
             current_->paths[static_cast<std::size_t>(path_[tool])].filament +=

@@ -86,6 +86,13 @@ public:
         }
     }
     std::vector<BeadSegment> segments() const;
+    // The length of the bead from (x0, y0) to (x1, y1) between its kept points, mm.
+    static double keptLength(double x0, double y0, double x1, double y1) {
+        const Point from = point(x0, y0);
+        const Point to = point(x1, y1);
+        return 0.01 *
+               std::hypot(static_cast<double>(to.x - from.x), static_cast<double>(to.y - from.y));
+    }
 
 private:
     struct Point {
@@ -195,8 +202,8 @@ public:
     // The filament a tool moved standing still, mm, each with the height in hundredths where
     // it did most: pushed beyond the farthest position it reached (a program's prime only
     // pushes back what it drew back) and beyond what its moves' beads hold (kHeld a mm), summed
-    // over the lines while the head keeps its X and Y and over what one layer pushes within a
-    // bead's width of one place, and drawn back behind the farthest position.
+    // over the lines while the head keeps its X and Y and over what one layer (kBand) pushes
+    // within a bead's width of one place, and drawn back behind the farthest position.
     struct Standing {
         double pushed = 0.0;
         long pushedAt = 0;
@@ -213,6 +220,11 @@ public:
     // width. A place's sum takes in the squares around it, so pushes up to a bead's width
     // apart always meet.
     static constexpr double kPlace = 0.5;
+    // How far a tool extrudes above where it started a layer's sums before they start anew, mm:
+    // the thinnest layers offered are 0.05 mm, and heights nearer than this are one layer
+    // written with other rounding. A lift over a travel pushes nothing; going back down keeps
+    // the sums, and they start anew once the tool rises kBand above the lowest height since.
+    static constexpr double kBand = 0.04;
 
     // A place the head reached.
     struct Reach {
@@ -292,9 +304,10 @@ private:
     double extruded_[2] = {0.0, 0.0};
     double cold_[2] = {0.0, 0.0};
     Standing standing_[2];
-    // What each tool pushed beyond its beads on layer placesKey_, by square of kPlace.
+    // What each tool pushed beyond its beads since it last extruded above placesFloor_ + kBand,
+    // by square of kPlace; the floor follows the tool down.
     std::unordered_map<std::uint64_t, double> places_[2];
-    long placesKey_[2] = {0, 0};
+    double placesFloor_[2] = {-HUGE_VAL, -HUGE_VAL};
     mutable std::vector<long> heights_;  // sorted
     mutable std::vector<long> unsorted_; // noted below the highest, not yet sorted in
     long lastNoted_ = 0;                 // the height noted last
