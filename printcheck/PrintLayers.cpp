@@ -463,7 +463,11 @@ constexpr int kMostShares = 4096;
 void PrintLayers::pushInPlace(int tool, double push, double excess) {
     Places& places = places_[tool];
     if (z_ > places.floor + kBand) {
-        places = Places();
+        for (const std::size_t cell : places.touched)
+            places.onGrid[cell] = 0.0;
+        places.touched.clear();
+        places.beyond.clear();
+        places.laid.clear();
         places.floor = z_;
     } else if (z_ < places.floor) {
         places.floor = z_;
@@ -497,16 +501,15 @@ void PrintLayers::pushInPlace(int tool, double push, double excess) {
 void PrintLayers::lay(Places& places, int tool, double x, double y, double filament) {
     const std::int32_t col = squareIndex(x);
     const std::int32_t row = squareIndex(y);
-    double& laid = places.laid[square(col, row)];
+    double& laid = *laidIn(places, col, row, true);
     laid += filament;
     if (laid <= kSquareHolds)
         return;
     double sum = 0.0;
     for (std::int32_t c = col - 1; c <= col + 1; ++c) {
         for (std::int32_t r = row - 1; r <= row + 1; ++r) {
-            const auto found = places.laid.find(square(c, r));
-            if (found != places.laid.end())
-                sum += std::max(0.0, found->second - kSquareHolds);
+            if (const double* other = laidIn(places, c, r, false))
+                sum += std::max(0.0, *other - kSquareHolds);
         }
     }
     Standing& standing = standing_[tool];
@@ -686,4 +689,22 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
         kept = static_cast<std::size_t>(end - rest);
         std::memmove(buffer.data(), rest, kept);
     }
+}
+
+double* PrintLayers::laidIn(Places& places, std::int32_t col, std::int32_t row, bool add) {
+    const int c = grid_.col(col);
+    const int r = grid_.row(row);
+    if (grid_.inside(c, r)) {
+        const std::size_t cols = static_cast<std::size_t>(grid_.cols());
+        if (places.onGrid.empty())
+            places.onGrid.assign(static_cast<std::size_t>(grid_.rows()) * cols, 0.0);
+        const std::size_t cell = static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c);
+        if (add && places.onGrid[cell] == 0.0)
+            places.touched.push_back(cell);
+        return &places.onGrid[cell];
+    }
+    if (add)
+        return &places.laid[square(col, row)];
+    const auto found = places.laid.find(square(col, row));
+    return found == places.laid.end() ? nullptr : &found->second;
 }

@@ -220,15 +220,16 @@ public:
     // The side of the squares in which what is pushed in one place is summed, mm: a bead's
     // width. A place's sum takes in the squares around it, so pushes up to a bead's width
     // apart always meet.
-    static constexpr double kPlace = 0.5;
+    static constexpr double kPlace = CellGrid::kCell;
     // How far a tool extrudes above where it started a layer's sums before they start anew, mm:
     // the thinnest layers offered are 0.05 mm, and heights nearer than this are one layer
     // written with other rounding. A lift over a travel pushes nothing; going back down keeps
     // the sums, and they start anew once the tool rises kBand above the lowest height since.
     static constexpr double kBand = 0.04;
     // What the beads of one layer lay in a square of kPlace before it counts as pushed in one
-    // place, mm: three beads across it, each as full as a bead holds. The programs lay 0.03 to
-    // 0.07 in a square; a line traced over and over far more, however little each pass lays.
+    // place, mm: three beads across it, each as full as a bead holds. The programs' beads, two
+    // across a square at 0.091 a mm at most, lay about a tenth there; a line traced over and
+    // over lays far more, however little each pass lays.
     static constexpr double kSquareHolds = 3 * kHeld * kPlace;
 
     // A place the head reached.
@@ -316,8 +317,13 @@ private:
     struct Places {
         double floor = -HUGE_VAL;
         std::unordered_map<std::uint64_t, double> beyond;
-        std::unordered_map<std::uint64_t, double> laid;
+        std::unordered_map<std::uint64_t, double> laid; // off the grid
+        std::vector<double> onGrid;                     // by cell of the grid, when it has one
+        std::vector<std::size_t> touched;               // the cells of onGrid laid in
     };
+    // What was laid in the square at lattice (col, row): in the grid's cell when it lies on the
+    // grid, the fastest, else in the map; nullptr when nothing was and add is false.
+    double* laidIn(Places& places, std::int32_t col, std::int32_t row, bool add);
     // Adds what a bead lays in the square at (x, y) to its layer's sums.
     void lay(Places& places, int tool, double x, double y, double filament);
     Places places_[2];
