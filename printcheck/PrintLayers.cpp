@@ -431,42 +431,85 @@ void PrintLayers::extrude(int tool, double value) {
     if (moved_) {
         // From an unknown place the move may be as short as a step.
         const double length = fromKnown_ ? std::hypot(x_ - fromX_, y_ - fromY_) : 0.0;
-        pushInPlace(tool, push - length * kHeld);
+        pushInPlace(tool, push, push - length * kHeld);
         draw(tool, push);
         return;
     }
-    pushInPlace(tool, push);
+    pushInPlace(tool, push, push);
     // Pushes without a move in between lay one blob, however many lines and layers they take.
     still_[tool] += push;
     if (still_[tool] > standing.pushed)
         standing = {still_[tool], zKey_, standing.drawn, standing.drawnAt};
 }
 
-void PrintLayers::pushInPlace(int tool, double excess) {
-    auto& places = places_[tool];
-    if (z_ > placesFloor_[tool] + kBand) {
-        places = {};
-        placesFloor_[tool] = z_;
-    } else if (z_ < placesFloor_[tool]) {
-        placesFloor_[tool] = z_;
+namespace {
+
+// Positions lie within kFarthest, so a square's index fits 32 bits.
+std::int32_t squareIndex(double v) {
+    return static_cast<std::int32_t>(std::floor(v / PrintLayers::kPlace));
+}
+
+std::uint64_t square(std::int32_t col, std::int32_t row) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32 |
+           static_cast<std::uint32_t>(row);
+}
+
+// The most points a bead's filament is shared out over: half a bead's width apart along
+// a metre.
+constexpr int kMostShares = 4096;
+
+} // namespace
+
+void PrintLayers::pushInPlace(int tool, double push, double excess) {
+    Places& places = places_[tool];
+    if (z_ > places.floor + kBand) {
+        for (const std::size_t cell : places.touched)
+            places.onGrid[cell] = 0.0;
+        places.touched.clear();
+        places.beyond.clear();
+        places.laid.clear();
+        places.floor = z_;
+    } else if (z_ < places.floor) {
+        places.floor = z_;
+    }
+    // A bead lays its filament along its length, shared out half a bead's width apart.
+    const bool along = moved_ && fromKnown_;
+    const double length = along ? std::hypot(x_ - fromX_, y_ - fromY_) : 0.0;
+    const int shares = static_cast<int>(std::min<double>(kMostShares, 1 + length / (kPlace / 2)));
+    for (int k = 0; k < shares; ++k) {
+        const double t = along ? (k + 0.5) / shares : 1.0;
+        lay(places, tool, fromX_ + (x_ - fromX_) * t, fromY_ + (y_ - fromY_) * t, push / shares);
     }
     if (!(excess > 0.0))
         return;
-    // Positions lie within kFarthest, so a square's index fits 32 bits.
-    const auto index = [](double v) { return static_cast<std::int32_t>(std::floor(v / kPlace)); };
-    const auto square = [](std::int32_t col, std::int32_t row) {
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 32 |
-               static_cast<std::uint32_t>(row);
-    };
-    const std::int32_t col = index(x_);
-    const std::int32_t row = index(y_);
-    places[square(col, row)] += excess;
+    const std::int32_t col = squareIndex(x_);
+    const std::int32_t row = squareIndex(y_);
+    places.beyond[square(col, row)] += excess;
     double sum = 0.0;
     for (std::int32_t c = col - 1; c <= col + 1; ++c) {
         for (std::int32_t r = row - 1; r <= row + 1; ++r) {
-            const auto found = places.find(square(c, r));
-            if (found != places.end())
+            const auto found = places.beyond.find(square(c, r));
+            if (found != places.beyond.end())
                 sum += found->second;
+        }
+    }
+    Standing& standing = standing_[tool];
+    if (sum > standing.pushed)
+        standing = {sum, zKey_, standing.drawn, standing.drawnAt};
+}
+
+void PrintLayers::lay(Places& places, int tool, double x, double y, double filament) {
+    const std::int32_t col = squareIndex(x);
+    const std::int32_t row = squareIndex(y);
+    double& laid = *laidIn(places, col, row, true);
+    laid += filament;
+    if (laid <= kSquareHolds)
+        return;
+    double sum = 0.0;
+    for (std::int32_t c = col - 1; c <= col + 1; ++c) {
+        for (std::int32_t r = row - 1; r <= row + 1; ++r) {
+            if (const double* other = laidIn(places, c, r, false))
+                sum += std::max(0.0, *other - kSquareHolds);
         }
     }
     Standing& standing = standing_[tool];
@@ -646,4 +689,22 @@ bool PrintLayers::readFile(const QString& path, std::string* error) {
         kept = static_cast<std::size_t>(end - rest);
         std::memmove(buffer.data(), rest, kept);
     }
+}
+
+double* PrintLayers::laidIn(Places& places, std::int32_t col, std::int32_t row, bool add) {
+    const int c = grid_.col(col);
+    const int r = grid_.row(row);
+    if (grid_.inside(c, r)) {
+        const std::size_t cols = static_cast<std::size_t>(grid_.cols());
+        if (places.onGrid.empty())
+            places.onGrid.assign(static_cast<std::size_t>(grid_.rows()) * cols, 0.0);
+        const std::size_t cell = static_cast<std::size_t>(r) * cols + static_cast<std::size_t>(c);
+        if (add && places.onGrid[cell] == 0.0)
+            places.touched.push_back(cell);
+        return &places.onGrid[cell];
+    }
+    if (add)
+        return &places.laid[square(col, row)];
+    const auto found = places.laid.find(square(col, row));
+    return found == places.laid.end() ? nullptr : &found->second;
 }

@@ -203,7 +203,8 @@ public:
     // it did most: pushed beyond the farthest position it reached (a program's prime only
     // pushes back what it drew back) and beyond what its moves' beads hold (kHeld a mm), summed
     // over the lines while the head keeps its X and Y and over what one layer (kBand) pushes
-    // within a bead's width of one place, and drawn back behind the farthest position.
+    // within a bead's width of one place, or what the layer's beads lay there beyond
+    // kSquareHolds a square, and drawn back behind the farthest position.
     struct Standing {
         double pushed = 0.0;
         long pushedAt = 0;
@@ -219,12 +220,17 @@ public:
     // The side of the squares in which what is pushed in one place is summed, mm: a bead's
     // width. A place's sum takes in the squares around it, so pushes up to a bead's width
     // apart always meet.
-    static constexpr double kPlace = 0.5;
+    static constexpr double kPlace = CellGrid::kCell;
     // How far a tool extrudes above where it started a layer's sums before they start anew, mm:
     // the thinnest layers offered are 0.05 mm, and heights nearer than this are one layer
     // written with other rounding. A lift over a travel pushes nothing; going back down keeps
     // the sums, and they start anew once the tool rises kBand above the lowest height since.
     static constexpr double kBand = 0.04;
+    // What the beads of one layer lay in a square of kPlace before it counts as pushed in one
+    // place, mm: three beads across it, each as full as a bead holds. The programs' beads, two
+    // across a square at 0.091 a mm at most, lay about a tenth there; a line traced over and
+    // over lays far more, however little each pass lays.
+    static constexpr double kSquareHolds = 3 * kHeld * kPlace;
 
     // A place the head reached.
     struct Reach {
@@ -249,8 +255,9 @@ private:
     void extrude(int tool, double value);
     void draw(int tool, double push);
     void dropLayers();
-    // Adds what a move pushes beyond what its bead holds to the sums of its layer's places.
-    void pushInPlace(int tool, double excess);
+    // Adds what a move pushes, and what it pushes beyond what its bead holds, to the sums of
+    // its layer's places.
+    void pushInPlace(int tool, double push, double excess);
     void setZ(double z);
     // Notes a height with extrusion, in or out of order.
     void noteHeight(long key);
@@ -304,10 +311,22 @@ private:
     double extruded_[2] = {0.0, 0.0};
     double cold_[2] = {0.0, 0.0};
     Standing standing_[2];
-    // What each tool pushed beyond its beads since it last extruded above placesFloor_ + kBand,
-    // by square of kPlace; the floor follows the tool down.
-    std::unordered_map<std::uint64_t, double> places_[2];
-    double placesFloor_[2] = {-HUGE_VAL, -HUGE_VAL};
+    // What a tool pushed on a layer, by square of kPlace: beyond what each move's bead holds,
+    // and all it laid. A layer's sums start anew when it extrudes above floor + kBand; the
+    // floor follows it down.
+    struct Places {
+        double floor = -HUGE_VAL;
+        std::unordered_map<std::uint64_t, double> beyond;
+        std::unordered_map<std::uint64_t, double> laid; // off the grid
+        std::vector<double> onGrid;                     // by cell of the grid, when it has one
+        std::vector<std::size_t> touched;               // the cells of onGrid laid in
+    };
+    // What was laid in the square at lattice (col, row): in the grid's cell when it lies on the
+    // grid, the fastest, else in the map; nullptr when nothing was and add is false.
+    double* laidIn(Places& places, std::int32_t col, std::int32_t row, bool add);
+    // Adds what a bead lays in the square at (x, y) to its layer's sums.
+    void lay(Places& places, int tool, double x, double y, double filament);
+    Places places_[2];
     mutable std::vector<long> heights_;  // sorted
     mutable std::vector<long> unsorted_; // noted below the highest, not yet sorted in
     long lastNoted_ = 0;                 // the height noted last

@@ -229,6 +229,44 @@ std::vector<double> SharedArea::byRounds(const std::vector<Piece>& pieces, const
 }
 
 double SharedArea::bandArea(const Piece& piece) const {
+    const auto finite = [](const BeadSegment& b) {
+        return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) &&
+               std::isfinite(b.y1);
+    };
+    if (overlap_.reach() == 1 && std::all_of(piece.beads.begin(), piece.beads.end(), finite)) {
+        // A band reaches no further than the cells beside its piece's, where the bands are
+        // drawn whole; only those cells count, as on a grid of the piece's own.
+        std::vector<std::pair<int, BeadOverlap::Mask>> bands;
+        for (const BeadSegment& b : joinedInLine(piece.beads))
+            overlap_.bandCells(b, &bands);
+        std::sort(bands.begin(), bands.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int> cells = piece.island.cells;
+        std::sort(cells.begin(), cells.end());
+        const int cols = grid_.cols();
+        const auto beside = [&](int cell) {
+            const int col = cell % cols;
+            const int row = cell / cols;
+            for (int r = row - 1; r <= row + 1; ++r)
+                for (int c = col - 1; c <= col + 1; ++c)
+                    if (grid_.inside(c, r) &&
+                        std::binary_search(cells.begin(), cells.end(), r * cols + c))
+                        return true;
+            return false;
+        };
+        constexpr double kSubArea = CellGrid::kCell / BeadOverlap::kSub;
+        double area = 0.0;
+        for (std::size_t j = 0; j < bands.size();) {
+            BeadOverlap::Mask mask = 0;
+            std::size_t k = j;
+            for (; k < bands.size() && bands[k].first == bands[j].first; ++k)
+                mask |= bands[k].second;
+            if (beside(bands[j].first))
+                area += __builtin_popcountll(mask) * kSubArea * kSubArea;
+            j = k;
+        }
+        return area;
+    }
     Cells mine = grid_.blank();
     for (int c : piece.island.cells)
         grid_.setAt(mine, c);

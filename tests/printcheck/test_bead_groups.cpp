@@ -1,9 +1,11 @@
 // The groups of beads that touch: the same as trying every pair, whatever the beads' number,
 // length and crowding.
 
+#include "printcheck/BeadCells.h"
 #include "printcheck/BeadGroups.h"
 #include "printcheck/BeadOverlap.h"
 #include "printcheck/CellGrid.h"
+#include "printcheck/SharedArea.h"
 
 #include <cmath>
 #include <cstdint>
@@ -249,6 +251,40 @@ TEST(BeadGroups, BeadsJoinedInLineFillWhatTheyFill) {
         const std::vector<BeadSegment> joined = joinedInLine(c.beads);
         EXPECT_EQ(joined.size(), c.joined) << c.what;
         EXPECT_EQ(filled(joined), filled(c.beads)) << c.what;
+    }
+}
+
+// A piece's band area is what its bands fill in its cells and the cells beside them, each
+// place once, as a grid of the piece's own draws it, whatever its beads' number and length.
+TEST(BeadGroups, APiecesBandAreaIsWhatItsBandsFill) {
+    const CellGrid grid(230, 150, 10);
+    Random random(17);
+    const struct {
+        const char* what;
+        std::vector<BeadSegment> beads;
+        double width;
+        double cellsOf; // the share of the beads, from the first, whose cells are the piece's
+    } cases[] = {
+        {"a wandering path", chain(random, 300, 20, 1.0), 0.4, 1},
+        {"long beads over each other", overLines(random, 200, 0.49, 60), 0.45, 1},
+        {"a crowd of long slanted beads", band(random, 100, 0, 0.3, 40), 0.4, 1},
+        {"beads that leave the piece's cells", scattered(random, 200, 10, 3), 0.4, 0.5},
+        {"wide beads that reach two cells", scattered(random, 100, 10, 3), 1.2, 1},
+    };
+    for (const auto& c : cases) {
+        const BeadOverlap overlap(grid, c.width);
+        walk::Piece piece;
+        piece.beads = c.beads;
+        const std::vector<BeadSegment> own(
+            c.beads.begin(), c.beads.begin() + static_cast<long>(c.cellsOf * c.beads.size()));
+        piece.island = walk::beadCells(grid, own, walk::Trace::Touched);
+        Cells mine = grid.blank();
+        for (int cell : piece.island.cells)
+            grid.setAt(mine, cell);
+        double expected = 0.0;
+        for (const auto& [cell, area] : overlap.areas(mine, c.beads, mine, c.beads))
+            expected += area;
+        EXPECT_NEAR(walk::SharedArea(grid, overlap).bandArea(piece), expected, 1e-9) << c.what;
     }
 }
 

@@ -149,7 +149,7 @@ TEST(HostileGcode, FilamentPushedInOnePlaceIsSummed) {
                             return "G1 X" + std::string(k % 2 ? "5.5" : "5") + " Y5 E" +
                                    e(0.4 * k) + "\n";
                         }),
-         10 * (0.4 - 0.5 * PrintLayers::kHeld)},
+         10 * 0.4 - PrintLayers::kSquareHolds}, // all in one square, however cut
         {"pushes a bead's width apart", start + "G1 E0.3\nG1 X5.5 Y5\nG1 E0.6\nG1 X25.5 Y5 E1.2\n",
          0.6},
         {"a bead far fuller than a bead holds", start + "G1 X7 Y5 E1.6\n",

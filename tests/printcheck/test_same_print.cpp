@@ -171,6 +171,17 @@ std::string pushes(bool primes, int way) {
     return g.text();
 }
 
+// A 10 x 10 box to Z 0.9 and, on its top layer, filament over the 2 mm from (4, 5) to (6, 5):
+// in one move (way 0), or passes to and fro of an equal share (1).
+std::string traced(double filament, int passes, int way) {
+    Gcode g;
+    g.tower(0.3, 0.9, 0, 0, 10, 10).go(4, 5);
+    const int moves = way == 0 ? 1 : passes;
+    for (int k = 0; k < moves; ++k)
+        g.to(k % 2 ? 4 : 6, 5, filament / moves);
+    return g.text();
+}
+
 // Two 6 x 6 towers to Z 3.1, 4 mm apart, each layer with filament pushed standing still at
 // its middle: laid layer by layer (way 0), or one tower after the other (1).
 std::string seams(double push, int way) {
@@ -206,6 +217,10 @@ TEST(SamePrint, TheSamePrintWrittenDifferently) {
          "starts at Z 12.70"},
         {"pushes of 0.45 mm in one place, or primes", plate(0, 0, 10, 10, 3.2), 4,
          [](bool faulty, int way) { return pushes(!faulty, way); }, "pushes"},
+        {"66 mm of filament on a 2 mm line, or 0.033 mm a mm", plate(0, 0, 10, 10, 1.0), 2,
+         [](bool faulty, int way) { return traced(faulty ? 66 : 0.066, 1000, way); }, "pushes"},
+        {"48 mm of filament on a 2 mm line, or 0.024 mm a mm", plate(0, 0, 10, 10, 1.0), 2,
+         [](bool faulty, int way) { return traced(faulty ? 48 : 0.048, 100, way); }, "pushes"},
         {"filament pushed standing still on every layer of two towers, 0.6 mm or 0.2 mm",
          plate(0, 0, 16, 6, 3.2), 2,
          [](bool faulty, int way) { return seams(faulty ? 0.6 : 0.2, way); }, "pushes"},
