@@ -476,18 +476,30 @@ void PrintLayers::pushInPlace(int tool, double push, double excess) {
     const bool along = moved_ && fromKnown_;
     const double length = along ? std::hypot(x_ - fromX_, y_ - fromY_) : 0.0;
     const int shares = static_cast<int>(std::min<double>(kMostShares, 1 + length / (kPlace / 2)));
+    std::int32_t col = 0; // the square of the shares not laid yet
+    std::int32_t row = 0;
+    double held = 0.0;
     for (int k = 0; k < shares; ++k) {
         const double t = along ? (k + 0.5) / shares : 1.0;
-        lay(places, tool, fromX_ + (x_ - fromX_) * t, fromY_ + (y_ - fromY_) * t, push / shares);
+        const std::int32_t c = squareIndex(fromX_ + (x_ - fromX_) * t);
+        const std::int32_t r = squareIndex(fromY_ + (y_ - fromY_) * t);
+        if (held > 0.0 && (c != col || r != row)) {
+            lay(places, tool, col, row, held);
+            held = 0.0;
+        }
+        col = c;
+        row = r;
+        held += push / shares;
     }
+    lay(places, tool, col, row, held);
     if (!(excess > 0.0))
         return;
-    const std::int32_t col = squareIndex(x_);
-    const std::int32_t row = squareIndex(y_);
-    places.beyond[square(col, row)] += excess;
+    const std::int32_t atCol = squareIndex(x_);
+    const std::int32_t atRow = squareIndex(y_);
+    places.beyond[square(atCol, atRow)] += excess;
     double sum = 0.0;
-    for (std::int32_t c = col - 1; c <= col + 1; ++c) {
-        for (std::int32_t r = row - 1; r <= row + 1; ++r) {
+    for (std::int32_t c = atCol - 1; c <= atCol + 1; ++c) {
+        for (std::int32_t r = atRow - 1; r <= atRow + 1; ++r) {
             const auto found = places.beyond.find(square(c, r));
             if (found != places.beyond.end())
                 sum += found->second;
@@ -498,9 +510,8 @@ void PrintLayers::pushInPlace(int tool, double push, double excess) {
         standing = {sum, zKey_, standing.drawn, standing.drawnAt};
 }
 
-void PrintLayers::lay(Places& places, int tool, double x, double y, double filament) {
-    const std::int32_t col = squareIndex(x);
-    const std::int32_t row = squareIndex(y);
+void PrintLayers::lay(Places& places, int tool, std::int32_t col, std::int32_t row,
+                      double filament) {
     double& laid = *laidIn(places, col, row, true);
     laid += filament;
     if (laid <= kSquareHolds)

@@ -324,8 +324,8 @@ private:
     // What was laid in the square at lattice (col, row): in the grid's cell when it lies on the
     // grid, the fastest, else in the map; nullptr when nothing was and add is false.
     double* laidIn(Places& places, std::int32_t col, std::int32_t row, bool add);
-    // Adds what a bead lays in the square at (x, y) to its layer's sums.
-    void lay(Places& places, int tool, double x, double y, double filament);
+    // Adds what a bead lays in the square at lattice (col, row) to its layer's sums.
+    void lay(Places& places, int tool, std::int32_t col, std::int32_t row, double filament);
     Places places_[2];
     mutable std::vector<long> heights_;  // sorted
     mutable std::vector<long> unsorted_; // noted below the highest, not yet sorted in

@@ -294,8 +294,7 @@ bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
     // goes onto the surface, a pillar's radius in, so that the foot, as wide as the pillar,
     // stands on it whole. Where a column cannot lean that far, it goes in as far as it can,
     // onto the surface under that place: a surface lower down lets it reach farther. Each
-    // stage of runsToFoot is tried on every place before the next, so that a column is
-    // re-laid or taken apart only where it cannot reach the surface as it stands.
+    // stage of runsToFoot is tried on every place before the next.
     ClipperLib::IntPoint inner;
     if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), pillarRadius(), &inner))
         return false;
@@ -308,7 +307,7 @@ bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
         return true;
     };
     constexpr int kSteps = 10;
-    for (int stage = 0; stage <= kFootStages; ++stage) {
+    const auto onSurface = [&](int stage) {
         for (int k = kSteps; k >= 1; --k) {
             const ClipperLib::IntPoint at(here.X + (inner.X - here.X) * k / kSteps,
                                           here.Y + (inner.Y - here.Y) * k / kSteps);
@@ -321,13 +320,21 @@ bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
                 return true;
             }
         }
-    }
+        return false;
+    };
+    if (onSurface(0))
+        return true;
     // Where no column can reach the surface within the slope, it still stands a tip's radius
-    // in, leaning more: going on down beside the model, its pillar would cut into it.
+    // in: going on down beside the model, its pillar would cut into it. Only there are the
+    // columns re-laid or taken apart to reach it, and lean more where none of that does.
     ClipperLib::IntPoint onModel;
     if (!sliceData_->nearestInside(here, layer - 1, pillarRadius(), tipRadius(), &onModel) ||
         sliceData_->isInside(onModel, layer, false))
         return false;
+    for (int stage = 1; stage <= kFootStages; ++stage) {
+        if (onSurface(stage))
+            return true;
+    }
     *foot = PathPoint(onModel.X, onModel.Y, layer);
     for (int stage = 1; stage <= kFootStages; ++stage) {
         if (allRun(*foot, stage))
