@@ -20,15 +20,6 @@ constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the sp
 
 } // namespace
 
-bool speckSized(const Piece& piece) {
-    if (piece.island.box.width() > kSpeckCells || piece.island.box.height() > kSpeckCells)
-        return false;
-    double filament = 0.0;
-    for (const BeadSegment& b : piece.beads)
-        filament += b.flow * beadLength(b);
-    return filament <= kSpeckFilament;
-}
-
 Specks::Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
                SharedArea& shared)
     : print_(print), grid_(print.grid()), shape_(shape), h_(shape), carriers_(carriers),
@@ -175,11 +166,10 @@ std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& 
     const std::vector<double> shared =
         shared_.sharedWith(specks, carriers_, reach.floor, reach.at, &Carrier::cells);
     const std::vector<double> bands = shared_.sharedAreas(specks, nullptr, nullptr);
-    std::unordered_set<std::uint64_t> held;
     for (std::size_t i = 0; i < specks.size(); ++i)
-        for (const BeadSegment& b : specks[i].beads)
-            (shared[i] < kSpeckHeld * bands[i] ? weak : held).insert(beadKey(b));
-    shared_.setEdgeSpecks(it->first, std::move(held));
+        if (shared[i] < kSpeckHeld * bands[i])
+            for (const BeadSegment& b : specks[i].beads)
+                weak.insert(beadKey(b));
     return weak;
 }
 
