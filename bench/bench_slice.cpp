@@ -543,10 +543,18 @@ private:
     double e_ = 0.0;
 };
 
-// The beads crowded into one 0.5 mm square, each to a random place in it: 6 MB of G-code.
+// The beads crowded into one square kCrowdSide across, each to a random place in it and each
+// pushing kCrowdedPush, a little more than the check counts: 6 MB of G-code. The square is
+// wide enough that none of its 0.5 mm squares gets more than a layer may lay in one place.
 constexpr int kCrowdedBeads = 240 * 1000;
-// One-bead layers, each 0.01 mm lower than the last: 8 MB of G-code.
+constexpr double kCrowdSide = 8.0;
+constexpr double kCrowdedPush = 0.00015;
+// One-bead layers, each 0.01 mm lower than the last, in falls of kFallLayers from 100 mm to
+// the first layer's height: 14 MB of G-code. Each bead lies at the next of kFallSites places, so
+// that no place gets more than a layer may lay there before the next fall starts the sums anew.
 constexpr int kFallingLayers = 200 * 1000;
+constexpr int kFallLayers = 10 * 1000;
+constexpr int kFallSites = 1000; // 3 mm apart, in rows of 40
 // Layers of a few beads rising 0.01 mm at a time to 130 mm: 10 MB of G-code.
 constexpr int kRisingLayers = 13 * 1000;
 constexpr int kRisingBeads = 16; // per layer: a ring of a square 2 mm across
@@ -560,12 +568,17 @@ constexpr int kSpeckSites = 200; // 5 mm apart, in rows of 20
 
 // Zigzag beads of 0.3 mm at the end of a line that runs 2 mm out over nothing on the second
 // layer, each ended by a push below the smallest the check counts: each is a speck of its
-// own on the line's end. 6 MB of G-code.
+// own on the line's end. kCrowdLines such lines 1 mm apart share the specks, so that what the
+// specks lay at a line's end stays within what a layer may lay in one place. 6 MB of G-code.
 constexpr int kCrowdSpecks = 240 * 1000;
+constexpr int kCrowdLines = 100;
 
 // Beads of 200 mm along the two edges of a band 0.51 mm wide, just beyond a touch of 0.4 mm
-// beads, on the second layer over a line under the band's left half: 0.4 MB of G-code.
+// beads, on the second layer over a line under the band's left half: 0.4 MB of G-code. Each
+// lays kBandFlow a mm, so that the 5,000 along an edge stay within what a layer may lay in one
+// place.
 constexpr int kBandBeads = 10 * 1000;
+constexpr double kBandFlow = 0.0001;
 
 // One-bead layers above the build volume, each 0.01 mm higher: 28 MB of G-code, refused at its
 // second layer, which the check must not go on drawing.
@@ -579,28 +592,37 @@ void writeCrowded(HostilePrint& print) {
     print.extrudeTo(5.0, -20.0);
     print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer);
     std::mt19937 random(65);
-    std::uniform_real_distribution<double> place(0.0, 0.5);
+    std::uniform_real_distribution<double> place(0.0, kCrowdSide);
     print.travelTo(0.0, 0.0);
     for (int i = 0; i < kCrowdedBeads; ++i)
-        print.extrudeTo(place(random), place(random));
+        print.pushTo(place(random), place(random), kCrowdedPush);
 }
 
-// Filament per mm of the speck crowd's and the band's beads, mm.
+// Filament per mm of the speck crowd's lines, mm.
 constexpr double kFlow = 0.0297;
+// Filament each of the speck crowd's specks pushes, mm: a little more than the check counts.
+constexpr double kSpeckPush = 0.0004;
 
-// The line of the speck crowd, 10 mm on the first layer and 12 mm on the second, then the
-// specks, a bead and a push too small to count by turns.
+// The lines of the speck crowd, 10 mm on the first layer and 12 mm on the second, then the
+// specks at each line's end, a bead and a push too small to count by turns.
 void writeSpeckCrowd(HostilePrint& print) {
+    const auto lineY = [](int line) { return line - kCrowdLines / 2.0; };
     print.layer(SyntheticPrint::kFirstLayer);
-    print.travelTo(-10.0, 0.0);
-    print.pushTo(0.0, 0.0, 10 * 0.042);
+    for (int line = 0; line < kCrowdLines; ++line) {
+        print.travelTo(-10.0, lineY(line));
+        print.pushTo(0.0, lineY(line), 10 * 0.042);
+    }
     print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer);
-    print.travelTo(-10.0, 0.0);
-    print.pushTo(2.0, 0.0, 12 * kFlow);
-    double x = 2.0;
-    for (int i = 0; i < kCrowdSpecks; ++i) {
-        x = x < 2.15 ? 2.3 : 2.0;
-        print.pushTo(x, (i * 7 % 400) * 0.001 - 0.2, i % 2 ? 0.00005 : 0.3 * kFlow);
+    constexpr int kSpecksPerLine = kCrowdSpecks / kCrowdLines;
+    for (int line = 0; line < kCrowdLines; ++line) {
+        const double y = lineY(line);
+        print.travelTo(-10.0, y);
+        print.pushTo(2.0, y, 12 * kFlow);
+        double x = 2.0;
+        for (int i = 0; i < kSpecksPerLine; ++i) {
+            x = x < 2.15 ? 2.3 : 2.0;
+            print.pushTo(x, y + (i * 7 % 400) * 0.001 - 0.2, i % 2 ? 0.00005 : kSpeckPush);
+        }
     }
 }
 
@@ -615,16 +637,22 @@ void writeLongBand(HostilePrint& print) {
         const double y = i % 2 ? 0.51 : 0.0;
         const double shift = (i / 2 % 2000) * 0.01;
         print.travelTo(-100.0 + shift, y);
-        print.pushTo(100.0 - shift, y, 200 * kFlow);
+        print.pushTo(100.0 - shift, y, (200.0 - 2.0 * shift) * kBandFlow);
     }
 }
 
-// A 2 mm bead on each layer, from the first layer's height down.
+// The height the falls start at, mm.
+constexpr double kFallTop = SyntheticPrint::kFirstLayer + 0.01 * (kFallLayers - 1);
+
+// A 2 mm bead on each layer, from kFallTop down to the first layer's height, fall after fall.
 void writeFalling(HostilePrint& print, int layers) {
     for (int i = 0; i < layers; ++i) {
-        print.layer(SyntheticPrint::kFirstLayer - 0.01 * i);
-        print.travelTo(-1.0, 0.0);
-        print.extrudeTo(1.0, 0.0);
+        print.layer(kFallTop - 0.01 * (i % kFallLayers));
+        const int site = i % kFallSites;
+        const double x = -60.0 + 3.0 * (site % 40);
+        const double y = -37.5 + 3.0 * (site / 40);
+        print.travelTo(x - 1.0, y);
+        print.extrudeTo(x + 1.0, y);
     }
 }
 
@@ -706,7 +734,7 @@ bool hostileFigures(const QString& work) {
     const double first = SyntheticPrint::kFirstLayer;
     bool ok =
         hostileFigure(work, "gx_audit_crowded_s", first + SyntheticPrint::kLayer, writeCrowded);
-    ok = hostileFigure(work, "gx_audit_falling_layers_s", first,
+    ok = hostileFigure(work, "gx_audit_falling_layers_s", kFallTop,
                        [](HostilePrint& print) { writeFalling(print, kFallingLayers); }) &&
          ok;
     ok = hostileFigure(work, "gx_audit_rising_layers_s", first + 0.01 * (kRisingLayers - 1),
