@@ -19,6 +19,21 @@ namespace {
 constexpr double kHeldArea = 0.1;
 constexpr double kHeldShare = 0.2;
 
+// The side of a cell's sub-cell, mm.
+constexpr double kSubSide = CellGrid::kCell / BeadOverlap::kSub;
+
+// Whether cell is one of the sorted cells or lies beside one.
+bool besideCells(const CellGrid& grid, const std::vector<int>& sorted, int cell) {
+    const int cols = grid.cols();
+    const int col = cell % cols;
+    const int row = cell / cols;
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (int c = col - 1; c <= col + 1; ++c)
+            if (grid.inside(c, r) && std::binary_search(sorted.begin(), sorted.end(), r * cols + c))
+                return true;
+    return false;
+}
+
 } // namespace
 
 SharedArea::SharedArea(const CellGrid& grid, const BeadOverlap& overlap)
@@ -111,26 +126,15 @@ bool SharedArea::byPiece(const std::vector<Piece>& pieces, const Cells* under,
         bands.resize(kept);
         cells = pieces[i].island.cells;
         std::sort(cells.begin(), cells.end());
-        const auto beside = [&](int cell) {
-            const int col = cell % cols;
-            const int row = cell / cols;
-            for (int r = row - 1; r <= row + 1; ++r)
-                for (int c = col - 1; c <= col + 1; ++c)
-                    if (grid_.inside(c, r) &&
-                        std::binary_search(cells.begin(), cells.end(), r * cols + c))
-                        return true;
-            return false;
-        };
         for (const auto& [cell, mask] : bands)
-            if (!beside(cell))
+            if (!besideCells(grid_, cells, cell))
                 return false;
     }
-    constexpr double kSubArea = CellGrid::kCell / BeadOverlap::kSub;
     shared->assign(pieces.size(), 0.0);
     if (!under) {
         for (std::size_t i = 0; i < pieces.size(); ++i)
             for (const auto& [cell, mask] : own[i])
-                (*shared)[i] += __builtin_popcountll(mask) * kSubArea * kSubArea;
+                (*shared)[i] += __builtin_popcountll(mask) * kSubSide * kSubSide;
         return true;
     }
     // The bands under, drawn only in the cells that some piece's bands fill near them.
@@ -158,7 +162,7 @@ bool SharedArea::byPiece(const std::vector<Piece>& pieces, const Cells* under,
         for (const auto& [cell, mask] : own[i]) {
             const auto at = below.find(cell);
             if (at != below.end())
-                (*shared)[i] += __builtin_popcountll(mask & at->second) * kSubArea * kSubArea;
+                (*shared)[i] += __builtin_popcountll(mask & at->second) * kSubSide * kSubSide;
         }
     return true;
 }
@@ -206,26 +210,14 @@ double SharedArea::bandArea(const Piece& piece) const {
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<int> cells = piece.island.cells;
         std::sort(cells.begin(), cells.end());
-        const int cols = grid_.cols();
-        const auto beside = [&](int cell) {
-            const int col = cell % cols;
-            const int row = cell / cols;
-            for (int r = row - 1; r <= row + 1; ++r)
-                for (int c = col - 1; c <= col + 1; ++c)
-                    if (grid_.inside(c, r) &&
-                        std::binary_search(cells.begin(), cells.end(), r * cols + c))
-                        return true;
-            return false;
-        };
-        constexpr double kSubArea = CellGrid::kCell / BeadOverlap::kSub;
         double area = 0.0;
         for (std::size_t j = 0; j < bands.size();) {
             BeadOverlap::Mask mask = 0;
             std::size_t k = j;
             for (; k < bands.size() && bands[k].first == bands[j].first; ++k)
                 mask |= bands[k].second;
-            if (beside(bands[j].first))
-                area += __builtin_popcountll(mask) * kSubArea * kSubArea;
+            if (besideCells(grid_, cells, bands[j].first))
+                area += __builtin_popcountll(mask) * kSubSide * kSubSide;
             j = k;
         }
         return area;
