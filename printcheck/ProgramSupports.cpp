@@ -49,12 +49,10 @@ std::vector<Piece> ProgramSupports::overSlope(const Reach& reach, std::vector<Pi
     std::vector<Piece> standing;
     std::vector<Piece> beside;
     if (!supports.empty() && !reach.raft) {
-        CellBox box = supports.front().island.box;
+        CellBox box;
         for (const Piece& piece : supports) {
-            box.minCol = std::min(box.minCol, piece.island.box.minCol);
-            box.minRow = std::min(box.minRow, piece.island.box.minRow);
-            box.maxCol = std::max(box.maxCol, piece.island.box.maxCol);
-            box.maxRow = std::max(box.maxRow, piece.island.box.maxRow);
+            box.add(piece.island.box.minCol, piece.island.box.minRow);
+            box.add(piece.island.box.maxCol, piece.island.box.maxRow);
         }
         const std::vector<BeadSegment> model = modelBeadsAround(reach.at, box);
         const auto near = [&model](const Piece& piece) {

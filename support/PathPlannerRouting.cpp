@@ -306,15 +306,20 @@ bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
         }
         return true;
     };
+    // The places on the surface, from a pillar's radius in back towards the column, found
+    // once for every stage.
     constexpr int kSteps = 10;
+    std::vector<PathPoint> places;
+    for (int k = kSteps; k >= 1; --k) {
+        const ClipperLib::IntPoint at(here.X + (inner.X - here.X) * k / kSteps,
+                                      here.Y + (inner.Y - here.Y) * k / kSteps);
+        // A wall that goes on up past the column is no surface to stand on.
+        const PathPoint p(at.X, at.Y, sliceData_->surfaceLayer(at, layer, param_.tipLayers));
+        if (p.layer >= 1 && p.layer <= layer)
+            places.push_back(p);
+    }
     const auto onSurface = [&](int stage) {
-        for (int k = kSteps; k >= 1; --k) {
-            const ClipperLib::IntPoint at(here.X + (inner.X - here.X) * k / kSteps,
-                                          here.Y + (inner.Y - here.Y) * k / kSteps);
-            // A wall that goes on up past the column is no surface to stand on.
-            const PathPoint p(at.X, at.Y, sliceData_->surfaceLayer(at, layer, param_.tipLayers));
-            if (p.layer < 1 || p.layer > layer)
-                continue;
+        for (const PathPoint& p : places) {
             if (allRun(p, stage)) {
                 *foot = p;
                 return true;
