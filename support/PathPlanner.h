@@ -90,6 +90,10 @@ public:
     // Whether a pillar along the straight run from `from` down to `to` keeps out of the models
     // on every layer below from's, to's own included.
     bool runKeepsPillarClear(const PathPoint& from, const PathPoint& to) const;
+    // Where the column, instead of leaning past the slope onto a foot, can run within the slope
+    // from one of its points above the layer (index from) to a place on the layer clear of the
+    // models there and on the layer below, to go on down from there; false where none is.
+    bool relaysClear(const PathNode& column, int layer, size_t* from, PathPoint* at) const;
     // Where two colliding columns, standing at pa and pb on the layer, merge.
     PathPoint collisionPoint(const ClipperLib::IntPoint& pa, const ClipperLib::IntPoint& pb,
                              int layer) const;
@@ -168,10 +172,11 @@ private:
                     std::vector<FootRun>* runs) const;
     // Where a column standing at here on the layer, with the model too close below it, stands
     // on the model's surface, on the layer or below it, and how each of the columns ends there;
-    // false where the model is a wall beside it, or lies beyond the reach of its pillar.
+    // false where the model is a wall beside it, or lies beyond the reach of its pillar. leans
+    // is set when no column reaches the foot within the slope and they lean more to stand on it.
     bool footOnSurface(const ClipperLib::IntPoint& here, int layer,
                        const std::vector<PathNodePtr>& columns, PathPoint* foot,
-                       std::vector<FootRun>* runs) const;
+                       std::vector<FootRun>* runs, bool* leans) const;
     // Lays the runs onto the foot on the layer.
     static void endOnFoot(const std::vector<FootRun>& runs, const PathPoint& foot, int layer);
     // How many corners of the foot's outline, as wide as the pillar, stand on nothing within

@@ -1,5 +1,6 @@
 // The layer-by-layer routing of the planner: tips, collisions, pairing, targets and moves.
 
+#include "geometry/MathConst.h"
 #include "support/ClosestPairQueue.h"
 #include "support/IntPolygon.h"
 #include "support/NeighbourGrid.h"
@@ -210,10 +211,19 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
     // not pass it without cutting into it (the column stands on its surface).
     const bool met = sliceData_->isInside(p, next, false);
     std::vector<FootRun> runs;
+    bool leans = false;
     if (met && !sliceData_->isInside(here, next, false) &&
-        !footOnSurface(here, layer, ending(), &foot, &runs))
+        !footOnSurface(here, layer, ending(), &foot, &runs, &leans))
         runs.clear();
-    if (met || (tooClose && footOnSurface(here, layer, ending(), &foot, &runs))) {
+    const bool onFoot =
+        met || (tooClose && footOnSurface(here, layer, ending(), &foot, &runs, &leans));
+    // A column that would lean past the slope onto its foot goes on down elsewhere where it
+    // can: from higher up it reaches farther from the model.
+    size_t relayFrom = 0;
+    PathPoint relayAt;
+    const bool relaid =
+        onFoot && leans && !endsHere && relaysClear(*node, layer, &relayFrom, &relayAt);
+    if (onFoot && !relaid) {
         if (runs.empty()) {
             for (const PathNodePtr& column : ending())
                 runs.push_back({column, kFromLast});
@@ -241,7 +251,13 @@ bool PathPlanner::moveColumn(const PathNodePtr& node, int layer,
             node->bottomFlag = false;
         return true;
     }
-    if (tooClose) {
+    if (relaid) {
+        detach(node, layer);
+        node->points.resize(relayFrom + 1);
+        appendPoint(*node, relayAt);
+        placeTarget(node, true);
+        target = node->parent();
+    } else if (tooClose) {
         // Too close to the model: keep what was reached and head somewhere clear.
         fixPositionOnLayer();
         detach(node, layer);
@@ -289,7 +305,7 @@ bool PathPlanner::runsToFoot(const PathNodePtr& column, const PathPoint& foot, i
 
 bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
                                 const std::vector<PathNodePtr>& columns, PathPoint* foot,
-                                std::vector<FootRun>* runs) const {
+                                std::vector<FootRun>* runs, bool* leans) const {
     // Within the pillar's radius the column would cut into the model on its way down; its foot
     // goes onto the surface, a pillar's radius in, so that the foot, as wide as the pillar,
     // stands on it whole. Where a column cannot lean that far, it goes in as far as it can,
@@ -348,7 +364,38 @@ bool PathPlanner::footOnSurface(const ClipperLib::IntPoint& here, int layer,
     runs->clear();
     for (const PathNodePtr& c : columns)
         runs->push_back({c, kFromLast});
+    *leans = true;
     return true;
+}
+
+bool PathPlanner::relaysClear(const PathNode& column, int layer, size_t* from,
+                              PathPoint* at) const {
+    // From the lowest point above the layer up, so that as little as can be is re-laid;
+    // straight under the point first, then around it at half and at nine tenths of its reach
+    // (reaches keeps the run within the slope).
+    constexpr int kDirections = 16;
+    for (size_t i = column.points.size(); i-- > 0;) {
+        const PathPoint& q = column.points[i];
+        if (q.layer <= layer)
+            continue;
+        const double reach =
+            static_cast<double>(metric_.height(q.layer - layer)) * metric_.tanAngle();
+        for (const double share : {0.0, 0.5, 0.9}) {
+            for (int k = 0; k < (share > 0.0 ? kDirections : 1); ++k) {
+                const double angle = k * math::kTwoPi / kDirections;
+                const ClipperLib::IntPoint c(q.x + std::llround(share * reach * std::cos(angle)),
+                                             q.y + std::llround(share * reach * std::sin(angle)));
+                const PathPoint p(c.X, c.Y, layer);
+                if (!sliceData_->isInside(c, layer, true) &&
+                    !sliceData_->isInside(c, layer - 1, true) && reaches(q, p)) {
+                    *from = i;
+                    *at = p;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void PathPlanner::endOnFoot(const std::vector<FootRun>& runs, const PathPoint& foot, int layer) {

@@ -481,6 +481,54 @@ TEST_F(PlannerTest, AFootOnAModelMovesInUntilItsPillarWidthStandsOnTheSurface) {
     }
 }
 
+TEST_F(PlannerTest, AColumnThatWouldLeanOntoItsFootGoesOnDownFromHigherUp) {
+    // Two 10 mm boxes with a 2 mm slot between them (x from -2 to 0 mm), which the grown
+    // regions (1.3 mm) close: layer 50 lies just over their tops, layer 49 in them.
+    sliceScene(
+        {boxModel(Vec3(0, 0, 0), Vec3(10, 10, 10)), boxModel(Vec3(-12, 0, 0), Vec3(-2, 10, 10))});
+    const SupportSliceData& slices = SupportSliceData::instance();
+    const struct {
+        const char* name;
+        std::vector<PathPoint> points;
+        bool relays;
+        size_t from;
+    } cases[] = {
+        // Two layers up it reaches 0.4 mm, past the box's grown edge at -13.3 mm.
+        {"its lowest point reaches clear ground",
+         {PathPoint(-16000, 5000, 70), PathPoint(-13200, 5000, 52)},
+         true,
+         1},
+        // One layer up its last point reaches 0.2 mm only; from its top, 10 layers up, the
+        // place straight under it is clear.
+        {"only its top reaches clear ground",
+         {PathPoint(-15000, 5000, 60), PathPoint(-13000, 5000, 51)},
+         true,
+         0},
+        {"over the slot, which no pillar passes",
+         {PathPoint(-1000, 5000, 60), PathPoint(-1000, 5000, 51)},
+         false,
+         0},
+        {"nothing above the layer", {PathPoint(-16000, 5000, 50)}, false, 0},
+    };
+    for (const auto& c : cases) {
+        const PathNodePtr column = node(c.points);
+        size_t from = 99;
+        PathPoint at;
+        ASSERT_EQ(planner.relaysClear(*column, 50, &from, &at), c.relays) << c.name;
+        if (!c.relays)
+            continue;
+        EXPECT_EQ(from, c.from) << c.name;
+        EXPECT_EQ(at.layer, 50) << c.name;
+        const ClipperLib::IntPoint p(at.x, at.y);
+        EXPECT_FALSE(slices.isInside(p, 50, true)) << c.name;
+        EXPECT_FALSE(slices.isInside(p, 49, true)) << c.name;
+        const PathPoint& upper = c.points[from];
+        EXPECT_LE(std::hypot(double(at.x - upper.x), double(at.y - upper.y)),
+                  200.0 * (upper.layer - at.layer))
+            << c.name << " leans past the slope";
+    }
+}
+
 TEST_F(PlannerTest, TrimmingGivesEveryRootItsTipOrFootSection) {
     // On the platform: a foot two layers tall.
     const PathNodePtr standing =
