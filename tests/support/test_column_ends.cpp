@@ -1,5 +1,6 @@
 // Where columns end: a target merged below the layer its columns stand on ends them on the
-// surface, not beside it. Judged from the outside, by the meshes.
+// surface, not beside it; a foot over a part of a model too thin to route columns by stands
+// on its top.
 
 #include "PlannerTestUtil.h"
 #include "SolidProbe.h"
@@ -71,6 +72,32 @@ TEST(ColumnEnds, ATargetMergedBelowTheLayerEndsItsColumnsOnTheSurface) {
         }
         SupportSliceData::instance().clear();
     }
+}
+
+TEST(ColumnEnds, AFootOverAThinPartStandsOnItsTop) {
+    // A box, a fin 0.25 mm thin, and a wedge whose vertical wall rises to a knife edge at 8 mm
+    // over a slope that falls to the platform 3 mm away: parts too thin for the outlines that
+    // columns are routed by, whose tops a foot must still stand on rather than sink into.
+    auto mesh = QSharedPointer<Mesh>::create("thin parts");
+    addBox(*mesh, Vec3(0, 0, 0), Vec3(10, 10, 6.2f));
+    addBox(*mesh, Vec3(19.875f, 0, 0), Vec3(20.125f, 10, 9.45f));
+    addPrism(*mesh, {{30, 0, 0}, {33, 0, 0}, {30, 0, 8}}, {{30, 10, 0}, {33, 10, 0}, {30, 10, 8}});
+    sliceScene({makeModel(mesh)});
+    const SupportSliceData& slices = SupportSliceData::instance();
+    const struct {
+        const char* name;
+        ClipperLib::IntPoint at;
+        int near;
+        int surface;
+    } cases[] = {
+        {"the box's top", {5000, 5000}, 31, 31},
+        {"the fin's top", {20000, 5000}, 45, 47},
+        // The surface lies at 7.87 mm there; the wedge is 0.32 mm wide from 7.15 mm up.
+        {"the wedge's edge", {30050, 5000}, 36, 39},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(slices.surfaceLayer(c.at, c.near, 3), c.surface) << c.name;
+    SupportSliceData::instance().clear();
 }
 
 } // namespace
