@@ -149,11 +149,12 @@ void MeshSlicer::sliceLayer(const std::vector<SliceMesh>& meshes,
     for (size_t m = 0; m < meshes.size(); ++m) {
         segments.clear();
         cutFaces(meshes[m], *crossing[m], z, segments, tables[m]);
-        SliceSection section{meshes[m].model(), {}};
+        SliceSection section{meshes[m].model(), {}, {}};
         chainSegments(meshes[m].faces(), segments, tables[m], section.contours);
         for (const CutSegment& s : segments)
             tables[m][s.face] = -1;
         simplifyPaths(section.contours, 50, 10);
+        section.whole = section.contours;
         offsetPathsTwice(section.contours, -160, 160, section.contours);
         out.push_back(std::move(section));
     }

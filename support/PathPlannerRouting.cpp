@@ -168,6 +168,10 @@ void PathPlanner::planLayer(std::vector<PathNodePtr>& active, int layer) {
         const PathNodePtr& node = active[i];
         if (!node->hasParent() || node->lastPoint().layer < layer - 1)
             continue;
+        // A target merged below the layer moves on from its own layer: on this one it has no
+        // column to end on a foot, and nothing of it stands above the foot.
+        if (node->points.size() == 1 && node->firstPoint().layer < layer)
+            continue;
         if (moveColumn(node, layer, reached))
             active[i].reset();
     }

@@ -111,6 +111,7 @@ bool SupportSliceData::setParam(const SupportParam* param) {
 void SupportSliceData::buildRegions() {
     const size_t count = layers_.size();
     regions_.assign(count, {});
+    wholeRegions_.assign(count, {});
     grownRegions_.assign(count, {});
     layerBoxes_.assign(count, IntBox());
     for (size_t i = 0; i < count; ++i) {
@@ -118,9 +119,13 @@ void SupportSliceData::buildRegions() {
         if (layer.empty())
             continue;
         Paths contours = layer.front().contours;
-        for (size_t s = 1; s < layer.size(); ++s)
+        Paths whole = layer.front().whole;
+        for (size_t s = 1; s < layer.size(); ++s) {
             unionPaths(contours, layer[s].contours, contours);
+            unionPaths(whole, layer[s].whole, whole);
+        }
         toSliceRegions(contours, regions_[i]);
+        toSliceRegions(whole, wholeRegions_[i]);
         const int64_t grow = static_cast<int64_t>(i) < baseLayers_ ? baseGrow_ : pillarGrow_;
         Paths grown;
         offsetPaths(contours, static_cast<int>(grow), grown);
@@ -202,9 +207,16 @@ bool SupportSliceData::nearestInside(const IntPoint& p, int layer, int64_t reach
 }
 
 int SupportSliceData::surfaceLayer(const IntPoint& p, int near, int window) const {
+    // On the whole outlines: a foot on a thin part's level would sink into it.
+    const auto inside = [this, &p](int layer) {
+        return layer >= 0 && layer < static_cast<int>(wholeRegions_.size()) &&
+               std::any_of(
+                   wholeRegions_[layer].begin(), wholeRegions_[layer].end(),
+                   [&p](const SliceRegion& region) { return pointInSliceRegion(p, region); });
+    };
     int layer = near;
-    if (isInside(p, layer - 1, false)) {
-        while (isInside(p, layer, false)) {
+    if (inside(layer - 1)) {
+        while (inside(layer)) {
             if (++layer - near > window)
                 return -1;
         }
@@ -213,7 +225,7 @@ int SupportSliceData::surfaceLayer(const IntPoint& p, int near, int window) cons
     do {
         if (--layer < 1 || near - layer > window)
             return -1;
-    } while (!isInside(p, layer - 1, false));
+    } while (!inside(layer - 1));
     return layer;
 }
 
@@ -233,6 +245,7 @@ void SupportSliceData::layerBounds(IntBox& out, int layer, int64_t margin) const
 void SupportSliceData::clear() {
     SliceLayers().swap(layers_);
     std::vector<std::vector<SliceRegion>>().swap(regions_);
+    std::vector<std::vector<SliceRegion>>().swap(wholeRegions_);
     std::vector<std::vector<SliceRegion>>().swap(grownRegions_);
     std::vector<IntBox>().swap(layerBoxes_);
     std::vector<QSharedPointer<FaceModel>>().swap(cachedModels_);

@@ -26,7 +26,8 @@ bool pointInSliceRegion(const ClipperLib::IntPoint& p, const SliceRegion& region
 
 // The support layers of the scene's models: per layer the slices of every model, the union
 // of their outlines as regions with holes, the same grown by the clearance a column keeps
-// from the models, and the box of the regions. Process-wide; the models are sliced again
+// from the models, the union of the whole outlines (thin parts included), and the box of
+// the regions. Process-wide; the models are sliced again
 // only when the set of models changed, and the regions rebuilt when the clearances did.
 // Layer i is the cross-section at (i + 0.5) x layerHeight. Not locked: generation and the
 // support editor never run at once.
@@ -53,8 +54,8 @@ public:
     bool nearestInside(const ClipperLib::IntPoint& p, int layer, int64_t reach, int64_t inset,
                        ClipperLib::IntPoint* out) const;
     // The layer that stands on the models' surface under p: the one whose layer below holds p
-    // and which does not, found within window layers of near; -1 when there is none within the
-    // window, or only the platform.
+    // and which does not, by the whole outlines, found within window layers of near; -1 when
+    // there is none within the window, or only the platform.
     int surfaceLayer(const ClipperLib::IntPoint& p, int near, int window) const;
     // The box of the layer's regions widened by margin; a layer without regions (or outside
     // the slice data) gives the empty box moved by the margin.
@@ -81,6 +82,7 @@ private:
     int32_t baseLayers_ = 1;
     SliceLayers layers_;
     std::vector<std::vector<SliceRegion>> regions_;
+    std::vector<std::vector<SliceRegion>> wholeRegions_;
     std::vector<std::vector<SliceRegion>> grownRegions_;
     std::vector<IntBox> layerBoxes_;
     std::vector<QSharedPointer<FaceModel>> cachedModels_;
