@@ -728,6 +728,34 @@ bool hostileFigure(const QString& work, const std::string& name, double top,
     return true;
 }
 
+// Beads of 200 mm slanted across the plate's squares, all within one band 0.5 mm wide, on the
+// second layer over a line under the band's first half: 0.6 MB of G-code. Each lays kBandFlow a
+// mm and starts 0.01 mm further on than the last, so that no bead repeats another.
+constexpr int kSlantedBeads = 10 * 1000;
+
+// The line under the band, then the band's beads, each reached by a travel and crossing it
+// from one edge to a place across it.
+void writeSlantedBand(HostilePrint& print) {
+    const double ux = 0.8, uy = 0.6; // along the band
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(-100.0 * ux, -100.0 * uy);
+    print.pushTo(0.0, 0.0, 100 * 0.042);
+    print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer);
+    for (int i = 0; i < kSlantedBeads; ++i) {
+        const double shift = (i % 2000) * 0.01;
+        const double from = (i % 51) * 0.01, to = (i * 7 % 51) * 0.01; // across, mm
+        print.travelTo((-100.0 + shift) * ux - from * uy, (-100.0 + shift) * uy + from * ux);
+        print.pushTo((100.0 - shift) * ux - to * uy, (100.0 - shift) * uy + to * ux,
+                     (200.0 - 2.0 * shift) * kBandFlow);
+    }
+}
+
+// The check on the slanted band: gx_audit_slanted_band_s.
+bool slantedBandFigure(const QString& work) {
+    return hostileFigure(work, "gx_audit_slanted_band_s",
+                         SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer, writeSlantedBand);
+}
+
 // The check on the hostile prints, each alone. False, after a message, when one cannot be
 // measured; the others are measured all the same.
 bool hostileFigures(const QString& work) {
@@ -753,6 +781,7 @@ bool hostileFigures(const QString& work) {
     ok = hostileFigure(work, "gx_audit_million_layers_s", top,
                        [top](HostilePrint& print) { writeMillionLayers(print, top); }) &&
          ok;
+    ok = slantedBandFigure(work) && ok;
     return ok;
 }
 
@@ -844,7 +873,7 @@ int main(int argc, char** argv) {
     measure("gx_audit_short_beads",
             syntheticAuditFigures(work, SyntheticPrint::Kind::Shells, "short_beads", true));
     measure("gx_audit_thin_shells",
-            syntheticAuditFigures(work, SyntheticPrint::Kind::ThinShells, "thin_shells", false));
+            syntheticAuditFigures(work, SyntheticPrint::Kind::ThinShells, "thin_shells", true));
     measure("gx_audit_hostile", hostileFigures(work));
     if (!checkOnly) {
         measure("off_cuts", offCutsFigures());

@@ -251,6 +251,82 @@ std::uint64_t partShape(const BeadSegment& b, const Box& box, double x, double y
     return e0 << 12 | e1;
 }
 
+// Squares by their keys, in a table with open addressing: a walk over long beads looks up
+// millions of places in a few thousand squares.
+class SquareTable {
+public:
+    // The square's number, and whether it was added with the number given.
+    std::pair<std::uint32_t, bool> emplace(std::uint64_t key, std::uint32_t number) {
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        Slot& slot = slots_[at(key)];
+        if (slot.key == key)
+            return {slot.number, false};
+        slot = {key, number};
+        ++used_;
+        return {number, true};
+    }
+    // The number of a square that is there.
+    std::uint32_t find(std::uint64_t key) const { return slots_[at(key)].number; }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0); // no key: rows stay below 2^31
+    struct Slot {
+        std::uint64_t key = kEmpty;
+        std::uint32_t number = 0;
+    };
+    // The key's slot, or the empty one where it would go.
+    std::size_t at(std::uint64_t key) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> 17) & mask;
+        while (slots_[i].key != key && slots_[i].key != kEmpty)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.key != kEmpty)
+                slots_[at(s.key)] = s;
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// A square a bead passes through: its key, the first bead through it, the box of the parts of
+// those beads and whether a square near it holds beads not joined to its own.
+struct Seen {
+    std::uint64_t key;
+    std::uint32_t first;
+    Box box;
+    bool contested;
+};
+
+// Marks the squares whose beads may touch those of a square within reach whose beads are not
+// yet joined to theirs; the others' beads touch no bead they are not joined to.
+template <class Joined>
+void markContested(std::vector<Seen>* seen, std::int64_t reach, double near2, Joined joined) {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order(seen->size());
+    for (std::uint32_t k = 0; k < seen->size(); ++k)
+        order[k] = {(*seen)[k].key, k};
+    std::sort(order.begin(), order.end());
+    for (const auto& [key, k] : order) {
+        Seen& a = (*seen)[k];
+        const std::int64_t row = Squares::rowOf(key), col = Squares::colOf(key);
+        for (std::int64_t dr = 0; dr <= reach; ++dr) {
+            const std::uint64_t from = Squares::key(row + dr, dr == 0 ? col + 1 : col - reach);
+            const std::uint64_t to = Squares::key(row + dr, col + reach);
+            auto b = std::lower_bound(order.begin(), order.end(),
+                                      std::make_pair(from, std::uint32_t(0)));
+            for (; b != order.end() && b->first <= to; ++b) {
+                Seen& other = (*seen)[b->second];
+                if (!joined(a.first, other.first) && a.box.apart2(other.box) < near2)
+                    a.contested = other.contested = true;
+            }
+        }
+    }
+}
 } // namespace
 
 std::vector<BeadSegment> joinedInLine(const std::vector<BeadSegment>& beads) {
@@ -320,6 +396,31 @@ std::vector<std::vector<BeadSegment>> bandGroups(const std::vector<BeadSegment>&
     const bool throughOneTouch = side * std::sqrt(2.0) + 2 * margin < touching * (1 - 1e-9);
     const std::int64_t reach = static_cast<std::int64_t>(std::ceil(touching / side));
 
+    // Where two beads through one square touch, every bead through a square joins the first,
+    // and only squares near others whose beads are not yet joined need their beads looked at:
+    // a crowd that holds together costs a walk over its squares and no more.
+    SquareTable squareOf;
+    std::vector<Seen> seen;
+    if (throughOneTouch) {
+        for (std::uint32_t i = 0; i < lines.size(); ++i) {
+            squares.forEach(lines[i], [&](std::int64_t row, std::int64_t col, const Box& part) {
+                const auto [sq, added] =
+                    squareOf.emplace(Squares::key(row, col), std::uint32_t(seen.size()));
+                if (added) {
+                    seen.push_back({Squares::key(row, col), i, part, false});
+                    return;
+                }
+                Seen& s = seen[sq];
+                groups.join(owner[i], owner[s.first]);
+                s.box.add(part);
+            });
+        }
+        markContested(&seen, reach, (touching + margin) * (touching + margin),
+                      [&](std::uint32_t i, std::uint32_t j) {
+                          return groups.root(owner[i]) == groups.root(owner[j]);
+                      });
+    }
+
     // The parts of beads in a square whose ends lie in the same cell of a finer lattice, a
     // step wide, stand as one kind: the first of them is tried for the kind, the others only
     // when it comes within a few steps of touching. A crowd of beads through a square thus
@@ -327,22 +428,28 @@ std::vector<std::vector<BeadSegment>> bandGroups(const std::vector<BeadSegment>&
     const double step = side / kSteps;
     std::vector<Kind> kinds;
     std::vector<std::uint32_t> otherLine, otherNext; // the kinds' other beads, in lists
-    std::unordered_map<std::uint64_t, std::uint32_t> squareOf;
-    std::vector<std::uint32_t> firstIn; // the first bead through each square
+    std::uint32_t squaresFound = 0;
     std::unordered_map<std::uint64_t, std::uint32_t> kindOf;
-    for (std::uint32_t i = 0; i < lines.size(); ++i) {
+    const bool anyContested =
+        std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return s.contested; });
+    for (std::uint32_t i = 0; i < lines.size() && (!throughOneTouch || anyContested); ++i) {
         squares.forEach(lines[i], [&](std::int64_t row, std::int64_t col, const Box& part) {
             const std::uint64_t key = Squares::key(row, col);
-            const auto [sq, added] = squareOf.emplace(key, std::uint32_t(firstIn.size()));
-            if (added)
-                firstIn.push_back(i);
-            else if (throughOneTouch)
-                groups.join(owner[i], owner[firstIn[sq->second]]);
+            std::uint32_t sq = 0;
+            if (throughOneTouch) {
+                sq = squareOf.find(key);
+                if (!seen[sq].contested)
+                    return;
+            } else {
+                const auto [at, added] = squareOf.emplace(key, squaresFound);
+                sq = at;
+                squaresFound += added;
+            }
             const std::uint64_t shape =
                 partShape(lines[i], part, col * side - margin, row * side - margin, step);
             if (shape != kNoShape) {
-                const auto [kind, fresh] = kindOf.emplace(std::uint64_t(sq->second) << 24 | shape,
-                                                          std::uint32_t(kinds.size()));
+                const auto [kind, fresh] =
+                    kindOf.emplace(std::uint64_t(sq) << 24 | shape, std::uint32_t(kinds.size()));
                 if (!fresh) {
                     Kind& k = kinds[kind->second];
                     k.part.add(part);
@@ -356,6 +463,7 @@ std::vector<std::vector<BeadSegment>> bandGroups(const std::vector<BeadSegment>&
         });
     }
     squareOf = {};
+    seen = {};
     kindOf = {};
     std::sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) {
         return a.square != b.square ? a.square < b.square : a.line < b.line;

@@ -153,6 +153,20 @@ std::vector<BeadSegment> overLines(Random& random, int n, double dy, double leng
     return beads;
 }
 
+// A crowd of lines side by side that holds together through the squares it shares, and short
+// beads loose round it, many of them about a touch from its edge or its ends.
+std::vector<BeadSegment> crowdAndStrays(Random& random, int strays) {
+    std::vector<BeadSegment> beads;
+    for (int k = 0; k <= 30; ++k)
+        beads.push_back({0, k * 0.01f, 20, k * 0.01f});
+    for (int i = 0; i < strays; ++i) {
+        const float x = random.hundredths(-1, 21), y = random.hundredths(-0.7, 1.0);
+        beads.push_back(
+            {x, y, x + random.hundredths(-0.3, 0.3), y + random.hundredths(-0.05, 0.05)});
+    }
+    return beads;
+}
+
 TEST(BeadGroups, AreThoseThatEveryPairGives) {
     Random random(65);
     const struct {
@@ -198,6 +212,20 @@ TEST(BeadGroups, AreThoseThatEveryPairGives) {
              beads.insert(beads.end(), far.begin(), far.end());
              return beads;
          }(),
+         0.4},
+        // Only the squares near beads not yet joined through a square are looked at closely.
+        {"a crowd and loose beads about a touch from it", crowdAndStrays(random, 400), 0.4},
+        {"a crowd and a bead 0.499 mm above it, two squares up",
+         {{0, 0, 20, 0}, {0, 0.1f, 20, 0.1f}, {7.3f, 0.599f, 7.9f, 0.599f}},
+         0.4},
+        {"a crowd and a bead 0.501 mm above it",
+         {{0, 0, 20, 0}, {0, 0.1f, 20, 0.1f}, {7.3f, 0.601f, 7.9f, 0.601f}},
+         0.4},
+        {"a bead 0.49 mm beyond a slanted crowd's end",
+         {{0, 0, 20, 1}, {0, 0.1f, 20, 1.1f}, {20.49f, 1.12f, 21, 3}},
+         0.4},
+        {"a bead 0.51 mm beyond a slanted crowd's end",
+         {{0, 0, 20, 1}, {0, 0.1f, 20, 1.1f}, {20.51f, 1.13f, 21, 3}},
          0.4},
         {"a path of beads narrower than the least square", chain(random, 300, 1, 0.05), 1e-4},
         {"loose beads narrower than the least square", scattered(random, 300, 0.01, 0.001), 1e-4},
