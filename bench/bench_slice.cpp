@@ -730,6 +730,29 @@ void writeSlopeCrowd(HostilePrint& print) {
     print.comment("role: model");
 }
 
+// Towers of the program's supports, kSupportTowers of them 1.5 mm apart, in the air from the
+// third layer to the last of kSupportTowerLayers, each layer of each a 0.5 mm bead that hangs on
+// the one below by design: 10 MB of G-code.
+constexpr int kSupportTowers = 100 * 60;
+constexpr int kSupportTowerLayers = 30;
+
+void writeSupportTowers(HostilePrint& print) {
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(-80.0, -60.0);
+    print.extrudeTo(-70.0, -60.0);
+    print.comment("role: support");
+    for (int layer = 2; layer < kSupportTowerLayers; ++layer) {
+        print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer * layer);
+        for (int k = 0; k < kSupportTowers; ++k) {
+            const double x = -75.0 + 1.5 * (k % 100);
+            const double y = -45.0 + 1.5 * (k / 100);
+            print.travelTo(x, y);
+            print.extrudeTo(x + 0.5, y);
+        }
+    }
+    print.comment("role: model");
+}
+
 // The check alone on a hostile print that write fills, read once before timing: name, in
 // seconds, whatever the verdict, with models top mm tall, and the program's supports where
 // supports says. False, after a message, when it cannot be measured.
@@ -787,6 +810,10 @@ bool hostileFigures(const QString& work) {
          ok;
     ok = hostileFigure(work, "gx_audit_slope_crowd_s", first + 2 * SyntheticPrint::kLayer,
                        writeSlopeCrowd, PrintShape::Supports::Program) &&
+         ok;
+    ok = hostileFigure(work, "gx_audit_support_towers_s",
+                       first + SyntheticPrint::kLayer * (kSupportTowerLayers - 1),
+                       writeSupportTowers, PrintShape::Supports::Program) &&
          ok;
     return ok;
 }

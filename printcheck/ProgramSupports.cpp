@@ -4,6 +4,7 @@
 #include "printcheck/BeadGroups.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -110,6 +111,67 @@ private:
 
     double reach_;
     std::vector<BeadSegment> beads_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> squares_;
+};
+
+// The hanging islands of the carriers from a floor up, found by the squares of kSide cells
+// that their boxes, grown by a cell, cover: an island's box meets only those that share a
+// square with it.
+class HangingBoxes {
+public:
+    HangingBoxes(const Carriers& carriers, long floor) {
+        for (auto lower = carriers.lower_bound(floor); lower != carriers.end(); ++lower) {
+            for (const Hanging& h : lower->second.hanging) {
+                const auto n = static_cast<std::uint32_t>(all_.size());
+                all_.push_back(&h);
+                eachSquare(h.box, 1, [&](std::uint64_t key) { squares_[key].push_back(n); });
+            }
+        }
+    }
+
+    // The longest chain under box; of those as long, the first in the carriers' order.
+    Chain longestUnder(const CellBox& box) const {
+        const Hanging* longest = nullptr;
+        std::uint32_t first = 0;
+        eachSquare(box, 0, [&](std::uint64_t key) {
+            const auto found = squares_.find(key);
+            if (found == squares_.end())
+                return;
+            for (const std::uint32_t n : found->second) {
+                const Hanging* h = all_[n];
+                if (!meet(h->box, box))
+                    continue;
+                if (!longest || h->chain.layers > longest->chain.layers ||
+                    (h->chain.layers == longest->chain.layers && n < first)) {
+                    longest = h;
+                    first = n;
+                }
+            }
+        });
+        return longest ? longest->chain : Chain{};
+    }
+
+private:
+    static constexpr int kSide = 16;
+
+    static bool meet(const CellBox& a, const CellBox& b) {
+        return a.minCol <= b.maxCol + 1 && b.minCol <= a.maxCol + 1 && a.minRow <= b.maxRow + 1 &&
+               b.minRow <= a.maxRow + 1;
+    }
+    static std::int64_t square(int cell) {
+        return static_cast<std::int64_t>(std::floor(cell / static_cast<double>(kSide)));
+    }
+    // Calls visit with the key of each square that box, grown by grow cells, covers.
+    template <typename Visit>
+    static void eachSquare(const CellBox& box, int grow, const Visit& visit) {
+        const std::int64_t lastCol = square(box.maxCol + grow);
+        const std::int64_t lastRow = square(box.maxRow + grow);
+        for (std::int64_t col = square(box.minCol - grow); col <= lastCol; ++col)
+            for (std::int64_t row = square(box.minRow - grow); row <= lastRow; ++row)
+                visit(static_cast<std::uint64_t>(col) << 32 ^ static_cast<std::uint32_t>(row));
+    }
+
+    std::vector<const Hanging*> all_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> squares_;
 };
 
@@ -278,12 +340,13 @@ std::optional<Floating> ProgramSupports::hang(LayerIt it, const Cells& cells, co
         chain.support = byDesign(piece);
         hanging->push_back({piece.island.box, std::move(chain)});
     }
+    const HangingBoxes under(carriers_, onHanging.empty() ? LONG_MAX : reach.floor);
     for (const Piece& piece : onHanging) {
         const bool speck = specks_.isSpeck(it->second, piece.island, near);
         // What hangs holds a model's part nowhere.
         if (!speck && !byDesign(piece))
             return Floating{it->first, piece.island};
-        Chain chain = chainUnder(reach.floor, piece.island);
+        Chain chain = under.longestUnder(piece.island.box);
         ++chain.layers;
         chain.support = chain.support && byDesign(piece);
         if (chain.solidKey < 0 && !speck) {
@@ -299,19 +362,6 @@ std::optional<Floating> ProgramSupports::hang(LayerIt it, const Cells& cells, co
         }
     }
     return std::nullopt;
-}
-
-Chain ProgramSupports::chainUnder(long floor, const CellIsland& island) const {
-    const auto meet = [](const CellBox& a, const CellBox& b) {
-        return a.minCol <= b.maxCol + 1 && b.minCol <= a.maxCol + 1 && a.minRow <= b.maxRow + 1 &&
-               b.minRow <= a.maxRow + 1;
-    };
-    const Chain* longest = nullptr;
-    for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower)
-        for (const Hanging& h : lower->second.hanging)
-            if (meet(h.box, island.box) && (!longest || h.chain.layers > longest->layers))
-                longest = &h.chain;
-    return longest ? *longest : Chain{};
 }
 
 } // namespace walk
