@@ -496,6 +496,7 @@ public:
     HostilePrint& operator=(const HostilePrint&) = delete;
 
     void layer(double z) { put("G1 Z%.2f F600\n", z); }
+    void comment(const char* text) { put("; %s\n", text); }
     // A travel to (x, y), then beads through the points.
     void travelTo(double x, double y) {
         put("G1 X%.3f Y%.3f F6000\n", x, y);
@@ -700,11 +701,64 @@ void writeEdgeSpecks(HostilePrint& print) {
     }
 }
 
+// Rows of zigzag beads across the plate, kSlopeRows of the models' beads 6 mm apart on the
+// first three layers, and on the third between them rows of the program's supports in the
+// air, 2.6 mm from the nearest row of the models' beads: just too far to stand beside a
+// slope. 3 MB of G-code: 24,000 of the models' beads a layer and 11,500 of the supports'.
+constexpr int kSlopeRows = 24;
+constexpr double kSlopeRowY = -69.0; // the first row of the models' beads
+constexpr double kSlopeModelStep = 0.2;
+constexpr double kSlopeSupportStep = 0.4;
+
+// A row of zigzag beads at y, 0.3 mm across, from X -100 to 100, step apart.
+void zigzagRow(HostilePrint& print, double y, double step) {
+    print.travelTo(-100.0, y);
+    bool up = true;
+    for (double x = -100.0 + step; x <= 100.0; x += step, up = !up)
+        print.extrudeTo(x, up ? y + 0.3 : y);
+}
+
+void writeSlopeCrowd(HostilePrint& print) {
+    for (int layer = 0; layer < 3; ++layer) {
+        print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer * layer);
+        for (int row = 0; row < kSlopeRows; ++row)
+            zigzagRow(print, kSlopeRowY + 6.0 * row, kSlopeModelStep);
+    }
+    print.comment("role: support");
+    for (int row = 0; row + 1 < kSlopeRows; ++row)
+        zigzagRow(print, kSlopeRowY + 6.0 * row + 3.1, kSlopeSupportStep);
+    print.comment("role: model");
+}
+
+// Towers of the program's supports, kSupportTowers of them 1.5 mm apart, in the air from the
+// third layer to the last of kSupportTowerLayers, each layer of each a 0.5 mm bead that hangs on
+// the one below by design: 10 MB of G-code.
+constexpr int kSupportTowers = 100 * 60;
+constexpr int kSupportTowerLayers = 30;
+
+void writeSupportTowers(HostilePrint& print) {
+    print.layer(SyntheticPrint::kFirstLayer);
+    print.travelTo(-80.0, -60.0);
+    print.extrudeTo(-70.0, -60.0);
+    print.comment("role: support");
+    for (int layer = 2; layer < kSupportTowerLayers; ++layer) {
+        print.layer(SyntheticPrint::kFirstLayer + SyntheticPrint::kLayer * layer);
+        for (int k = 0; k < kSupportTowers; ++k) {
+            const double x = -75.0 + 1.5 * (k % 100);
+            const double y = -45.0 + 1.5 * (k / 100);
+            print.travelTo(x, y);
+            print.extrudeTo(x + 0.5, y);
+        }
+    }
+    print.comment("role: model");
+}
+
 // The check alone on a hostile print that write fills, read once before timing: name, in
-// seconds, whatever the verdict, with models top mm tall. False, after a message, when it
-// cannot be measured.
+// seconds, whatever the verdict, with models top mm tall, and the program's supports where
+// supports says. False, after a message, when it cannot be measured.
 bool hostileFigure(const QString& work, const std::string& name, double top,
-                   const std::function<void(HostilePrint&)>& write) {
+                   const std::function<void(HostilePrint&)>& write,
+                   PrintShape::Supports supports = PrintShape::Supports::None) {
     const QString gcode = work + "/hostile.gcode";
     std::string error;
     {
@@ -714,7 +768,8 @@ bool hostileFigure(const QString& work, const std::string& name, double top,
             return failed(name + ": " + error + " " + gcode.toStdString());
     }
     warmUp(gcode);
-    const PrintShape shape = shapeOf(top, writerParam());
+    PrintShape shape = shapeOf(top, writerParam());
+    shape.supports = supports;
     std::string cause;
     bench::Stopwatch audit;
     const bool sound = PrintAudit::auditFile(gcode, &shape, &error, &cause);
@@ -782,6 +837,13 @@ bool hostileFigures(const QString& work) {
                        [top](HostilePrint& print) { writeMillionLayers(print, top); }) &&
          ok;
     ok = slantedBandFigure(work) && ok;
+    ok = hostileFigure(work, "gx_audit_slope_crowd_s", first + 2 * SyntheticPrint::kLayer,
+                       writeSlopeCrowd, PrintShape::Supports::Program) &&
+         ok;
+    ok = hostileFigure(work, "gx_audit_support_towers_s",
+                       first + SyntheticPrint::kLayer * (kSupportTowerLayers - 1),
+                       writeSupportTowers, PrintShape::Supports::Program) &&
+         ok;
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -454,8 +455,8 @@ std::uint64_t square(std::int32_t col, std::int32_t row) {
            static_cast<std::uint32_t>(row);
 }
 
-// The most points a bead's filament is shared out over: half a bead's width apart along
-// a metre.
+// The most squares a bead's filament is shared out over one by one, about two metres of
+// them; a longer bead shares it over this many points along it.
 constexpr int kMostShares = 4096;
 
 } // namespace
@@ -472,26 +473,11 @@ void PrintLayers::pushInPlace(int tool, double push, double excess) {
     } else if (z_ < places.floor) {
         places.floor = z_;
     }
-    // A bead lays its filament along its length, shared out half a bead's width apart.
     const bool along = moved_ && fromKnown_;
-    const double length = along ? std::hypot(x_ - fromX_, y_ - fromY_) : 0.0;
-    const int shares = static_cast<int>(std::min<double>(kMostShares, 1 + length / (kPlace / 2)));
-    std::int32_t col = 0; // the square of the shares not laid yet
-    std::int32_t row = 0;
-    double held = 0.0;
-    for (int k = 0; k < shares; ++k) {
-        const double t = along ? (k + 0.5) / shares : 1.0;
-        const std::int32_t c = squareIndex(fromX_ + (x_ - fromX_) * t);
-        const std::int32_t r = squareIndex(fromY_ + (y_ - fromY_) * t);
-        if (held > 0.0 && (c != col || r != row)) {
-            lay(places, tool, col, row, held);
-            held = 0.0;
-        }
-        col = c;
-        row = r;
-        held += push / shares;
-    }
-    lay(places, tool, col, row, held);
+    if (along)
+        layAlong(places, tool, push);
+    else
+        lay(places, tool, squareIndex(x_), squareIndex(y_), push);
     if (!(excess > 0.0))
         return;
     const std::int32_t atCol = squareIndex(x_);
@@ -508,6 +494,54 @@ void PrintLayers::pushInPlace(int tool, double push, double excess) {
     Standing& standing = standing_[tool];
     if (sum > standing.pushed)
         standing = {sum, zKey_, standing.drawn, standing.drawnAt};
+}
+
+void PrintLayers::layAlong(Places& places, int tool, double push) {
+    std::int32_t col = squareIndex(fromX_);
+    std::int32_t row = squareIndex(fromY_);
+    const std::int32_t endCol = squareIndex(x_);
+    const std::int32_t endRow = squareIndex(y_);
+    const std::int64_t crossings =
+        std::abs(std::int64_t(endCol) - col) + std::abs(std::int64_t(endRow) - row);
+    if (crossings > kMostShares) {
+        const double share = push / kMostShares;
+        for (int k = 0; k < kMostShares; ++k) {
+            const double t = (k + 0.5) / kMostShares;
+            lay(places, tool, squareIndex(fromX_ + (x_ - fromX_) * t),
+                squareIndex(fromY_ + (y_ - fromY_) * t), share);
+        }
+        return;
+    }
+    // Each square crossed gets the share of the bead's length that lies in it: the line is
+    // walked from edge to edge, at the parameter t from 0 to 1 along it.
+    const double dx = x_ - fromX_;
+    const double dy = y_ - fromY_;
+    const auto firstEdge = [](double from, double d, std::int32_t index) {
+        if (d == 0.0)
+            return HUGE_VAL;
+        return ((d > 0.0 ? index + 1 : index) * kPlace - from) / d;
+    };
+    double nextX = firstEdge(fromX_, dx, col);
+    double nextY = firstEdge(fromY_, dy, row);
+    const double stepX = dx == 0.0 ? HUGE_VAL : kPlace / std::fabs(dx);
+    const double stepY = dy == 0.0 ? HUGE_VAL : kPlace / std::fabs(dy);
+    double t = 0.0;
+    for (std::int64_t crossed = 0; crossed < crossings; ++crossed) {
+        const bool acrossX = nextX <= nextY ? col != endCol : row == endRow;
+        const double edge = std::min(1.0, acrossX ? nextX : nextY);
+        if (edge > t) {
+            lay(places, tool, col, row, push * (edge - t));
+            t = edge;
+        }
+        if (acrossX) {
+            col += dx > 0.0 ? 1 : -1;
+            nextX += stepX;
+        } else {
+            row += dy > 0.0 ? 1 : -1;
+            nextY += stepY;
+        }
+    }
+    lay(places, tool, endCol, endRow, push * (1.0 - t));
 }
 
 void PrintLayers::lay(Places& places, int tool, std::int32_t col, std::int32_t row,

@@ -324,6 +324,9 @@ private:
     // What was laid in the square at lattice (col, row): in the grid's cell when it lies on the
     // grid, the fastest, else in the map; nullptr when nothing was and add is false.
     double* laidIn(Places& places, std::int32_t col, std::int32_t row, bool add);
+    // Adds what the current move's bead lays to its layer's sums, each square the share of the
+    // bead's length that lies in it.
+    void layAlong(Places& places, int tool, double push);
     // Adds what a bead lays in the square at lattice (col, row) to its layer's sums.
     void lay(Places& places, int tool, std::int32_t col, std::int32_t row, double filament);
     Places places_[2];

@@ -1,9 +1,15 @@
 #include "printcheck/ProgramSupports.h"
 
 #include "printcheck/BeadCells.h"
+#include "printcheck/BeadGroups.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <tuple>
+#include <unordered_map>
 
 namespace walk {
 
@@ -12,6 +18,162 @@ namespace {
 // Specks that hang over this many layers are a part of their own, such as a rod too thin for
 // more than a loop: it must stand on something.
 constexpr int kHanging = 4;
+
+// The beads of one set by the squares of a lattice that they pass through, to find those within
+// a distance of another bead without trying each: only the squares that lie partly within it
+// are looked into, and a bead laid again is kept once.
+class BeadLattice {
+public:
+    BeadLattice(std::vector<BeadSegment> beads, double reach) : reach_(reach) {
+        std::sort(beads.begin(), beads.end(), [](const BeadSegment& a, const BeadSegment& b) {
+            return std::tie(a.x0, a.y0, a.x1, a.y1) < std::tie(b.x0, b.y0, b.x1, b.y1);
+        });
+        beads.erase(std::unique(beads.begin(), beads.end(),
+                                [](const BeadSegment& a, const BeadSegment& b) {
+                                    return std::tie(a.x0, a.y0, a.x1, a.y1) ==
+                                           std::tie(b.x0, b.y0, b.x1, b.y1);
+                                }),
+                    beads.end());
+        beads_ = std::move(beads);
+        for (std::uint32_t i = 0; i < beads_.size(); ++i)
+            eachSquare(beads_[i], 0.0, [&](std::int64_t col, std::int64_t row) {
+                squares_[key(col, row)].push_back(i);
+                return false;
+            });
+    }
+
+    // Whether a bead of the set lies within the reach of bead.
+    bool near(const BeadSegment& bead) const {
+        if (squares_.empty())
+            return false;
+        return eachSquare(bead, reach_, [&](std::int64_t col, std::int64_t row) {
+            const auto found = squares_.find(key(col, row));
+            if (found == squares_.end() || !within(bead, col, row))
+                return false;
+            return std::any_of(found->second.begin(), found->second.end(), [&](std::uint32_t i) {
+                return beadDistance(beads_[i], bead) <= reach_;
+            });
+        });
+    }
+
+private:
+    static constexpr double kSide = 1.0; // mm
+
+    static std::int64_t index(double v) { return static_cast<std::int64_t>(std::floor(v / kSide)); }
+    static std::uint64_t key(std::int64_t col, std::int64_t row) {
+        return static_cast<std::uint64_t>(col) << 32 ^ static_cast<std::uint32_t>(row);
+    }
+    // Whether the square at (col, row) lies partly within the reach of bead.
+    bool within(const BeadSegment& bead, std::int64_t col, std::int64_t row) const {
+        const float x0 = static_cast<float>(col * kSide), y0 = static_cast<float>(row * kSide);
+        const float x1 = static_cast<float>((col + 1) * kSide),
+                    y1 = static_cast<float>((row + 1) * kSide);
+        const auto inside = [&](float x, float y) {
+            return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+        };
+        if (inside(bead.x0, bead.y0))
+            return true;
+        const BeadSegment edges[] = {
+            {x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
+        // Rounding of the square's corners to floats stays far below the margin.
+        return std::any_of(std::begin(edges), std::end(edges), [&](const BeadSegment& e) {
+            return beadDistance(e, bead) <= reach_ + 1e-3;
+        });
+    }
+    // Calls visit(col, row) on every square that may hold a point within margin of bead,
+    // row by row, until it returns true; whether it did.
+    template <typename Visit>
+    static bool eachSquare(const BeadSegment& bead, double margin, const Visit& visit) {
+        const double ax = bead.x0, ay = bead.y0, bx = bead.x1, by = bead.y1;
+        const std::int64_t firstRow = index(std::min(ay, by) - margin) - 1;
+        const std::int64_t lastRow = index(std::max(ay, by) + margin) + 1;
+        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+            // The part of the bead within margin and a square of the row, by its X.
+            const double lo = row * kSide - margin - kSide, hi = (row + 1) * kSide + margin + kSide;
+            double t0 = 0.0, t1 = 1.0;
+            if (by != ay) {
+                const double ta = (lo - ay) / (by - ay), tb = (hi - ay) / (by - ay);
+                t0 = std::max(t0, std::min(ta, tb));
+                t1 = std::min(t1, std::max(ta, tb));
+            } else if (ay < lo || ay > hi) {
+                continue;
+            }
+            if (t0 > t1)
+                continue;
+            const double xa = ax + (bx - ax) * t0, xb = ax + (bx - ax) * t1;
+            const std::int64_t lastCol = index(std::max(xa, xb) + margin) + 1;
+            for (std::int64_t col = index(std::min(xa, xb) - margin) - 1; col <= lastCol; ++col)
+                if (visit(col, row))
+                    return true;
+        }
+        return false;
+    }
+
+    double reach_;
+    std::vector<BeadSegment> beads_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> squares_;
+};
+
+// The hanging islands of the carriers from a floor up, found by the squares of kSide cells
+// that their boxes, grown by a cell, cover: an island's box meets only those that share a
+// square with it.
+class HangingBoxes {
+public:
+    HangingBoxes(const Carriers& carriers, long floor) {
+        for (auto lower = carriers.lower_bound(floor); lower != carriers.end(); ++lower) {
+            for (const Hanging& h : lower->second.hanging) {
+                const auto n = static_cast<std::uint32_t>(all_.size());
+                all_.push_back(&h);
+                eachSquare(h.box, 1, [&](std::uint64_t key) { squares_[key].push_back(n); });
+            }
+        }
+    }
+
+    // The longest chain under box; of those as long, the first in the carriers' order.
+    Chain longestUnder(const CellBox& box) const {
+        const Hanging* longest = nullptr;
+        std::uint32_t first = 0;
+        eachSquare(box, 0, [&](std::uint64_t key) {
+            const auto found = squares_.find(key);
+            if (found == squares_.end())
+                return;
+            for (const std::uint32_t n : found->second) {
+                const Hanging* h = all_[n];
+                if (!meet(h->box, box))
+                    continue;
+                if (!longest || h->chain.layers > longest->chain.layers ||
+                    (h->chain.layers == longest->chain.layers && n < first)) {
+                    longest = h;
+                    first = n;
+                }
+            }
+        });
+        return longest ? longest->chain : Chain{};
+    }
+
+private:
+    static constexpr int kSide = 16;
+
+    static bool meet(const CellBox& a, const CellBox& b) {
+        return a.minCol <= b.maxCol + 1 && b.minCol <= a.maxCol + 1 && a.minRow <= b.maxRow + 1 &&
+               b.minRow <= a.maxRow + 1;
+    }
+    static std::int64_t square(int cell) {
+        return static_cast<std::int64_t>(std::floor(cell / static_cast<double>(kSide)));
+    }
+    // Calls visit with the key of each square that box, grown by grow cells, covers.
+    template <typename Visit>
+    static void eachSquare(const CellBox& box, int grow, const Visit& visit) {
+        const std::int64_t lastCol = square(box.maxCol + grow);
+        const std::int64_t lastRow = square(box.maxRow + grow);
+        for (std::int64_t col = square(box.minCol - grow); col <= lastCol; ++col)
+            for (std::int64_t row = square(box.minRow - grow); row <= lastRow; ++row)
+                visit(static_cast<std::uint64_t>(col) << 32 ^ static_cast<std::uint32_t>(row));
+    }
+
+    std::vector<const Hanging*> all_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> squares_;
+};
 
 } // namespace
 
@@ -54,13 +216,10 @@ std::vector<Piece> ProgramSupports::overSlope(const Reach& reach, std::vector<Pi
             box.add(piece.island.box.minCol, piece.island.box.minRow);
             box.add(piece.island.box.maxCol, piece.island.box.maxRow);
         }
-        const std::vector<BeadSegment> model = modelBeadsAround(reach.at, box);
+        const BeadLattice model(modelBeadsAround(reach.at, box), kBesideSlope);
         const auto near = [&model](const Piece& piece) {
-            return std::any_of(model.begin(), model.end(), [&piece](const BeadSegment& m) {
-                return std::any_of(
-                    piece.beads.begin(), piece.beads.end(),
-                    [&m](const BeadSegment& own) { return beadDistance(m, own) <= kBesideSlope; });
-            });
+            return std::any_of(piece.beads.begin(), piece.beads.end(),
+                               [&model](const BeadSegment& own) { return model.near(own); });
         };
         for (Piece& piece : supports)
             (near(piece) ? beside : *loose).push_back(std::move(piece));
@@ -181,12 +340,13 @@ std::optional<Floating> ProgramSupports::hang(LayerIt it, const Cells& cells, co
         chain.support = byDesign(piece);
         hanging->push_back({piece.island.box, std::move(chain)});
     }
+    const HangingBoxes under(carriers_, onHanging.empty() ? LONG_MAX : reach.floor);
     for (const Piece& piece : onHanging) {
         const bool speck = specks_.isSpeck(it->second, piece.island, near);
         // What hangs holds a model's part nowhere.
         if (!speck && !byDesign(piece))
             return Floating{it->first, piece.island};
-        Chain chain = chainUnder(reach.floor, piece.island);
+        Chain chain = under.longestUnder(piece.island.box);
         ++chain.layers;
         chain.support = chain.support && byDesign(piece);
         if (chain.solidKey < 0 && !speck) {
@@ -202,19 +362,6 @@ std::optional<Floating> ProgramSupports::hang(LayerIt it, const Cells& cells, co
         }
     }
     return std::nullopt;
-}
-
-Chain ProgramSupports::chainUnder(long floor, const CellIsland& island) const {
-    const auto meet = [](const CellBox& a, const CellBox& b) {
-        return a.minCol <= b.maxCol + 1 && b.minCol <= a.maxCol + 1 && a.minRow <= b.maxRow + 1 &&
-               b.minRow <= a.maxRow + 1;
-    };
-    const Chain* longest = nullptr;
-    for (auto lower = carriers_.lower_bound(floor); lower != carriers_.end(); ++lower)
-        for (const Hanging& h : lower->second.hanging)
-            if (meet(h.box, island.box) && (!longest || h.chain.layers > longest->layers))
-                longest = &h.chain;
-    return longest ? *longest : Chain{};
 }
 
 } // namespace walk

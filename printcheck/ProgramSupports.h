@@ -73,8 +73,6 @@ private:
     // The models' beads of the layer at key and of the layers a layer under and over it that
     // lie within kBesideSlope of the box.
     std::vector<BeadSegment> modelBeadsAround(long key, const CellBox& box) const;
-    // The longest chain of hanging islands below, from floor on, that the island rests on.
-    Chain chainUnder(long floor, const CellIsland& island) const;
 
     const PrintLayers& print_;
     const CellGrid& grid_;

@@ -7,6 +7,7 @@
 #include "printcheck/PrintAudit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -412,6 +413,51 @@ TEST(AuditRules, HoldsTheProgramsSupportsOverASlope) {
          shape,
          {"starts at Z 8.10", "the program's supports do not hold it"}},
     };
+    expectVerdicts(cases);
+}
+
+// Supports over a slope stand only beside the models' beads within 2.5 mm on their layer or one
+// next to it: over a slab's top 1.2 mm below, their first layer at Z 4.1 stands by a tower's
+// wall beside it, or hangs with the block they carry.
+TEST(AuditRules, HoldsTheProgramsSupportsBesideTheModelWithin2p5mm) {
+    // The tower from X wall to 14 and Y from to from + 8 up to Z top, its wall at X near on the
+    // layer at Z nearAt.
+    const auto beside = [](double wall, double from, double top, double near, double nearAt) {
+        Gcode g;
+        for (double z = 0.3; z < 9.95; z += 0.2) {
+            if (z < 3.0)
+                g.box(z, 0, 0, 10, 8);
+            if (z < top + 1e-6)
+                g.box(z, std::fabs(z - nearAt) < 1e-6 ? near : wall, from, 14, from + 8);
+            if (z > 4.0 && z < 7.6)
+                g.line("; role: support").box(z, 2, 0, 6, 8).line("; role: model");
+            if (z > 8.0)
+                g.box(z, 2, 0, 6, 8);
+        }
+        return g.text();
+    };
+    const PrintShape shape =
+        plate({part("slab.stl", 0, 0, 0, 14, 18, 10, 500)}, PrintShape::Supports::Program);
+    const std::vector<const char*> hang = {"starts at Z 8.10",
+                                           "the program's supports do not hold it"};
+    const struct {
+        const char* what;
+        double wall, from, top, near, nearAt;
+        bool stands;
+    } rows[] = {
+        {"the wall 2.5 mm beside them", 8.5, 0, 9.9, 8.5, 0, true},
+        {"the wall 2.6 mm beside them", 8.6, 0, 9.9, 8.6, 0, false},
+        {"the wall 2.5 mm beside them up to a layer under them", 8.5, 0, 3.9, 8.5, 0, true},
+        {"the wall 2.5 mm beside them up to two layers under them", 8.5, 0, 3.7, 8.5, 0, false},
+        {"the wall 2.5 mm beside them a layer over them only", 8.6, 0, 9.9, 8.5, 4.3, true},
+        {"the wall 2.5 mm beside them two layers over them only", 8.6, 0, 9.9, 8.5, 4.5, false},
+        {"the tower's corner 2.5 mm from theirs", 7.5, 10, 9.9, 7.5, 0, true},
+        {"the tower's corner 2.56 mm from theirs", 7.6, 10, 9.9, 7.6, 0, false},
+    };
+    std::vector<Case> cases;
+    for (const auto& r : rows)
+        cases.push_back({r.what, beside(r.wall, r.from, r.top, r.near, r.nearAt), shape,
+                         r.stands ? std::vector<const char*>{} : hang});
     expectVerdicts(cases);
 }
 
