@@ -20,6 +20,15 @@ constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the sp
 
 } // namespace
 
+bool speckSized(const Piece& piece) {
+    if (piece.island.box.width() > kSpeckCells || piece.island.box.height() > kSpeckCells)
+        return false;
+    double filament = 0.0;
+    for (const BeadSegment& b : piece.beads)
+        filament += b.flow * beadLength(b);
+    return filament <= kSpeckFilament;
+}
+
 Specks::Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
                SharedArea& shared)
     : print_(print), grid_(print.grid()), shape_(shape), h_(shape), carriers_(carriers),
@@ -166,10 +175,25 @@ std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& 
     const std::vector<double> shared =
         shared_.sharedWith(specks, carriers_, reach.floor, reach.at, &Carrier::cells);
     const std::vector<double> bands = shared_.sharedAreas(specks, nullptr, nullptr);
-    for (std::size_t i = 0; i < specks.size(); ++i)
+    // Of the others, those that lie as well on the layer just below hang off its edge: what
+    // rests on their part over the air hangs, so they carry only specks. One laid an empty
+    // layer over what lies further down, as a part's first loop over a column's tip, carries.
+    const long justBelow = std::max(
+        reach.floor, it->first - PrintLayers::key((1 + kSpeckLayers) * shape_.layerHeight));
+    const std::vector<double> onBelow =
+        shared_.sharedWith(specks, carriers_, justBelow, reach.at, &Carrier::cells);
+    std::unordered_set<std::uint64_t> offEdge;
+    for (std::size_t i = 0; i < specks.size(); ++i) {
+        std::unordered_set<std::uint64_t>* to = nullptr;
         if (shared[i] < kSpeckHeld * bands[i])
+            to = &weak;
+        else if (onBelow[i] >= kSpeckHeld * bands[i])
+            to = &offEdge;
+        if (to)
             for (const BeadSegment& b : specks[i].beads)
-                weak.insert(beadKey(b));
+                to->insert(beadKey(b));
+    }
+    shared_.setEdgeSpecks(it->first, std::move(offEdge));
     return weak;
 }
 

@@ -16,10 +16,15 @@ namespace walk {
 // A speck pushes at most this much filament, mm: a few millimetres of bead.
 constexpr double kSpeckFilament = 0.2;
 
+// Whether a piece is no larger than a speck: a few cells across each way and, where its beads'
+// flow is known, little filament.
+bool speckSized(const Piece& piece);
+
 // Specks: scraps of a few cells and little filament beside other extrusion of their layer,
 // which the programs leave beside their walls and supports. One in the air cannot spoil the
 // print, but what rests on it hangs. A speck of the models on the edge of a larger path of the
-// models that lies by a sliver on what it stands on carries nothing.
+// models that lies by a sliver on what it stands on carries nothing; one that hangs off the edge
+// of the layer just below carries only specks.
 class Specks {
 public:
     Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
@@ -36,7 +41,8 @@ public:
 
     // The beads of the models' specks of the layer at it, on the edge of a larger path of the
     // models, that reach over nothing just below and lie on the standing beads in reach by less
-    // than kSpeckHeld of their bands: they carry nothing.
+    // than kSpeckHeld of their bands: they carry nothing. Those that lie by as much on the layer
+    // just below it hands to SharedArea: they carry only specks.
     std::unordered_set<std::uint64_t> edgeSpecks(LayerIt it, const Carrier& carrier,
                                                  const Reach& reach);
 
