@@ -442,18 +442,19 @@ TEST(HostileGcode, ABlockDoesNotHangOnSpecksOnAnEdge) {
         }
         return print.text();
     };
-    // A part's tip, laid at Z 5.1 as a 1.5 x 0.4 mm loop an empty layer over the ring that ends
-    // a column of the scene's supports, and widening over it: the next layer rests on the loop
-    // for more than half its area. The loop's corner reaches into a cell its bead barely
-    // touches, so that it lies on the edge of its own layer's extrusion.
-    const auto overColumnTip = [] {
+    // A part's tip, laid at Z 5.1 as a 1.5 x 0.4 mm loop over the ring that ends a column of
+    // the scene's supports (an empty layer below, or none), and widening over it: the next layer
+    // rests on the loop for more than half its area. The loop's corner reaches into a cell its bead
+    // barely touches, so that it lies on the edge of its own layer's extrusion.
+    const auto overColumnTip = [](bool emptyLayer) {
+        const double top = emptyLayer ? 4.7 : 4.9; // the column's tip
         Layers print;
         print.tower(0.3, 7.9, 0.2, 0.2, 9.8, 9.8);
-        for (double z = 0.3; z < 4.8; z += 0.2) {
-            if (z < 4.4)
+        for (double z = 0.3; z < top + 0.1; z += 0.2) {
+            if (z < top - 0.3)
                 print.speckRing(z, 21.265, 5.047, 0.31).speckRing(z, 21.265, 5.047, 0.78);
             else
-                print.speckRing(z, 21.265, 5.047, z < 4.6 ? 0.54 : 0.31);
+                print.speckRing(z, 21.265, 5.047, z < top - 0.1 ? 0.54 : 0.31);
         }
         print.path(5.1, {{21.9, 4.778},
                          {22.028, 4.778},
@@ -511,7 +512,9 @@ TEST(HostileGcode, ABlockDoesNotHangOnSpecksOnAnEdge) {
              .tower(5.3, 6.1, 10.5, 0.2, 20.1, 9.8)
              .text(),
          &programSupports, ""},
-        {"a part's tip on a loop an empty layer over a column's tip", overColumnTip(), &scenes, ""},
+        {"a part's tip on a loop an empty layer over a column's tip", overColumnTip(true), &scenes,
+         ""},
+        {"a part's tip on a loop on a column's tip", overColumnTip(false), &scenes, ""},
     };
     for (const auto& c : cases) {
         PrintAudit audit(*c.shape);
