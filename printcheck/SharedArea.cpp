@@ -2,6 +2,7 @@
 
 #include "printcheck/BeadCells.h"
 #include "printcheck/BeadGroups.h"
+#include "printcheck/Specks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +44,11 @@ SharedArea::SharedArea(const CellGrid& grid, const BeadOverlap& overlap)
 std::vector<double> SharedArea::sharedWith(const std::vector<Piece>& pieces,
                                            const Carriers& carriers, long from, long to,
                                            Cells Carrier::*which, long supportsFrom) {
+    if (!carriers.empty())
+        edgeSpecks_.erase(edgeSpecks_.begin(), edgeSpecks_.lower_bound(carriers.begin()->first));
     Cells under = grid_.blank();
     std::vector<BeadSegment> beads;
+    std::vector<bool> onSpecks; // by bead: whether it is a speck's on an edge
     for (auto lower = carriers.lower_bound(std::min(from, supportsFrom));
          lower != carriers.end() && lower->first < to; ++lower) {
         const Cells& theirs = lower->second.*which;
@@ -62,8 +66,41 @@ std::vector<double> SharedArea::sharedWith(const std::vector<Piece>& pieces,
                                                   weak.count(beadKey(b)) != 0;
                                        }),
                         beads.end());
+        const auto specks = edgeSpecks_.find(lower->first);
+        onSpecks.resize(beads.size(), false);
+        if (specks != edgeSpecks_.end())
+            for (std::size_t i = first; i < beads.size(); ++i)
+                onSpecks[i] = specks->second.count(beadKey(beads[i])) != 0;
     }
-    return sharedAreas(pieces, &under, &beads);
+    std::vector<double> shared = sharedAreas(pieces, &under, &beads);
+    if (std::find(onSpecks.begin(), onSpecks.end(), true) == onSpecks.end())
+        return shared;
+    // A piece larger than a speck counts only the area it shares with other beads.
+    std::vector<Piece> larger;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!speckSized(pieces[i])) {
+            larger.push_back(pieces[i]);
+            at.push_back(i);
+        }
+    }
+    if (larger.empty())
+        return shared;
+    std::vector<BeadSegment> others;
+    for (std::size_t i = 0; i < beads.size(); ++i)
+        if (!onSpecks[i])
+            others.push_back(beads[i]);
+    const std::vector<double> withOthers = sharedAreas(larger, &under, &others);
+    for (std::size_t k = 0; k < at.size(); ++k)
+        shared[at[k]] = withOthers[k];
+    return shared;
+}
+
+void SharedArea::setEdgeSpecks(long key, std::unordered_set<std::uint64_t> beads) {
+    if (beads.empty())
+        edgeSpecks_.erase(key);
+    else
+        edgeSpecks_[key] = std::move(beads);
 }
 
 std::vector<double> SharedArea::sharedAreas(const std::vector<Piece>& pieces, const Cells* under,

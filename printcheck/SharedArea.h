@@ -6,6 +6,9 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace walk {
@@ -18,8 +21,8 @@ public:
 
     // sharedAreas() with the beads of the carriers from `from` up to `to` (exclusive) that start
     // in their cells (which: those that stand or those that hang), and with the program's
-    // supports' beads of those from supportsFrom up to `from`; their specks on an edge carry
-    // nothing.
+    // supports' beads of those from supportsFrom up to `from`; their weak specks on an edge
+    // carry nothing, and those that hang off an edge carry only pieces of a speck's size.
     std::vector<double> sharedWith(const std::vector<Piece>& pieces, const Carriers& carriers,
                                    long from, long to, Cells Carrier::*which,
                                    long supportsFrom = LONG_MAX);
@@ -29,6 +32,9 @@ public:
                                     const std::vector<BeadSegment>* beadsUnder);
     // The area the piece's bands cover, mm², each place once.
     double bandArea(const Piece& piece) const;
+    // The beads, as beadKey() gives them, of the specks of the layer at key that hang off the
+    // edge of the layer below: a piece larger than a speck cannot rest on them.
+    void setEdgeSpecks(long key, std::unordered_set<std::uint64_t> beads);
 
 private:
     // sharedAreas() piece by piece, in time and memory linear in the beads; false where a
@@ -47,6 +53,7 @@ private:
     const CellGrid& grid_;
     const BeadOverlap& overlap_;
     std::vector<int> labels_; // by cell: the piece being measured, or -1
+    std::map<long, std::unordered_set<std::uint64_t>> edgeSpecks_; // by layer key
 };
 
 // Whether a piece rests on the beads it touches, sharing this area with them, mm².

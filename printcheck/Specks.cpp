@@ -20,6 +20,15 @@ constexpr double kSpeckLayers = 0.6; // of a layer height: what counts as the sp
 
 } // namespace
 
+bool speckSized(const Piece& piece) {
+    if (piece.island.box.width() > kSpeckCells || piece.island.box.height() > kSpeckCells)
+        return false;
+    double filament = 0.0;
+    for (const BeadSegment& b : piece.beads)
+        filament += b.flow * beadLength(b);
+    return filament <= kSpeckFilament;
+}
+
 Specks::Specks(const PrintLayers& print, const PrintShape& shape, const Carriers& carriers,
                SharedArea& shared)
     : print_(print), grid_(print.grid()), shape_(shape), h_(shape), carriers_(carriers),
@@ -138,8 +147,13 @@ std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& 
         tool.forEach(add);
         settle();
     }
+    smallPaths_.erase(smallPaths_.begin(), smallPaths_.lower_bound(reach.floor));
     if (specks.empty())
         return weak;
+    std::unordered_set<std::uint64_t>& small = smallPaths_[it->first];
+    for (const Piece& speck : specks)
+        for (const BeadSegment& b : speck.beads)
+            small.insert(beadKey(b));
     // Of those, the ones that reach over a cell with nothing just below, on the edge of a larger
     // path of the models: an island of specks alone is a thin part's whole section, judged as a
     // part, and a speck beside the program's supports is theirs to hold.
@@ -166,11 +180,51 @@ std::unordered_set<std::uint64_t> Specks::edgeSpecks(LayerIt it, const Carrier& 
     const std::vector<double> shared =
         shared_.sharedWith(specks, carriers_, reach.floor, reach.at, &Carrier::cells);
     const std::vector<double> bands = shared_.sharedAreas(specks, nullptr, nullptr);
-    for (std::size_t i = 0; i < specks.size(); ++i)
+    // Of the others, those that lie as well on the larger paths of the layer just below hang
+    // off their edge, as a ring on a tower's edge: what rests on their part over the air
+    // hangs, so they carry only specks. One laid an empty layer over what lies further down,
+    // or on a speck, as a part's first loops over a column's tip, carries.
+    const std::vector<double> onBelow = onLargerJustBelow(it, reach, specks);
+    std::unordered_set<std::uint64_t> offEdge;
+    for (std::size_t i = 0; i < specks.size(); ++i) {
+        std::unordered_set<std::uint64_t>* to = nullptr;
         if (shared[i] < kSpeckHeld * bands[i])
+            to = &weak;
+        else if (onBelow[i] >= kSpeckHeld * bands[i])
+            to = &offEdge;
+        if (to)
             for (const BeadSegment& b : specks[i].beads)
-                weak.insert(beadKey(b));
+                to->insert(beadKey(b));
+    }
+    shared_.setEdgeSpecks(it->first, std::move(offEdge));
     return weak;
+}
+
+std::vector<double> Specks::onLargerJustBelow(LayerIt it, const Reach& reach,
+                                              const std::vector<Piece>& specks) {
+    const long from = std::max(
+        reach.floor, it->first - PrintLayers::key((1 + kSpeckLayers) * shape_.layerHeight));
+    Cells under = grid_.blank();
+    std::vector<BeadSegment> beads;
+    for (auto lower = carriers_.lower_bound(from);
+         lower != carriers_.end() && lower->first < it->first; ++lower) {
+        const Carrier& carrier = lower->second;
+        if (carrier.cells.empty())
+            continue;
+        addCarried(under, carrier, &Carrier::cells);
+        const std::size_t first = beads.size();
+        beadsIn(grid_, *carrier.layer, carrier.cells, &beads);
+        const auto small = smallPaths_.find(lower->first);
+        beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
+                                   [&](const BeadSegment& b) {
+                                       const std::uint64_t key = beadKey(b);
+                                       return carrier.weak.count(key) != 0 ||
+                                              (small != smallPaths_.end() &&
+                                               small->second.count(key) != 0);
+                                   }),
+                    beads.end());
+    }
+    return shared_.sharedAreas(specks, &under, &beads);
 }
 
 std::vector<Piece> Specks::onAnEdge(const Cells& cells, const Cells& speckCells,

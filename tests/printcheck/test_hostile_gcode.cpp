@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -333,6 +335,193 @@ TEST(HostileGcode, ACertainRefusalDropsTheLayersButKeepsTheFirstFault) {
         EXPECT_EQ(print.layers().empty(), c.dropped) << c.what;
         EXPECT_EQ(print.heights().size(), c.gcode.find("Z11") != std::string::npos ? 201u : 1u)
             << c.what;
+    }
+}
+
+// Layers laid as a slicing program lays them: filled rectangles and small rings, heated,
+// relative filament, 0.2 mm a layer.
+class Layers {
+public:
+    Layers() : text_("M104 S220 T0\nM83\n") {}
+    // A filled rectangle at height z: its outline and lines 0.4 mm apart, 0.03 mm of filament
+    // a mm; of the program's supports when support.
+    Layers& box(double z, double x0, double y0, double x1, double y1, bool support = false) {
+        text_ += support ? "; role: support\n" : "; role: model\n";
+        at(z, x0, y0);
+        for (const auto& [x, y] : {std::pair{x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}})
+            to(x, y, 0.03);
+        bool forward = true;
+        for (double y = y0 + 0.4; y < y1; y += 0.4, forward = !forward) {
+            at(z, forward ? x0 : x1, y);
+            to(forward ? x1 : x0, y, 0.03);
+        }
+        return *this;
+    }
+    // The same rectangle on each layer from z0 up to z1.
+    Layers& tower(double z0, double z1, double x0, double y0, double x1, double y1,
+                  bool support = false) {
+        for (double z = z0; z < z1 + 1e-6; z += 0.2)
+            box(z, x0, y0, x1, y1, support);
+        return *this;
+    }
+    // A ring of radius r round (cx, cy) in twelve moves of 0.005 mm of filament: a speck.
+    Layers& speckRing(double z, double cx, double cy, double r) {
+        text_ += "; role: model\n";
+        at(z, cx + r, cy);
+        for (int k = 1; k <= 12; ++k)
+            to(cx + r * std::cos(k * kTwoPi / 12), cy + r * std::sin(k * kTwoPi / 12), 0.005);
+        return *this;
+    }
+    // A path of the models through the points at height z, 0.033 mm of filament a mm.
+    Layers& path(double z, const std::vector<std::pair<double, double>>& points) {
+        text_ += "; role: model\n";
+        at(z, points.front().first, points.front().second);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            to(points[i].first, points[i].second, 0.033);
+        return *this;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    static constexpr double kTwoPi = 6.283185307179586;
+    void at(double z, double x, double y) {
+        text_ += "G1 Z" + num(z) + "\nG1 X" + num(x) + " Y" + num(y) + "\n";
+        x_ = x;
+        y_ = y;
+    }
+    void to(double x, double y, double perMm) {
+        text_ += "G1 X" + num(x) + " Y" + num(y) + " E" +
+                 num(std::max(0.001, perMm * std::hypot(x - x_, y - y_))) + "\n";
+        x_ = x;
+        y_ = y;
+    }
+    static std::string num(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f", v);
+        return buf;
+    }
+    std::string text_;
+    double x_ = 0.0;
+    double y_ = 0.0;
+};
+
+// A 10 x 10 block 0.3 mm beside a tower cannot hang on specks that the tower's layer below it
+// leaves on its edge, however far they reach out; it stands on the program's supports, or on
+// a ledge of the tower's layer below.
+TEST(HostileGcode, ABlockDoesNotHangOnSpecksOnAnEdge) {
+    const auto partOf = [](const char* model, double x0, double x1, double bottom, double top) {
+        PrintPart p;
+        p.model = model;
+        p.minX = float(x0);
+        p.maxX = float(x1);
+        p.maxY = 10.0f;
+        p.bottom = float(bottom);
+        p.top = p.printableTop = float(top);
+        p.volume = float((x1 - x0) * 10.0 * (top - bottom));
+        return p;
+    };
+    PrintShape shape;
+    shape.sizeX = 230.0f;
+    shape.sizeY = 150.0f;
+    shape.sizeZ = 140.0f;
+    shape.tallest = shape.span = 8.0f;
+    shape.parts = {partOf("tower.stl", 0, 10, 0, 8), partOf("block.stl", 10.3, 20.3, 5.2, 6.2)};
+    PrintShape programSupports = shape;
+    programSupports.supports = PrintShape::Supports::Program;
+    // The tower up to Z 7.9; on its layer at Z 5.1, rings of radius r on its edge at X 10; the
+    // block from Z 5.3 up.
+    const auto onRings = [](double r) {
+        Layers print;
+        for (double z = 0.3; z < 7.95; z += 0.2) {
+            print.box(z, 0.2, 0.2, 9.8, 9.8);
+            if (r > 0 && std::fabs(z - 5.1) < 1e-6)
+                for (double y = 1; y < 10; y += 2)
+                    print.speckRing(z, 10, y, r);
+            if (z > 5.2 && z < 6.2)
+                print.box(z, 10.5, 0.2, 20.1, 9.8);
+        }
+        return print.text();
+    };
+    // A part's tip, laid at Z 5.1 as a 1.5 x 0.4 mm loop over the ring that ends a column of
+    // the scene's supports (an empty layer below, or none), and widening over it: the next layer
+    // rests on the loop for more than half its area. The loop's corner reaches into a cell its bead
+    // barely touches, so that it lies on the edge of its own layer's extrusion.
+    const auto overColumnTip = [](bool emptyLayer) {
+        const double top = emptyLayer ? 4.7 : 4.9; // the column's tip
+        Layers print;
+        print.tower(0.3, 7.9, 0.2, 0.2, 9.8, 9.8);
+        for (double z = 0.3; z < top + 0.1; z += 0.2) {
+            if (z < top - 0.3)
+                print.speckRing(z, 21.265, 5.047, 0.31).speckRing(z, 21.265, 5.047, 0.78);
+            else
+                print.speckRing(z, 21.265, 5.047, z < top - 0.1 ? 0.54 : 0.31);
+        }
+        print.path(5.1, {{21.9, 4.778},
+                         {22.028, 4.778},
+                         {22.028, 5.183},
+                         {20.498, 5.183},
+                         {20.498, 4.777},
+                         {21.84, 4.777}});
+        print.path(5.3, {{21.86, 4.482},
+                         {21.86, 4.775},
+                         {22.028, 4.775},
+                         {22.028, 5.183},
+                         {20.498, 5.183},
+                         {20.498, 4.482},
+                         {21.8, 4.482}});
+        print.path(5.3, {{21.632, 4.833}, {20.727, 4.833}});
+        for (double z = 5.5; z < 6.15; z += 0.2)
+            print.path(z, {{21.86, 4.136},
+                           {21.86, 4.775},
+                           {22.028, 4.775},
+                           {22.028, 5.183},
+                           {20.498, 5.183},
+                           {20.498, 4.136},
+                           {21.8, 4.136}});
+        return print.text();
+    };
+    PrintShape scenes = shape;
+    scenes.supports = PrintShape::Supports::Scene;
+    scenes.parts = {partOf("tower.stl", 0, 10, 0, 8), partOf("tip.stl", 20.3, 22.2, 5.0, 6.2),
+                    partOf("support", 20.4, 22.1, 0, 4.8)};
+    scenes.parts.back().support = true;
+    const char* const block = "starts at Z 5.30";
+    const struct {
+        const char* what;
+        std::string gcode;
+        const PrintShape* shape;
+        const char* fault; // the start of the message, "" when the print is sound
+    } cases[] = {
+        {"on nothing", onRings(0), &shape, block},
+        {"on rings of 0.15 mm", onRings(0.15), &shape, block},
+        {"on rings of 0.25 mm", onRings(0.25), &shape, block},
+        {"on rings of 0.3 mm", onRings(0.3), &shape, block},
+        {"on rings of 0.35 mm", onRings(0.35), &shape, block},
+        {"on a ledge of the tower's layer below",
+         Layers()
+             .tower(0.3, 4.9, 0.2, 0.2, 9.8, 9.8)
+             .box(5.1, 0.2, 0.2, 10.8, 9.8)
+             .tower(5.3, 7.9, 0.2, 0.2, 9.8, 9.8)
+             .tower(5.3, 6.1, 10.5, 0.2, 20.1, 9.8)
+             .text(),
+         &shape, ""},
+        {"on the program's supports from the plate",
+         Layers()
+             .tower(0.3, 5.1, 10.5, 0.2, 20.1, 9.8, true)
+             .tower(0.3, 7.9, 0.2, 0.2, 9.8, 9.8)
+             .tower(5.3, 6.1, 10.5, 0.2, 20.1, 9.8)
+             .text(),
+         &programSupports, ""},
+        {"a part's tip on a loop an empty layer over a column's tip", overColumnTip(true), &scenes,
+         ""},
+        {"a part's tip on a loop on a column's tip", overColumnTip(false), &scenes, ""},
+    };
+    for (const auto& c : cases) {
+        PrintAudit audit(*c.shape);
+        feed(audit, c.gcode);
+        std::string error;
+        EXPECT_EQ(audit.checkShape(&error), *c.fault == '\0') << c.what << ": " << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.what << ": " << error;
     }
 }
 

@@ -1043,7 +1043,11 @@ TEST(PrintAudit, WhatStartsAPart) {
          onEdgeSpecks(10.0, 10.4),
          edge,
          {"starts at Z 5.30"}},
-        {"a block on specks two fifths on a tower's edge", onEdgeSpecks(9.8, 10.4), edge, {}},
+        // A block cannot hang on specks, however much of them lies on the tower.
+        {"a block on specks two fifths on a tower's edge",
+         onEdgeSpecks(9.8, 10.4),
+         edge,
+         {"starts at Z 5.30"}},
         {"a block that steps out over specks on its edge", steppingOut(), steps, {}},
         {"a rod from a bridge's speck on the program's supports", rodOnSupports(), rod, {}},
         {"a rod from a speck beside the program's supports", besideSupports(), rodBeside, {}},
