@@ -76,6 +76,10 @@ struct Below {
 // Adds the carrier's cells (which: those that stand or those that hang) to to, over the rows
 // of its layer only.
 void addCarried(Cells& to, const Carrier& carrier, Cells Carrier::*which);
+// Adds the carrier's cells (which as for addCarried()) to under, and its beads in them to
+// beads, less those it holds weak; returns the index in beads of the first one added.
+std::size_t addCarriedBeads(const CellGrid& grid, const Carrier& carrier, Cells Carrier::*which,
+                            Cells& under, std::vector<BeadSegment>* beads);
 // The cells of the carriers from `from` up to `to` (exclusive); which as for addCarried().
 Cells cellsFrom(const CellGrid& grid, const Carriers& carriers, long from, long to,
                 Cells Carrier::*which);

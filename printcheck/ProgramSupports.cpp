@@ -239,13 +239,9 @@ std::vector<Piece> ProgramSupports::overSlope(const Reach& reach, std::vector<Pi
         const Carrier& carrier = lower->second;
         if (carrier.cells.empty())
             continue;
-        addCarried(under, carrier, &Carrier::cells);
-        const std::size_t first = beads.size();
-        beadsIn(grid_, *carrier.layer, carrier.cells, &beads);
+        const std::size_t first = addCarriedBeads(grid_, carrier, &Carrier::cells, under, &beads);
         beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
-                                   [&carrier](const BeadSegment& b) {
-                                       return b.support || carrier.weak.count(beadKey(b)) != 0;
-                                   }),
+                                   [](const BeadSegment& b) { return b.support; }),
                     beads.end());
     }
     const std::vector<double> shared = shared_.sharedAreas(beside, &under, &beads);

@@ -51,20 +51,12 @@ std::vector<double> SharedArea::sharedWith(const std::vector<Piece>& pieces,
     std::vector<bool> onSpecks; // by bead: whether it is a speck's on an edge
     for (auto lower = carriers.lower_bound(std::min(from, supportsFrom));
          lower != carriers.end() && lower->first < to; ++lower) {
-        const Cells& theirs = lower->second.*which;
-        if (theirs.empty())
+        if ((lower->second.*which).empty())
             continue;
-        addCarried(under, lower->second, which);
-        const std::size_t first = beads.size();
-        beadsIn(grid_, *lower->second.layer, theirs, &beads);
-        const bool supportsOnly = lower->first < from;
-        const std::unordered_set<std::uint64_t>& weak = lower->second.weak;
-        if (supportsOnly || !weak.empty())
+        const std::size_t first = addCarriedBeads(grid_, lower->second, which, under, &beads);
+        if (lower->first < from) // below from, only the supports carry
             beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
-                                       [&](const BeadSegment& b) {
-                                           return (supportsOnly && !b.support) ||
-                                                  weak.count(beadKey(b)) != 0;
-                                       }),
+                                       [](const BeadSegment& b) { return !b.support; }),
                         beads.end());
         const auto specks = edgeSpecks_.find(lower->first);
         onSpecks.resize(beads.size(), false);

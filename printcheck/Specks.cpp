@@ -211,18 +211,14 @@ std::vector<double> Specks::onLargerJustBelow(LayerIt it, const Reach& reach,
         const Carrier& carrier = lower->second;
         if (carrier.cells.empty())
             continue;
-        addCarried(under, carrier, &Carrier::cells);
-        const std::size_t first = beads.size();
-        beadsIn(grid_, *carrier.layer, carrier.cells, &beads);
+        const std::size_t first = addCarriedBeads(grid_, carrier, &Carrier::cells, under, &beads);
         const auto small = smallPaths_.find(lower->first);
-        beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
-                                   [&](const BeadSegment& b) {
-                                       const std::uint64_t key = beadKey(b);
-                                       return carrier.weak.count(key) != 0 ||
-                                              (small != smallPaths_.end() &&
-                                               small->second.count(key) != 0);
-                                   }),
-                    beads.end());
+        if (small != smallPaths_.end())
+            beads.erase(std::remove_if(beads.begin() + static_cast<long>(first), beads.end(),
+                                       [&small](const BeadSegment& b) {
+                                           return small->second.count(beadKey(b)) != 0;
+                                       }),
+                        beads.end());
     }
     return shared_.sharedAreas(specks, &under, &beads);
 }
